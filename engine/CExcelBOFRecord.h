@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// One substream found by the BOF scan: its kind and its byte range in the
+// working file (end exclusive).
+class CExcelBOFRecord {
+public:
+    CExcelBOFRecord() = default;
+    CExcelBOFRecord(const CExcelBOFRecord& other)
+        : m_strName(other.m_strName), m_nEnd(other.m_nEnd), m_nStart(other.m_nStart)
+    {
+    }
+    CExcelBOFRecord& operator=(const CExcelBOFRecord&) = delete;
+    virtual ~CExcelBOFRecord() = default;
+
+    bool IsGlobals() const { return m_strName == kGlobalsName; }
+    bool IsWorksheet() const { return m_strName == kWorksheetName; }
+
+    static constexpr const char16_t* kGlobalsName = u"Workbook globals";
+    static constexpr const char16_t* kWorksheetName = u"Worksheet";
+
+    std::u16string m_strName;
+    uint64_t m_nEnd = 0;
+    uint64_t m_nStart = 0;
+    CExcelBOFRecord* m_pNext = nullptr;
+};
+
+// The substreams of one working file, in increasing order of start offset.
+class CExcelBOFRecordList {
+public:
+    CExcelBOFRecordList() = default;
+    CExcelBOFRecordList(const CExcelBOFRecordList&) = delete;
+    CExcelBOFRecordList& operator=(const CExcelBOFRecordList&) = delete;
+    virtual ~CExcelBOFRecordList();
+
+    // Appends a copy of entry.
+    void AddCopy(const CExcelBOFRecord& entry);
+
+    CExcelBOFRecord* m_pTail = nullptr;
+    CExcelBOFRecord* m_pHead = nullptr;
+    int32_t m_nCount = 0;
+};

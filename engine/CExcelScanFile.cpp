@@ -1,0 +1,131 @@
+#include "CExcelScanFile.h"
+
+#include "CExcelBOFRecord.h"
+#include "CExcelData.h"
+#include "ParseState.h"
+#include "ReadFile.h"
+#include "Sinks.h"
+#include "Text.h"
+
+#include <cstring>
+#include <vector>
+
+namespace {
+
+constexpr uint16_t kBofType = 0x0809;
+constexpr uint16_t kBofBodyLength = 16;
+constexpr uint16_t kGlobalsSubstream = 0x0005;
+constexpr uint16_t kWorksheetSubstream = 0x0010;
+// A whole BOF record: 4 header bytes and a 16-byte body.
+constexpr uint64_t kBofRecordSize = 20;
+// The bytes the test reads at a candidate: type, length, version, substream.
+constexpr size_t kProbeSize = 8;
+constexpr size_t kBlockSize = 1 << 20;
+
+uint16_t Word(const uint8_t* p)
+{
+    return static_cast<uint16_t>(p[0] | (p[1] << 8));
+}
+
+void AppendEntry(CExcelData* data, const char16_t* name, uint64_t start)
+{
+    CExcelBOFRecord entry;
+    entry.m_strName = name;
+    entry.m_nStart = start;
+    data->m_pBOFList->AddCopy(entry);
+}
+
+// Tests the candidates in block[0, testable) and appends the entries found.
+void ScanBlock(CExcelData* data, const uint8_t* block, size_t testable, uint64_t base,
+               int& globalsSeen)
+{
+    const uint8_t* p = block;
+    const uint8_t* end = block + testable;
+    while (p < end) {
+        p = static_cast<const uint8_t*>(std::memchr(p, 0x09, static_cast<size_t>(end - p)));
+        if (!p)
+            break;
+        if (Word(p) == kBofType && Word(p + 2) == kBofBodyLength) {
+            const uint16_t substream = Word(p + 6);
+            const uint64_t offset = base + static_cast<uint64_t>(p - block);
+            if (substream == kGlobalsSubstream) {
+                ++globalsSeen;
+                AppendEntry(data, CExcelBOFRecord::kGlobalsName, offset);
+            } else if (substream == kWorksheetSubstream) {
+                if (globalsSeen == 0) {
+                    AppendEntry(data, CExcelBOFRecord::kGlobalsName, 0);
+                    globalsSeen = 1;
+                }
+                AppendEntry(data, CExcelBOFRecord::kWorksheetName, offset);
+                g_nSheets.fetch_add(1, std::memory_order_relaxed);
+            }
+            g_nParseProgress.store(static_cast<int64_t>(offset / 2), std::memory_order_relaxed);
+        }
+        ++p;
+    }
+}
+
+} // namespace
+
+bool CExcelScanFile::ScanBOFRecords(CExcelData* data)
+{
+    CReadFile file;
+    if (!file.Open(PathFromText(m_strFileName))) {
+        ShowMessage(u"error code 0x01 : Fail to open source file");
+        return false;
+    }
+    const uint64_t length = file.Size();
+    m_nFileLength = length;
+    IProgressSink* progress = data->m_pParseProgress;
+    SendProgressRange(progress, 0, static_cast<int64_t>(length / 2));
+    SendProgressPos(progress, 1);
+    if (ParseStopRequested())
+        return false;
+
+    int globalsSeen = 0;
+    if (length >= kBofRecordSize) {
+        // Every offset at which a whole BOF record fits is a candidate.
+        const uint64_t candidates = length - kBofRecordSize + 1;
+        std::vector<uint8_t> buffer(kBlockSize + kProbeSize);
+        for (uint64_t base = 0; base < candidates; base += kBlockSize) {
+            if (ParseStopRequested())
+                return false;
+            g_nParseProgress.store(static_cast<int64_t>(base / 2), std::memory_order_relaxed);
+            const size_t testable = static_cast<size_t>(std::min<uint64_t>(kBlockSize, candidates - base));
+            const size_t wanted = testable + kProbeSize - 1;
+            const size_t got = file.ReadAt(base, buffer.data(), wanted);
+            if (got < wanted) // the file shrank under us: test what was read
+                std::memset(buffer.data() + got, 0, wanted - got);
+            ScanBlock(data, buffer.data(), testable, base, globalsSeen);
+        }
+    }
+    if (globalsSeen == 0)
+        AppendEntry(data, CExcelBOFRecord::kGlobalsName, 0);
+
+    g_nParseProgress.store(static_cast<int64_t>(length / 2), std::memory_order_relaxed);
+    SendProgressPos(progress, static_cast<int64_t>(length / 2));
+    file.Close();
+
+    ComputeEndOffsets(data);
+    return !ParseStopRequested();
+}
+
+bool CExcelScanFile::ComputeEndOffsets(CExcelData* data)
+{
+    CExcelBOFRecordList* list = data->m_pBOFList;
+    if (!list || !list->m_pHead)
+        return false;
+    const uint64_t first = list->m_pHead->m_nStart;
+    const int64_t span = static_cast<int64_t>(m_nFileLength >= first ? m_nFileLength - first : 0);
+    SendProgressRange(data->m_pParseProgress, 0, span);
+    SendProgressPos(data->m_pParseProgress, 1);
+    // Ends are set for every entry even when a stop is pending, so the list
+    // never holds unset ends; the caller reports the stop.
+    for (CExcelBOFRecord* entry = list->m_pHead; entry; entry = entry->m_pNext) {
+        entry->m_nEnd = entry->m_pNext ? entry->m_pNext->m_nStart : m_nFileLength;
+        g_nParseProgress.store(0, std::memory_order_relaxed);
+    }
+    g_nParseProgress.store(span, std::memory_order_relaxed);
+    SendProgressPos(data->m_pParseProgress, span);
+    return true;
+}

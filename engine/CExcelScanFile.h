@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+class CExcelData;
+
+// Searches the working file for BIFF8 BOF records, however damaged the bytes
+// around them are, and lists the workbook-globals and worksheet substreams.
+class CExcelScanFile {
+public:
+    virtual ~CExcelScanFile() = default;
+
+    void SetFileName(const std::u16string& path) { m_strFileName = path; }
+
+    // Fills data's BOF list and sets every entry's end. False when the file
+    // cannot be opened or the stop flag was seen.
+    bool ScanBOFRecords(CExcelData* data);
+    // Sets the end of every entry: the next entry's start, or the file length.
+    bool ComputeEndOffsets(CExcelData* data);
+
+private:
+    std::u16string m_strFileName;
+    uint64_t m_nFileLength = 0;
+};

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// Conversions at the boundary between the engine's UTF-16 text and the
+// UTF-8 used by file names, the terminal and the GUI toolkit. Invalid
+// sequences become U+FFFD.
+std::string ToUtf8(std::u16string_view text);
+std::u16string FromUtf8(std::string_view text);
+
+#include <filesystem>
+
+// A file-system path from the engine's text, and back.
+std::filesystem::path PathFromText(std::u16string_view text);
+std::u16string TextFromPath(const std::filesystem::path& path);

@@ -1,0 +1,200 @@
+#include "ByteBuilder.h"
+#include "CExcelBOFRecord.h"
+#include "CExcelData.h"
+#include "CExcelScanFile.h"
+#include "ParseState.h"
+#include "Sinks.h"
+#include "TestFiles.h"
+#include "Text.h"
+#include "WorkerThread.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+struct Found {
+    std::u16string name;
+    uint64_t start;
+    uint64_t end;
+    bool operator==(const Found&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Found& f)
+{
+    return out << (f.name == u"Worksheet" ? "Worksheet" : "Globals") << "[" << f.start << ","
+               << f.end << ")";
+}
+
+std::vector<Found> Entries(const CExcelData& data)
+{
+    std::vector<Found> out;
+    for (auto* e = data.m_pBOFList->m_pHead; e; e = e->m_pNext)
+        out.push_back({e->m_strName, e->m_nStart, e->m_nEnd});
+    return out;
+}
+
+std::vector<uint8_t> Noise(size_t n, uint8_t seed = 7)
+{
+    std::vector<uint8_t> bytes(n);
+    uint32_t state = seed;
+    for (auto& b : bytes) {
+        state = state * 1103515245u + 12345u;
+        b = static_cast<uint8_t>(state >> 16);
+        if (b == 0x09) // keep the noise free of record type bytes
+            b = 0x0A;
+    }
+    return bytes;
+}
+
+// Places bytes at offset inside a copy of base (which grows as needed).
+std::vector<uint8_t> Put(std::vector<uint8_t> base, size_t offset, const std::vector<uint8_t>& bytes)
+{
+    if (base.size() < offset + bytes.size())
+        base.resize(offset + bytes.size(), 0);
+    std::copy(bytes.begin(), bytes.end(), base.begin() + static_cast<long>(offset));
+    return base;
+}
+
+class ScanFile : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        g_bSkipParse = 0;
+        g_bPauseParse.Clear();
+        ResetParseCounters();
+    }
+    void TearDown() override { SetUp(); }
+
+    bool Scan(const std::vector<uint8_t>& bytes, CExcelData& data)
+    {
+        auto path = dir.Write("work.bin", bytes);
+        CExcelScanFile scan;
+        scan.SetFileName(TextFromPath(path));
+        data.m_pParseProgress = &progress;
+        return scan.ScanBOFRecords(&data);
+    }
+
+    ScratchDir dir;
+    CRecordingProgressSink progress;
+    CRecordingMessageSink messages;
+    CScopedMessageSink installed{messages};
+};
+
+const std::u16string G = u"Workbook globals";
+const std::u16string W = u"Worksheet";
+
+} // namespace
+
+TEST_F(ScanFile, FindsSubstreamsInDamagedBytes)
+{
+    const auto globals = BiffBof(0x0005);
+    const auto sheet = BiffBof(0x0010);
+    const auto chart = BiffBof(0x0020);
+    auto oldBof = BiffRecord(0x0809, ByteBuilder{}.u16(0x0500).u16(0x0010).u16(0).u16(0));
+    const auto stream = Concat({globals, Noise(100), BiffEof(), sheet, Noise(60), chart, Noise(40),
+                                BiffEof(), BiffEof(), sheet, Noise(30), BiffEof()});
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        std::vector<Found> expected;
+        int sheets;
+    };
+    const std::vector<Case> cases = {
+        {"empty file", {}, {{G, 0, 0}}, 0},
+        {"19 bytes", Noise(19), {{G, 0, 19}}, 0},
+        {"513 bytes of noise", Noise(513), {{G, 0, 513}}, 0},
+        {"a sound stream; the chart extends the sheet before it", stream,
+         {{G, 0, 124}, {W, 124, 272}, {W, 272, stream.size()}}, 2},
+        {"first BOF is a worksheet at 5000", Put(Noise(5100), 5000, sheet),
+         {{G, 0, 5000}, {W, 5000, 5100}}, 1},
+        {"body length 8 is not a BOF", Concat({Noise(600), oldBof, Noise(600)}), {{G, 0, 1212}}, 0},
+        {"a BOF that ends the file is found", Concat({Noise(700), sheet}),
+         {{G, 0, 700}, {W, 700, 720}}, 1},
+        {"a BOF cut short by the end is not", Concat({Noise(700), std::vector<uint8_t>(sheet.begin(), sheet.end() - 1)}),
+         {{G, 0, 719}}, 0},
+        {"two globals, each with its sheets",
+         Concat({globals, Noise(50), sheet, Noise(50), globals, Noise(10), sheet, Noise(5)}),
+         {{G, 0, 70}, {W, 70, 140}, {G, 140, 170}, {W, 170, 195}}, 2},
+        {"BOF inside another record's body", Concat({BiffRecord(0x00FC, Concat({Noise(9), sheet})), Noise(600)}),
+         {{G, 0, 13}, {W, 13, 633}}, 1},
+        {"BOF across a read-block boundary", Put(Noise((1 << 20) + 100), (1 << 20) - 3, sheet),
+         {{G, 0, (1 << 20) - 3}, {W, (1 << 20) - 3, (1 << 20) + 100}}, 1},
+    };
+    for (const auto& c : cases) {
+        ResetParseCounters();
+        CExcelData data;
+        ASSERT_TRUE(Scan(c.bytes, data)) << c.name;
+        EXPECT_EQ(Entries(data), c.expected) << c.name;
+        EXPECT_EQ(g_nSheets.load(), c.sheets) << c.name;
+    }
+}
+
+TEST_F(ScanFile, EveryOddLengthFindsTheClosingBof)
+{
+    for (size_t length = 20; length < 80; ++length) {
+        CExcelData data;
+        ASSERT_TRUE(Scan(Put(Noise(length - 20), length - 20, BiffBof(0x0010)), data));
+        auto entries = Entries(data);
+        ASSERT_EQ(entries.size(), 2u) << length;
+        EXPECT_EQ(entries[1], (Found{W, length - 20, length}));
+    }
+}
+
+TEST_F(ScanFile, ReportsProgressOverHalfTheLength)
+{
+    CExcelData data;
+    const auto bytes = Concat({Noise(999), BiffBof(0x0005), Noise(1001)});
+    ASSERT_TRUE(Scan(bytes, data));
+    auto positions = progress.Positions();
+    ASSERT_GE(positions.size(), 2u);
+    EXPECT_EQ(positions.front(), 1);
+    EXPECT_NE(std::find(positions.begin(), positions.end(), int64_t(bytes.size() / 2)), positions.end());
+    // The end-offset step reports over the span from the first entry.
+    EXPECT_EQ(progress.Upper(), int64_t(bytes.size() - 999));
+}
+
+TEST_F(ScanFile, MissingFileFailsWithTheMessage)
+{
+    CExcelData data;
+    CExcelScanFile scan;
+    scan.SetFileName(TextFromPath(dir.path() / "absent.xls"));
+    EXPECT_FALSE(scan.ScanBOFRecords(&data));
+    EXPECT_EQ(messages.Texts(), std::vector<std::u16string>{u"error code 0x01 : Fail to open source file"});
+    EXPECT_EQ(data.m_pBOFList->m_nCount, 0);
+
+    CExcelScanFile folder;
+    folder.SetFileName(TextFromPath(dir.path()));
+    EXPECT_FALSE(folder.ScanBOFRecords(&data));
+}
+
+TEST_F(ScanFile, StopFlagEndsTheScanWithFalse)
+{
+    g_bSkipParse = 1;
+    CExcelData data;
+    EXPECT_FALSE(Scan(Concat({BiffBof(0x0005), Noise(2000)}), data));
+}
+
+TEST_F(ScanFile, PauseHoldsTheScanUntilResumed)
+{
+    auto path = dir.Write("big.bin", Concat({BiffBof(0x0005), Noise(3 << 20)}));
+    g_bPauseParse.Set();
+    std::atomic<int> result{-1};
+    CExcelData data;
+    CWorkerThread worker;
+    ASSERT_TRUE(worker.CreateSuspended([&] {
+        CExcelScanFile scan;
+        scan.SetFileName(TextFromPath(path));
+        result = scan.ScanBOFRecords(&data) ? 1 : 0;
+    }));
+    worker.Resume();
+    std::this_thread::sleep_for(50ms);
+    EXPECT_EQ(result, -1);
+    g_bPauseParse.Clear();
+    worker.Join();
+    EXPECT_EQ(result, 1);
+}

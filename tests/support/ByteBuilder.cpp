@@ -1,0 +1,85 @@
+#include "ByteBuilder.h"
+
+#include <cstring>
+
+ByteBuilder& ByteBuilder::u8(uint8_t v)
+{
+    m_bytes.push_back(v);
+    return *this;
+}
+
+ByteBuilder& ByteBuilder::u16(uint16_t v)
+{
+    return u8(static_cast<uint8_t>(v)).u8(static_cast<uint8_t>(v >> 8));
+}
+
+ByteBuilder& ByteBuilder::u32(uint32_t v)
+{
+    return u16(static_cast<uint16_t>(v)).u16(static_cast<uint16_t>(v >> 16));
+}
+
+ByteBuilder& ByteBuilder::u64(uint64_t v)
+{
+    return u32(static_cast<uint32_t>(v)).u32(static_cast<uint32_t>(v >> 32));
+}
+
+ByteBuilder& ByteBuilder::f64(double v)
+{
+    uint64_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    return u64(bits);
+}
+
+ByteBuilder& ByteBuilder::bytes(const std::vector<uint8_t>& v)
+{
+    m_bytes.insert(m_bytes.end(), v.begin(), v.end());
+    return *this;
+}
+
+ByteBuilder& ByteBuilder::fill(size_t count, uint8_t value)
+{
+    m_bytes.insert(m_bytes.end(), count, value);
+    return *this;
+}
+
+ByteBuilder& ByteBuilder::ascii(const std::string& text)
+{
+    m_bytes.insert(m_bytes.end(), text.begin(), text.end());
+    return *this;
+}
+
+ByteBuilder& ByteBuilder::utf16(const std::u16string& text)
+{
+    for (char16_t ch : text)
+        u16(static_cast<uint16_t>(ch));
+    return *this;
+}
+
+std::vector<uint8_t> BiffRecord(uint16_t type, const std::vector<uint8_t>& body)
+{
+    return ByteBuilder{}.u16(type).u16(static_cast<uint16_t>(body.size())).bytes(body);
+}
+
+std::vector<uint8_t> BiffBof(uint16_t substreamType)
+{
+    return BiffRecord(0x0809, ByteBuilder{}
+                                  .u16(0x0600)        // BIFF8
+                                  .u16(substreamType) // substream kind
+                                  .u16(0x0DBB)        // build
+                                  .u16(0x07CC)        // build year
+                                  .u32(0x000100C1)    // history flags
+                                  .u32(0x00000006));  // lowest version
+}
+
+std::vector<uint8_t> BiffEof()
+{
+    return BiffRecord(0x000A, {});
+}
+
+std::vector<uint8_t> Concat(std::initializer_list<std::vector<uint8_t>> parts)
+{
+    std::vector<uint8_t> out;
+    for (const auto& part : parts)
+        out.insert(out.end(), part.begin(), part.end());
+    return out;
+}
