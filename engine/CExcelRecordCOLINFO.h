@@ -1,0 +1,9 @@
+#pragma once
+
+// A COLINFO record.
+class CExcelRecordCOLINFO {
+public:
+    virtual ~CExcelRecordCOLINFO() = default;
+
+    CExcelRecordCOLINFO* m_pNext = nullptr;
+};

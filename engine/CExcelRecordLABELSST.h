@@ -1,0 +1,9 @@
+#pragma once
+
+// A LABELSST cell.
+class CExcelRecordLABELSST {
+public:
+    virtual ~CExcelRecordLABELSST() = default;
+
+    CExcelRecordLABELSST* m_pNext = nullptr;
+};

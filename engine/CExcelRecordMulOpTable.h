@@ -1,0 +1,9 @@
+#pragma once
+
+// A TABLE (data table) record.
+class CExcelRecordMulOpTable {
+public:
+    virtual ~CExcelRecordMulOpTable() = default;
+
+    CExcelRecordMulOpTable* m_pNext = nullptr;
+};

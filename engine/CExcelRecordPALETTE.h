@@ -1,0 +1,9 @@
+#pragma once
+
+// A PALETTE record of the workbook globals.
+class CExcelRecordPALETTE {
+public:
+    virtual ~CExcelRecordPALETTE() = default;
+
+    CExcelRecordPALETTE* m_pNext = nullptr;
+};
