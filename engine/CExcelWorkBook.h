@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // One recovered workbook-globals substream: its shared strings, its sheets
 // and its globals record lists, each in file order (a record's position in
@@ -30,6 +31,16 @@ public:
         return m_SSTList.GetString(index, found);
     }
 
+    // The name of the sheet at a BOUNDSHEET position, counting every
+    // BOUNDSHEET (charts and modules too) when the walk recorded them, else
+    // the worksheets; empty text when there is no such sheet.
+    std::u16string GetBoundSheetName(uint32_t position) const
+    {
+        if (!m_BoundSheetNames.empty())
+            return position < m_BoundSheetNames.size() ? m_BoundSheetNames[position] : std::u16string();
+        return position <= UINT16_MAX ? m_SheetList.GetName(static_cast<uint16_t>(position)) : std::u16string();
+    }
+
     // Declared in the order they are destroyed in reverse: the FORMAT list
     // goes last, the shared strings first.
     CTList<CExcelRecordWBFORMAT> m_FormatList;
@@ -41,6 +52,10 @@ public:
     CTList<CExcelRecordGWBEXTERNSHEET> m_ExternSheetList;
     CExcelWorkSheetList m_SheetList;
     CExcelSSTDataList m_SSTList;
+
+    // Every BOUNDSHEET name in file order, charts and modules included: the
+    // sheet indexes of 3-D references count them all.
+    std::vector<std::u16string> m_BoundSheetNames;
 
     CExcelWorkBook* m_pNext = nullptr;
     uint64_t m_nEnd = 0;
