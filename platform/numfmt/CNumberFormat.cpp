@@ -395,6 +395,9 @@ void AnalyzeNumber(Section& section)
         Token& token = tokens[i];
         if (token.kind == Kind::Exponent && exponent == tokens.size()) {
             exponent = i;
+            section.scientific = true;
+        } else if (token.kind == Kind::Digit && exponent < i) {
+            section.exponentZeros += token.digit == u'0';
         } else if (token.kind == Kind::Exponent || (token.kind == Kind::Point && (afterPoint || exponent < i))) {
             token.text = CharText(token);
             token.kind = Kind::Literal;

@@ -65,6 +65,8 @@ public:
         int scalingCommas = 0;
         bool grouping = false;
         bool engineering = false;
+        bool scientific = false;
+        int exponentZeros = 0;  // "0" placeholders of the exponent: its least width
         int integerDigits = 0;
         int decimalDigits = 0;
         // Date sections

@@ -124,25 +124,16 @@ NumberParts ScaleNumber(const Section& section, double magnitude, bool scientifi
 
 std::u16string RenderNumber(const Section& section, double magnitude)
 {
-    const auto& tokens = section.tokens;
-    const bool scientific = std::any_of(tokens.begin(), tokens.end(),
-                                        [](const Token& t) { return t.kind == Kind::Exponent; });
-    const NumberParts parts = ScaleNumber(section, magnitude, scientific);
+    const NumberParts parts = ScaleNumber(section, magnitude, section.scientific);
     const std::string& fraction = parts.fixed.fraction;
     const size_t lastSignificant = fraction.find_last_not_of('0');
 
-    int exponentPlaceholders = 0;
-    bool seenExponent = false;
-    for (const auto& token : tokens) {
-        seenExponent = seenExponent || token.kind == Kind::Exponent;
-        exponentPlaceholders += seenExponent && token.kind == Kind::Digit && token.digit == u'0';
-    }
-
     CIntegerPlacer integer(parts.fixed.integer, section.integerDigits, section.grouping);
     std::u16string out;
+    out.reserve(32);
     bool afterPoint = false, afterExponent = false;
     size_t decimal = 0;
-    for (const auto& token : tokens) {
+    for (const auto& token : section.tokens) {
         switch (token.kind) {
         case Kind::Digit:
             if (afterExponent)
@@ -170,7 +161,7 @@ std::u16string RenderNumber(const Section& section, double magnitude)
                 out += u'-';
             else if (token.text[1] == u'+')
                 out += u'+';
-            AppendPadded(out, std::abs(parts.exponent), exponentPlaceholders);
+            AppendPadded(out, std::abs(parts.exponent), section.exponentZeros);
             afterExponent = true;
             break;
         default:
@@ -179,39 +170,6 @@ std::u16string RenderNumber(const Section& section, double magnitude)
         }
     }
     return out;
-}
-
-// Closest fraction with a denominator up to maxDenominator, by continued
-// fractions and their semiconvergents.
-void Approximate(double fraction, long long maxDenominator, long long& numerator, long long& denominator)
-{
-    long long p0 = 0, q0 = 1, p1 = 1, q1 = 0;
-    double x = fraction;
-    for (int step = 0; step < 64; ++step) {
-        const double whole = std::floor(x);
-        if (whole > static_cast<double>(maxDenominator))
-            break;
-        const long long a = static_cast<long long>(whole);
-        const long long q2 = a * q1 + q0;
-        if (q2 > maxDenominator) {
-            const long long k = q1 > 0 ? (maxDenominator - q0) / q1 : 0;
-            const long long ps = k * p1 + p0, qs = k * q1 + q0;
-            if (qs > 0 && std::fabs(fraction - static_cast<double>(ps) / static_cast<double>(qs)) <
-                              std::fabs(fraction - static_cast<double>(p1) / static_cast<double>(q1))) {
-                p1 = ps;
-                q1 = qs;
-            }
-            break;
-        }
-        const long long p2 = a * p1 + p0;
-        p0 = p1; q0 = q1; p1 = p2; q1 = q2;
-        const double rest = x - whole;
-        if (rest < 1e-12 || std::fabs(fraction - static_cast<double>(p1) / static_cast<double>(q1)) < 1e-15)
-            break;
-        x = 1 / rest;
-    }
-    numerator = p1;
-    denominator = q1 > 0 ? q1 : 1;
 }
 
 struct FractionLayout {
@@ -265,7 +223,7 @@ std::u16string RenderFraction(const Section& section, double magnitude)
         numerator = static_cast<long long>(std::floor(fraction * static_cast<double>(denominator) + 0.5));
     } else {
         const int digits = std::clamp(layout.denominatorDigits, 1, kMaxFractionDenominatorDigits);
-        Approximate(fraction, static_cast<long long>(std::pow(10.0, digits)) - 1, numerator, denominator);
+        ClosestFraction(fraction, static_cast<long long>(std::pow(10.0, digits)) - 1, numerator, denominator);
     }
     if (numerator >= denominator) {  // rounded up to the next whole number
         whole += 1;

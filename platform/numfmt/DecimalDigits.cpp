@@ -135,3 +135,39 @@ std::string GeneralDigits(double value)
         text += '.' + fixed.fraction;
     return text;
 }
+
+// By continued fractions and their semiconvergents.
+void ClosestFraction(double fraction, long long maxDenominator, long long& numerator, long long& denominator)
+{
+    fraction = std::fabs(fraction);
+    numerator = 0;
+    denominator = 1;
+    if (!(fraction > 0) || !(fraction < 1) || maxDenominator < 1)
+        return;
+    long long p0 = 0, q0 = 1, p1 = 1, q1 = 0;
+    double x = fraction;
+    for (int step = 0; step < 64; ++step) {
+        const double whole = std::floor(x);
+        const long long a = whole > static_cast<double>(maxDenominator) ? maxDenominator + 1
+                                                                         : static_cast<long long>(whole);
+        const long long q2 = a * q1 + q0;
+        if (q2 > maxDenominator) {
+            const long long k = q1 > 0 ? (maxDenominator - q0) / q1 : 0;
+            const long long ps = k * p1 + p0, qs = k * q1 + q0;
+            if (qs > 0 && std::fabs(fraction - static_cast<double>(ps) / static_cast<double>(qs)) <
+                              std::fabs(fraction - static_cast<double>(p1) / static_cast<double>(q1))) {
+                p1 = ps;
+                q1 = qs;
+            }
+            break;
+        }
+        const long long p2 = a * p1 + p0;
+        p0 = p1; q0 = q1; p1 = p2; q1 = q2;
+        const double rest = x - whole;
+        if (rest < 1e-12 || std::fabs(fraction - static_cast<double>(p1) / static_cast<double>(q1)) < 1e-15)
+            break;
+        x = 1 / rest;
+    }
+    numerator = p1;
+    denominator = q1 > 0 ? q1 : 1;
+}

@@ -24,3 +24,7 @@ FixedDigits ToFixed(const DecimalNumber& number, int shift, int decimals);
 // Excel's General format of a finite |value|: up to 11 characters in fixed
 // notation, otherwise scientific with up to 6 significant digits.
 std::string GeneralDigits(double value);
+
+// The fraction closest to |fraction| (below 1) whose denominator is at most
+// maxDenominator (at least 1): 0/1 when zero is closest, 1/1 when one is.
+void ClosestFraction(double fraction, long long maxDenominator, long long& numerator, long long& denominator);
