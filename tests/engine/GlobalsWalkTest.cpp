@@ -11,10 +11,14 @@
 #include "ParseState.h"
 #include "TestFiles.h"
 #include "Text.h"
+#include "WorkerThread.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -443,4 +447,27 @@ TEST(GlobalsWalk, MutatedGlobalsWalkWithoutCrashOrLeftoverFiles)
         ASSERT_GE(walked->Books(), 1) << round;
         EXPECT_TRUE(PrivateTempFiles().empty()) << round;
     }
+}
+
+TEST(GlobalsWalk, PauseHoldsTheWalkUntilResumed)
+{
+    auto walked = std::make_unique<Walked>();
+    const auto path = TextFromPath(walked->dir.Write("book.bin", Concat({BiffBof(kGlobals), Font(200, "A"), BiffEof()})));
+    walked->data->SetFileName(path);
+    CExcelScanFile scan;
+    scan.SetFileName(path);
+    ASSERT_TRUE(scan.ScanBOFRecords(walked->data.get()));
+    CExcelProcessData().BuildWorkBooks(walked->data.get());
+    g_bPauseParse.Set();
+    std::atomic<int> result{-1};
+    CWorkerThread worker;
+    ASSERT_TRUE(worker.CreateSuspended([&] { result = scan.ScanWorkBooks(walked->data.get()) ? 1 : 0; }));
+    worker.Resume();
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(result, -1);
+    EXPECT_EQ(Count(walked->Book().m_FontList), 0);
+    g_bPauseParse.Clear();
+    worker.Join();
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(Count(walked->Book().m_FontList), 1);
 }
