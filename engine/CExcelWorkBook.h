@@ -41,6 +41,13 @@ public:
         return position <= UINT16_MAX ? m_SheetList.GetName(static_cast<uint16_t>(position)) : std::u16string();
     }
 
+    // The text of the defined name a formula calls by index (NAME records
+    // counted from 1 in file order); empty text when there is none.
+    std::u16string GetDefinedName(uint16_t index) const
+    {
+        return index >= 1 && index <= m_DefinedNames.size() ? m_DefinedNames[index - 1u] : std::u16string();
+    }
+
     // Declared in the order they are destroyed in reverse: the FORMAT list
     // goes last, the shared strings first.
     CTList<CExcelRecordWBFORMAT> m_FormatList;
@@ -56,6 +63,9 @@ public:
     // Every BOUNDSHEET name in file order, charts and modules included: the
     // sheet indexes of 3-D references count them all.
     std::vector<std::u16string> m_BoundSheetNames;
+
+    // Every NAME record's name in file order, filled by the globals walk.
+    std::vector<std::u16string> m_DefinedNames;
 
     CExcelWorkBook* m_pNext = nullptr;
     uint64_t m_nEnd = 0;
