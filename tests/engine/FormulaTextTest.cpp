@@ -48,7 +48,14 @@ struct Book {
                   std::vector<std::u16string> names = {})
     {
         book.m_BoundSheetNames = std::move(sheets);
-        book.m_DefinedNames = std::move(names);
+        for (const auto& name : names) {
+            // NAME: options, key, name length, formula size, reserved, sheet,
+            // four text lengths, string flags (16-bit), characters.
+            const std::vector<uint8_t> body = ByteBuilder{}
+                                                  .u16(0).u8(0).u8(static_cast<uint8_t>(name.size()))
+                                                  .u16(0).u16(0).u16(0).u32(0).u8(1).utf16(name);
+            book.AddName(new CExcelRecordNAME(body.data(), static_cast<uint32_t>(body.size())));
+        }
         const std::vector<uint8_t> own = ByteBuilder{}.u16(static_cast<uint16_t>(book.m_BoundSheetNames.size())).u16(0x0401);
         book.m_SupBookList.Add(new CExcelRecordGWBSUPBOOK(own.data(), static_cast<uint32_t>(own.size())));
         const std::vector<uint8_t> addIn = ByteBuilder{}.u16(1).u16(0x3A01);
