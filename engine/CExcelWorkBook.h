@@ -2,6 +2,7 @@
 
 #include "CExcelRecordGWBEXTERNSHEET.h"
 #include "CExcelRecordGWBSUPBOOK.h"
+#include "CExcelRecordNAME.h"
 #include "CExcelRecordPALETTE.h"
 #include "CExcelRecordSTYLE.h"
 #include "CExcelRecordWBFONT.h"
@@ -13,6 +14,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 // One recovered workbook-globals substream: its shared strings, its sheets
@@ -41,6 +43,30 @@ public:
         return position <= UINT16_MAX ? m_SheetList.GetName(static_cast<uint16_t>(position)) : std::u16string();
     }
 
+    // Appenders that keep the by-index lookups in step with the lists. A
+    // record added to a list directly is still found, by walking the list.
+    void AddFont(CExcelRecordWBFONT* font);
+    void AddXF(CExcelRecordWBXF* xf);
+    void AddFormat(CExcelRecordWBFORMAT* format);
+    void AddName(CExcelRecordNAME* name);
+
+    // The XF record at an XF index (its position in the XF list), or null.
+    const CExcelRecordWBXF* GetXF(uint32_t index) const;
+    // The FONT record at a position of the FONT list, or null.
+    const CExcelRecordWBFONT* GetFont(uint32_t position) const;
+    // The FONT record an XF or a rich-text run names: BIFF numbers the fonts
+    // without a font 4, so indexes from 4 on are one past their position.
+    const CExcelRecordWBFONT* GetFontByIndex(uint32_t fontIndex) const;
+    // The number format code of a format index (built-in codes included);
+    // empty text when it has none.
+    std::u16string GetFormatCode(uint16_t formatIndex) const;
+    // The number format code of the cells of an XF index; an XF index beyond
+    // the XF list counts as format 0 ("General").
+    std::u16string GetNumberFormat(uint32_t xfIndex) const;
+    // The defined name a formula's name index (counted from 1) stands for;
+    // empty text when there is no such NAME record.
+    std::u16string GetDefinedName(uint32_t nameIndex) const;
+
     // Declared in the order they are destroyed in reverse: the FORMAT list
     // goes last, the shared strings first.
     CTList<CExcelRecordWBFORMAT> m_FormatList;
@@ -52,6 +78,7 @@ public:
     CTList<CExcelRecordGWBEXTERNSHEET> m_ExternSheetList;
     CExcelWorkSheetList m_SheetList;
     CExcelSSTDataList m_SSTList;
+    CTList<CExcelRecordNAME> m_NameList;
 
     // Every BOUNDSHEET name in file order, charts and modules included: the
     // sheet indexes of 3-D references count them all.
@@ -60,4 +87,13 @@ public:
     CExcelWorkBook* m_pNext = nullptr;
     uint64_t m_nEnd = 0;
     uint64_t m_nStart = 0;
+
+private:
+    // Views of the lists above, for constant-time lookups; the lists own the
+    // records.
+    std::vector<const CExcelRecordWBFONT*> m_FontIndex;
+    std::vector<const CExcelRecordWBXF*> m_XFIndex;
+    std::vector<const CExcelRecordNAME*> m_NameIndex;
+    std::unordered_map<uint16_t, const CExcelRecordWBFORMAT*> m_FormatIndex;
+    int32_t m_nIndexedFormats = 0;
 };

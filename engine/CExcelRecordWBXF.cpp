@@ -1,0 +1,5 @@
+#include "CExcelRecordWBXF.h"
+
+CExcelRecordWBXF::CExcelRecordWBXF(const uint8_t* body) : m_Body(body, kBodyLength)
+{
+}

@@ -1,0 +1,93 @@
+#include "CExcelWorkBook.h"
+
+namespace {
+
+template <typename T>
+const T* Nth(const CTList<T>& list, uint32_t position)
+{
+    uint32_t at = 0;
+    for (const T* item = list.m_pHead; item; item = item->m_pNext, ++at)
+        if (at == position)
+            return item;
+    return nullptr;
+}
+
+// The record at position through the index when it covers the whole list,
+// else by walking the list.
+template <typename T>
+const T* Lookup(const std::vector<const T*>& index, const CTList<T>& list, uint32_t position)
+{
+    if (index.size() == static_cast<size_t>(list.m_nCount))
+        return position < index.size() ? index[position] : nullptr;
+    return Nth(list, position);
+}
+
+constexpr uint32_t kMissingFont = 4;
+
+} // namespace
+
+void CExcelWorkBook::AddFont(CExcelRecordWBFONT* font)
+{
+    m_FontList.Add(font);
+    m_FontIndex.push_back(font);
+}
+
+void CExcelWorkBook::AddXF(CExcelRecordWBXF* xf)
+{
+    m_XFList.Add(xf);
+    m_XFIndex.push_back(xf);
+}
+
+void CExcelWorkBook::AddFormat(CExcelRecordWBFORMAT* format)
+{
+    m_FormatList.Add(format);
+    // The first record of an index wins, as in a walk of the list.
+    m_FormatIndex.try_emplace(format->GetIndex(), format);
+    ++m_nIndexedFormats;
+}
+
+void CExcelWorkBook::AddName(CExcelRecordNAME* name)
+{
+    m_NameList.Add(name);
+    m_NameIndex.push_back(name);
+}
+
+const CExcelRecordWBXF* CExcelWorkBook::GetXF(uint32_t index) const
+{
+    return Lookup(m_XFIndex, m_XFList, index);
+}
+
+const CExcelRecordWBFONT* CExcelWorkBook::GetFont(uint32_t position) const
+{
+    return Lookup(m_FontIndex, m_FontList, position);
+}
+
+const CExcelRecordWBFONT* CExcelWorkBook::GetFontByIndex(uint32_t fontIndex) const
+{
+    return GetFont(fontIndex >= kMissingFont ? fontIndex - 1 : fontIndex);
+}
+
+std::u16string CExcelWorkBook::GetFormatCode(uint16_t formatIndex) const
+{
+    if (m_nIndexedFormats != m_FormatList.m_nCount)
+        return CExcelRecordWBFORMAT::GetFormatCode(m_FormatList.m_pHead, formatIndex);
+    if (formatIndex < CExcelRecordWBFORMAT::kFixedBuiltIns)
+        return CExcelRecordWBFORMAT::GetBuiltInCode(formatIndex);
+    const auto found = m_FormatIndex.find(formatIndex);
+    return found != m_FormatIndex.end() ? found->second->GetFormatString()
+                                        : CExcelRecordWBFORMAT::GetBuiltInCode(formatIndex);
+}
+
+std::u16string CExcelWorkBook::GetNumberFormat(uint32_t xfIndex) const
+{
+    const CExcelRecordWBXF* xf = GetXF(xfIndex);
+    return GetFormatCode(xf ? xf->GetFormatIndex() : 0);
+}
+
+std::u16string CExcelWorkBook::GetDefinedName(uint32_t nameIndex) const
+{
+    if (nameIndex == 0)
+        return {};
+    const CExcelRecordNAME* name = Lookup(m_NameIndex, m_NameList, nameIndex - 1);
+    return name ? name->GetName() : std::u16string();
+}
