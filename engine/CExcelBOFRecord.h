@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+class CExcelWorkSheet;
+
 // One substream found by the BOF scan: its kind and its byte range in the
 // working file (end exclusive).
 class CExcelBOFRecord {
@@ -37,6 +39,11 @@ public:
 
     // Appends a copy of entry.
     void AddCopy(const CExcelBOFRecord& entry);
+    // A new sheet for worksheet entry number sheetIndex of workbook number
+    // workbookIndex (both counted from 0), named "unknown" and the number of
+    // worksheet entries before it in the whole list; null when there is no
+    // such entry. The caller owns the sheet.
+    CExcelWorkSheet* CreateWorkSheet(uint32_t sheetIndex, uint32_t workbookIndex) const;
 
     CExcelBOFRecord* m_pTail = nullptr;
     CExcelBOFRecord* m_pHead = nullptr;

@@ -2,12 +2,15 @@
 
 #include "CExcelBOFRecord.h"
 #include "CExcelData.h"
+#include "CExcelScanWorkBook.h"
+#include "CExcelWorkBook.h"
 #include "ParseState.h"
 #include "ReadFile.h"
 #include "Sinks.h"
 #include "Text.h"
 
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -25,6 +28,33 @@ constexpr size_t kBlockSize = 1 << 20;
 uint16_t Word(const uint8_t* p)
 {
     return static_cast<uint16_t>(p[0] | (p[1] << 8));
+}
+
+// Appends the worksheet substreams of workbook number m beyond the ones its
+// globals named.
+void AddUnnamedSheets(const CExcelBOFRecordList& bofList, CExcelWorkBook& workbook, uint32_t m)
+{
+    for (uint32_t n = static_cast<uint32_t>(workbook.m_SheetList.m_nCount);; ++n) {
+        std::unique_ptr<CExcelWorkSheet> sheet(bofList.CreateWorkSheet(n, m));
+        if (!sheet)
+            return;
+        workbook.m_SheetList.AddCopy(*sheet);
+    }
+}
+
+// On the raw source file the k-th sheet of a workbook is the k-th worksheet
+// BOF found in its part of the file. A sheet with no such BOF is left an
+// empty range at the end of the file: its BOUNDSHEET position is a stream
+// position, which means nothing as a file offset.
+void PlaceSheetsAtTheirBofs(const CExcelBOFRecordList& bofList, CExcelWorkBook& workbook, uint32_t m,
+                            uint64_t fileLength)
+{
+    uint32_t k = 0;
+    for (CExcelWorkSheet* sheet = workbook.m_SheetList.m_pHead; sheet; sheet = sheet->m_pNext, ++k) {
+        std::unique_ptr<CExcelWorkSheet> found(bofList.CreateWorkSheet(k, m));
+        sheet->m_nStart = found ? found->m_nStart : fileLength;
+        sheet->m_nEnd = found ? found->m_nEnd : fileLength;
+    }
 }
 
 void AppendEntry(CExcelData* data, const char16_t* name, uint64_t start)
@@ -127,5 +157,27 @@ bool CExcelScanFile::ComputeEndOffsets(CExcelData* data)
     }
     g_nParseProgress.store(span, std::memory_order_relaxed);
     SendProgressPos(data->m_pParseProgress, span);
+    return true;
+}
+
+bool CExcelScanFile::ScanWorkBooks(CExcelData* data)
+{
+    if (!data || !data->m_pBOFList || !data->m_pWorkBookList)
+        return false;
+    for (CExcelWorkBook* workbook = data->m_pWorkBookList->m_pHead; workbook; workbook = workbook->m_pNext) {
+        CExcelScanWorkBook walker;
+        if (!walker.Scan(workbook->m_nStart, workbook->m_nEnd, data, workbook))
+            return false;
+    }
+    const CExcelBOFRecordList& bofList = *data->m_pBOFList;
+    const bool rawSource = data->GetWorkingFileName() == data->GetFileName();
+    CReadFile file;
+    const uint64_t fileLength = rawSource && file.Open(PathFromText(data->GetFileName())) ? file.Size() : 0;
+    uint32_t m = 0;
+    for (CExcelWorkBook* workbook = data->m_pWorkBookList->m_pHead; workbook; workbook = workbook->m_pNext, ++m) {
+        AddUnnamedSheets(bofList, *workbook, m);
+        if (rawSource)
+            PlaceSheetsAtTheirBofs(bofList, *workbook, m, fileLength);
+    }
     return true;
 }

@@ -18,6 +18,10 @@ public:
     bool ScanBOFRecords(CExcelData* data);
     // Sets the end of every entry: the next entry's start, or the file length.
     bool ComputeEndOffsets(CExcelData* data);
+    // Walks the globals of every workbook of data, then completes each
+    // workbook's sheet list with the worksheet substreams the globals did
+    // not name. False when the walk was stopped.
+    bool ScanWorkBooks(CExcelData* data);
 
 private:
     std::u16string m_strFileName;
