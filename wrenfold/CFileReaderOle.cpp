@@ -107,7 +107,8 @@ uint32_t CFileReaderOle::ReadDifat()
 {
     // The DIFAT only has to name enough FAT sectors to describe every sector
     // of the file; beyond that the chain is still walked for its damage but
-    // its values are not kept, so a hostile chain cannot grow memory.
+    // its values are not kept, so a hostile chain cannot grow memory. Each
+    // DIFAT sector is read once at most: coming back to one is a loop.
     const uint64_t needed = CeilDiv(SectorsInFile(), kOleValuesPerTableSector);
     CDataContainerOle& c = *m_pContainer;
     std::unordered_set<int32_t> seen;
@@ -118,8 +119,9 @@ uint32_t CFileReaderOle::ReadDifat()
     while (sector >= 0) {
         if (!ReadTableSector(sector, buffer.data()))
             return eOleDifatBeyondEnd;
-        for (uint32_t i = 0; i < kDifatValuesPerSector && static_cast<uint64_t>(c.m_difat.m_nCount) < needed; ++i)
-            AppendValue(c.m_difat, ValueAt(buffer.data(), i));
+        if (static_cast<uint64_t>(c.m_difat.m_nCount) < needed)
+            for (uint32_t i = 0; i < kDifatValuesPerSector; ++i)
+                AppendValue(c.m_difat, ValueAt(buffer.data(), i));
         const int32_t next = ValueAt(buffer.data(), kDifatValuesPerSector);
         if (!seen.insert(next).second)
             return eOleDifatBeyondEnd;
@@ -135,12 +137,16 @@ uint32_t CFileReaderOle::AppendTableSectors(const CSectorListOle& sectors, CSect
     uint32_t result = 0;
     std::array<uint8_t, kOleTableSectorSize> buffer{};
     for (const CSectorNodeOle* node = sectors.m_pHead; node != nullptr && node->m_nValue >= 0; node = node->m_pNext) {
-        if (!ReadTableSector(node->m_nValue, buffer.data())) {
+        // Once the table is complete the rest of the walk only looks for
+        // sectors beyond the end, without reading them.
+        const bool complete = static_cast<uint64_t>(table.m_nCount) >= limit;
+        if (complete ? !IsReadable(node->m_nValue) : !ReadTableSector(node->m_nValue, buffer.data())) {
             result = errorBit;
             continue;
         }
-        for (uint32_t i = 0; i < kOleValuesPerTableSector && static_cast<uint64_t>(table.m_nCount) < limit; ++i)
-            AppendValue(table, ValueAt(buffer.data(), i));
+        if (!complete)
+            for (uint32_t i = 0; i < kOleValuesPerTableSector; ++i)
+                AppendValue(table, ValueAt(buffer.data(), i));
     }
     return result;
 }
