@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QTreeWidget>
+
+// The file list of the multiple-file select page: dropped files go to the
+// document's list; no context menu.
+class CListCtrlFile : public QTreeWidget {
+public:
+    explicit CListCtrlFile(QWidget* parent = nullptr);
+
+    // Column 0 "S. No." (70 wide) and column 1 "Source file" (800 wide).
+    void InsertFileColumns();
+
+protected:
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+};
