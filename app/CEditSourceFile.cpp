@@ -39,8 +39,14 @@ void CEditSourceFile::dropEvent(QDropEvent* event)
         return;
     }
     event->acceptProposedAction();
-    if (CTQExcelDoc* doc = DocumentOf(this)) {
-        doc->SetSourceFile(files.first());
-        doc->UpdateAllViews(nullptr);
-    }
+    OnDropFiles(files);
+}
+
+void CEditSourceFile::OnDropFiles(const QStringList& files)
+{
+    CTQExcelDoc* doc = DocumentOf(this);
+    if (files.isEmpty() || !doc)
+        return;
+    doc->SetSourceFile(files.first());
+    doc->UpdateAllViews(nullptr);
 }

@@ -8,6 +8,9 @@ class CEditSourceFile : public QLineEdit {
 public:
     explicit CEditSourceFile(QWidget* parent = nullptr);
 
+    // The first file becomes the document's source path; the rest are ignored.
+    void OnDropFiles(const QStringList& files);
+
 protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;

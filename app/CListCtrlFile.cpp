@@ -42,8 +42,13 @@ void CListCtrlFile::dragMoveEvent(QDragMoveEvent* event)
 void CListCtrlFile::dropEvent(QDropEvent* event)
 {
     event->acceptProposedAction();
+    OnDropFiles(DroppedFiles(event->mimeData()));
+}
+
+void CListCtrlFile::OnDropFiles(const QStringList& files)
+{
     if (CTQExcelDoc* doc = DocumentOf(this))
-        doc->AddDroppedFiles(DroppedFiles(event->mimeData()));
+        doc->AddDroppedFiles(files);
 }
 
 void CListCtrlFile::contextMenuEvent(QContextMenuEvent* event) { event->accept(); }

@@ -10,6 +10,8 @@ public:
 
     // Column 0 "S. No." (70 wide) and column 1 "Source file" (800 wide).
     void InsertFileColumns();
+    // Hands dropped files to the document's multiple-file list.
+    void OnDropFiles(const QStringList& files);
 
 protected:
     void dragEnterEvent(QDragEnterEvent* event) override;

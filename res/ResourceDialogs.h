@@ -4,15 +4,16 @@
 
 // Dialog templates, placed in dialog units and converted with the base units
 // of their 8-point dialog font (4 horizontal units are 6 pixels, 8 vertical
-// units are 13 pixels), so that the pictures drawn for them fit exactly.
+// units are 13 pixels, rounded to the nearest pixel), so that the pictures
+// drawn for them fit exactly.
 namespace res {
 
 struct SDluRect {
     int x, y, cx, cy;
 };
 
-constexpr int DluX(int units) { return units * 6 / 4; }
-constexpr int DluY(int units) { return units * 13 / 8; }
+constexpr int DluX(int units) { return (units * 6 + 2) / 4; }
+constexpr int DluY(int units) { return (units * 13 + 4) / 8; }
 inline QRect DluToPixels(SDluRect r) { return QRect(DluX(r.x), DluY(r.y), DluX(r.cx), DluY(r.cy)); }
 
 // Confirmation dialog (its picture, 398 x 180, covers it).

@@ -27,7 +27,7 @@ TEST_F(Dialogs, ConfirmationTexts)
     EXPECT_EQ(dialog.GetYesButton()->text(), "&Yes");
     EXPECT_EQ(dialog.GetNoButton()->text(), "&No");
     EXPECT_TRUE(dialog.GetYesButton()->isDefault());
-    EXPECT_EQ(dialog.GetQuestion()->geometry(), QRect(79, 55, 277, 21));
+    EXPECT_EQ(dialog.GetQuestion()->geometry(), QRect(80, 55, 278, 21));
 }
 
 TEST_F(Dialogs, ConfirmationAnswers)
@@ -69,6 +69,7 @@ TEST_F(Dialogs, CheckBoxCaptionIsItsLabelAndAClickOnItToggles)
 {
     CTQCheckBox box;
     box.resize(200, 20);
+    box.show();
     box.SetText("Numbers");
     EXPECT_EQ(box.GetLabel()->GetText(), "Numbers");
     EXPECT_EQ(box.GetLabel()->geometry(), QRect(15, 0, 185, 20));

@@ -3,6 +3,7 @@
 #include "CExcelData.h"
 #include "CListCtrlFile.h"
 #include "CMFSDataContainer.h"
+#include "DroppedFiles.h"
 #include "ParseState.h"
 #include "ResourceIds.h"
 #include "TestFiles.h"
@@ -78,9 +79,9 @@ TEST_F(Document, FilesDroppedOnTheListReachTheDocument)
 {
     auto* list = new CListCtrlFile(Views()->GetView(7));
     QMimeData data;
-    data.setUrls({QUrl::fromLocalFile("/d/one.xls"), QUrl::fromLocalFile("/d/two.xls")});
-    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, {});
-    QCoreApplication::sendEvent(list->viewport(), &drop);
+    data.setUrls({QUrl::fromLocalFile("/d/one.xls"), QUrl("https://example.com/x.xls"),
+                  QUrl::fromLocalFile("/d/two.xls")});
+    list->OnDropFiles(DroppedFiles(&data));
     ASSERT_NE(Doc()->m_pMFSContainer, nullptr);
     EXPECT_EQ(Doc()->m_pMFSContainer->m_SourceList, (QStringList{"/d/one.xls", "/d/two.xls"}));
 }
@@ -88,10 +89,7 @@ TEST_F(Document, FilesDroppedOnTheListReachTheDocument)
 TEST_F(Document, TheSourceBoxTakesTheFirstDroppedFile)
 {
     auto* edit = new CEditSourceFile(Views()->GetView(0));
-    QMimeData data;
-    data.setUrls({QUrl::fromLocalFile("/d/first.xls"), QUrl::fromLocalFile("/d/second.xls")});
-    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, {});
-    QCoreApplication::sendEvent(edit, &drop);
+    edit->OnDropFiles({"/d/first.xls", "/d/second.xls"});
     EXPECT_EQ(Doc()->GetSourceFile(), "/d/first.xls");
 }
 

@@ -3,6 +3,7 @@
 #include "ResourceIds.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QMenu>
@@ -20,7 +21,16 @@ namespace {
 
 class MainFrame : public CStartedAppTest {
 protected:
-    void Run(int id) { Frame()->OnCommand(id); }
+    void Run(int id)
+    {
+        Frame()->OnCommand(id);
+        Frame()->UpdateCommandUI();
+    }
+    void Activate()
+    {
+        QApplication::setActiveWindow(Frame());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(Frame()));
+    }
     QAction* MenuAction(int id) const
     {
         for (QAction* action : Frame()->ActionsFor(id))
@@ -109,7 +119,7 @@ TEST_F(MainFrame, CtrlRFromTheKeyboardLeavesMultipleFileMode)
 {
     Run(res::kCmdMultiFile);
     ASSERT_FALSE(Frame()->IsSingleFileMode());
-    Frame()->activateWindow();
+    Activate();
     QTest::keyClick(Frame(), Qt::Key_R, Qt::ControlModifier);
     EXPECT_TRUE(Frame()->IsSingleFileMode());
     EXPECT_EQ(ShownPage(), Views()->GetView(0));
@@ -337,7 +347,7 @@ TEST_F(MainFrame, EveryHelpRequestOpensTheFileBesideTheProgram)
     EXPECT_EQ(Frame()->HelpFilePath(), path);
     for (int id : {32784, 57671, 57667, 57669})
         Run(id);
-    Frame()->activateWindow();
+    Activate();
     QTest::keyClick(Frame(), Qt::Key_F1);
     ASSERT_EQ(m_opened.size(), 5u);
     for (const QString& opened : m_opened)

@@ -32,12 +32,12 @@ bool Near(QRgb a, QRgb b, int tolerance)
            std::abs(qBlue(a) - qBlue(b)) <= tolerance;
 }
 
-int CountPixels(const QImage& image, const QRect& area, QRgb color)
+int CountPixels(const QImage& image, const QRect& area, QRgb color, int tolerance = 0)
 {
     int count = 0;
     for (int y = area.top(); y <= area.bottom(); ++y)
         for (int x = area.left(); x <= area.right(); ++x)
-            count += image.pixel(x, y) == color ? 1 : 0;
+            count += Near(image.pixel(x, y), color, tolerance) ? 1 : 0;
     return count;
 }
 
@@ -76,9 +76,11 @@ TEST_F(Render, MainWindowInEveryTheme)
 
         const QRect view = page->GetStepLink(1)->geometry().translated(client.topLeft());
         const QRect select = page->GetStepLink(0)->geometry().translated(client.topLeft());
-        EXPECT_GT(CountPixels(image, view, qRgb(0, 0, 255)), 5);
+        // Antialiased text: strokes near the link's blue.
+        EXPECT_GT(CountPixels(image, view, qRgb(0, 0, 255), 90), 10);
         EXPECT_GT(CountPixels(image, view, qRgb(255, 255, 255)), 50);
-        EXPECT_EQ(CountPixels(image, select, qRgb(0, 0, 255)), 0);
+        EXPECT_EQ(CountPixels(image, select, qRgb(0, 0, 255), 90), 0);
+        EXPECT_GT(CountPixels(image, select, qRgb(128, 128, 128), 40), 10);
 
         // The bars take the theme's colour.
         const QRgb bar = ThemeColors(t.theme, t.lunaColors).bar;

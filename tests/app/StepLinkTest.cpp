@@ -45,8 +45,9 @@ TEST_F(StepLinks, EverySingleFilePageHasTheThreeLinks)
 
 TEST_F(StepLinks, ALinkFitsItselfToItsTextAtItsFirstPaint)
 {
+    QWidget page;
     CHyperLinkCustom link;
-    link.CreateLink(nullptr, 61464);
+    link.CreateLink(&page, 61464);
     EXPECT_EQ(link.size(), QSize(200, 28));
     link.grab();
     QFont font("Arial");
@@ -62,8 +63,9 @@ TEST_F(StepLinks, ALinkFitsItselfToItsTextAtItsFirstPaint)
 
 TEST_F(StepLinks, UnknownIdTakesTheFirstRow)
 {
+    QWidget page;
     CHyperLinkCustom link;
-    link.CreateLink(nullptr, 1234);
+    link.CreateLink(&page, 1234);
     EXPECT_EQ(link.pos(), QPoint(35, 117));
     EXPECT_EQ(link.GetText(), "Select file");
     EXPECT_EQ(link.GetControlId(), 1234);
@@ -122,7 +124,11 @@ TEST_F(StepLinks, AClickSendsItsCommandOnceEvenForADoubleClick)
     CHyperLinkCustom* link = Page(4)->GetStepLink(0);
     link->grab();
     QSignalSpy spy(link, &CHyperLink::commandSent);
+    // A double click as the window system delivers it.
+    QTest::mousePress(link, Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::mouseRelease(link, Qt::LeftButton, {}, QPoint(5, 5));
     QTest::mouseDClick(link, Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::mouseRelease(link, Qt::LeftButton, {}, QPoint(5, 5));
     EXPECT_EQ(spy.count(), 1);
     EXPECT_EQ(spy.value(0).value(0).toInt(), 61463);
     EXPECT_EQ(ShownPage(), Views()->GetView(0));

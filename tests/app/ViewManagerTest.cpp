@@ -151,7 +151,7 @@ INSTANTIATE_TEST_SUITE_P(Modes, StartUp,
                          ::testing::Values(StartUpCase{"M", 7, false}, StartUpCase{"m", 0, true},
                                            StartUpCase{"S", 0, true}, StartUpCase{"", 0, true},
                                            StartUpCase{" M", 0, true}, StartUpCase{nullptr, 0, true}),
-                         [](const auto& info) { return "Case" + std::to_string(info.index); });
+                         [](const auto& param) { return "Case" + std::to_string(param.index); });
 
 TEST_F(ViewManager, ApplicationDirectoryIsTheWorkingDirectory)
 {
