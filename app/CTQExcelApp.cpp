@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFontDatabase>
 #include <QStyleFactory>
 
 namespace {
@@ -30,6 +31,19 @@ QFont MakeFont(const QString& face)
     return font;
 }
 
+// Arial, or its metric twin; else the font system's stand-in, narrowed, so
+// that the confirmation's fixed-size labels keep their texts inside.
+QFont ConfirmationFont()
+{
+    const QStringList installed = QFontDatabase::families();
+    for (const QString& face : {QStringLiteral("Arial"), QStringLiteral("Liberation Sans")})
+        if (installed.contains(face, Qt::CaseInsensitive))
+            return MakeFont(face);
+    QFont font = MakeFont(QStringLiteral("Arial"));
+    font.setStretch(QFont::Condensed);
+    return font;
+}
+
 } // namespace
 
 CTQExcelApp* TheApp() { return g_pTheApp; }
@@ -37,7 +51,7 @@ CTQExcelApp* TheApp() { return g_pTheApp; }
 CTQExcelApp::CTQExcelApp()
     : m_pViewManager(new CViewManger),
       m_fontApp(MakeFont(QStringLiteral("Verdana"))),
-      m_fontConfirmation(MakeFont(QStringLiteral("Arial"))),
+      m_fontConfirmation(ConfirmationFont()),
       m_strAppDirectory(QDir::currentPath() + QLatin1Char('/'))
 {
     g_pTheApp = this;

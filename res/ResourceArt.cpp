@@ -64,14 +64,15 @@ void DrawLogo(QPainter& p, const QRectF& r)
     p.restore();
 }
 
-void DrawTitle(QPainter& p, const QRect& r, int pixelSize, const QString& text)
+void DrawTitle(QPainter& p, const QRect& r, int pixelSize, const QString& text,
+               Qt::Alignment align = Qt::AlignLeft)
 {
     QFont font(QStringLiteral("DejaVu Sans"));
     font.setPixelSize(pixelSize);
     font.setBold(true);
     p.setFont(font);
     p.setPen(Qt::white);
-    p.drawText(r, Qt::AlignLeft | Qt::AlignVCenter, text);
+    p.drawText(r, align | Qt::AlignVCenter, text);
 }
 
 // The wizard background. The background painter copies its corners whole
@@ -115,7 +116,8 @@ QImage DrawAbout()
     p.fillRect(0, 0, w, 190, Color(kBandColor));
     p.fillRect(0, 187, w, 3, Color(kAccentColor));
     DrawLogo(p, QRectF(w / 2.0 - 50, 22, 100, 100));
-    DrawTitle(p, QRect(0, 130, w, 40), 20, QStringLiteral("Sarvik Recovery for Excel"));
+    DrawTitle(p, QRect(0, 130, w, 40), 20, QStringLiteral("Sarvik Recovery for Excel"),
+              Qt::AlignHCenter);
     p.fillRect(0, image.height() - 6, w, 6, Color(kBandColor));
     p.end();
     return image;

@@ -26,7 +26,7 @@ inline constexpr std::string_view kConfirmNo = "&No";
 inline constexpr std::string_view kAboutCaption = "About Sarvik Recovery for Excel";
 inline constexpr std::string_view kAboutVersion = "Sarvik Recovery for Excel\nVersion 7.05.01";
 inline constexpr std::string_view kAboutNotice =
-    "Recovers the data of damaged Excel 97-2003\nworkbooks. All rights reserved.";
+    "Copyright (C) Sarvik Software.\nAll rights reserved.";
 inline constexpr std::string_view kAboutOk = "OK";
 
 // Step links.

@@ -164,7 +164,8 @@ TEST(AppFonts, VerdanaAndArialOfOneSize)
     EnsureQtApp();
     CTQExcelApp app;
     EXPECT_EQ(app.GetAppFont().family(), "Verdana");
-    EXPECT_EQ(app.GetConfirmationFont().family(), "Arial");
+    const QStringList arialOrTwin = {"Arial", "Liberation Sans"};
+    EXPECT_TRUE(arialOrTwin.contains(app.GetConfirmationFont().family()));
     EXPECT_EQ(app.GetAppFont().pixelSize(), app.GetConfirmationFont().pixelSize());
     EXPECT_EQ(app.GetAppFont().weight(), QFont::Normal);
     EXPECT_EQ(TheApp(), &app);
