@@ -1,5 +1,6 @@
 #include "CByteBuffer.h"
 #include "CExcelFormulaParser.h"
+#include "CExcelRecordMulOpTable.h"
 #include "CExcelWorkBook.h"
 #include "FormulaTokens.h"
 #include "FunctionTable.h"
@@ -21,12 +22,13 @@ struct Cell {
 };
 
 std::string Render(const Bytes& data, const CExcelWorkBook* book = nullptr, Cell cell = {},
-                   const CByteBuffer* shared = nullptr, const CByteBuffer* array = nullptr)
+                   const CByteBuffer* shared = nullptr, const CByteBuffer* array = nullptr,
+                   const CExcelWorkSheet* sheet = nullptr)
 {
     CExcelFormulaParser parser;
     const uint32_t available = static_cast<uint32_t>(data.size());
     return ToUtf8(parser.ParseFormula(data.data(), available, cell.row, cell.column, nullptr, book, shared,
-                                      array, nullptr));
+                                      array, sheet));
 }
 
 struct Case {
@@ -390,6 +392,42 @@ TEST(FormulaText, SharedAndArrayFormulas)
     selfBody.insert(selfBody.end(), exp.begin(), exp.end());
     const CByteBuffer self(selfBody.data(), static_cast<uint32_t>(selfBody.size()));
     EXPECT_EQ(Render(exp, nullptr, {}, &self), "");
+}
+
+// A data-table cell names the input cells of the TABLE record whose range
+// starts at the tTbl token's cell.
+TEST(FormulaText, DataTables)
+{
+    CExcelWorkSheet sheet;
+    const auto addTable = [&sheet](uint16_t row, uint8_t column, uint16_t flags) {
+        // TABLE: range (rows, columns), flags, first input (row, column),
+        // second input (row, column).
+        const std::vector<uint8_t> body =
+            ByteBuilder{}.u16(row).u16(row + 5).u8(column).u8(column + 2).u16(flags).u16(0).u16(1).u16(0).u16(2);
+        sheet.m_TableList.Add(new CExcelRecordMulOpTable(body.data()));
+    };
+    addTable(3, 1, 0);
+    addTable(3, 5, 4);
+    addTable(10, 1, 12);
+    addTable(20, 1, 8);
+    addTable(30, 1, 0x0D); // always-calculate bit beside the input flags
+    const auto tbl = [](uint16_t row, uint16_t column) { return Bytes(ByteBuilder{}.u8(0x02).u16(row).u16(column)); };
+    const struct {
+        Bytes data;
+        const char* text;
+    } cases[] = {
+        {Formula({tbl(3, 1)}), "{=TABLE(,B1)}"},
+        {Formula({tbl(3, 5)}), "{=TABLE(B1,)}"},
+        {Formula({tbl(10, 1)}), "{=TABLE(B1,C1)}"},
+        {Formula({tbl(20, 1)}), ""},
+        {Formula({tbl(30, 1)}), "{=TABLE(B1,C1)}"},
+        {Formula({tbl(4, 1)}), ""},
+        {Formula({tbl(3, 0x0101)}), ""},
+        {Formula({tbl(20, 1), Int(1), Op(0x03)}), "+1"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Render(c.data, nullptr, {}, nullptr, nullptr, &sheet), c.text) << c.text;
+    EXPECT_EQ(Render(Formula({tbl(3, 1)})), "");
 }
 
 // tMemArea keeps its areas among the extra data before later array constants.
