@@ -1,5 +1,6 @@
 #include "CByteBuffer.h"
 #include "CExcelFormulaParser.h"
+#include "CExcelRecordFormula.h"
 #include "CExcelRecordMulOpTable.h"
 #include "CExcelWorkBook.h"
 #include "FormulaTokens.h"
@@ -507,6 +508,35 @@ TEST(FormulaText, RandomTokenBytesFinish)
         (void)Render(data, &b.book, {next(), next()}, round % 2 ? &shared : nullptr);
     }
     SUCCEED();
+}
+
+// The FORMULA record hands its token data, cell and companions to the
+// renderer.
+TEST(FormulaText, FormulaRecordsRenderThroughTheRenderer)
+{
+    const auto formulaBody = [](uint16_t row, uint16_t column, const Bytes& tokenData) {
+        // row, column, XF, cached result (8), options, reserved (4), tokens.
+        Bytes body = ByteBuilder{}.u16(row).u16(column).u16(15).f64(0).u16(0).u32(0);
+        body.insert(body.end(), tokenData.begin(), tokenData.end());
+        return body;
+    };
+    Book b({u"Sheet1", u"Q1 Sales"}, {{1, 1}}, {u"Rate"});
+    const Bytes plain = formulaBody(4, 2, Formula({Ref3d(0, 0, kRel | 1), Name(1), Op(0x05)}));
+    CExcelRecordFormula record(plain.data(), static_cast<uint32_t>(plain.size()));
+    EXPECT_EQ(ToUtf8(record.GetFormulaText(nullptr, &b.book, nullptr)), "'Q1 Sales'!B1*Rate");
+    EXPECT_EQ(ToUtf8(record.GetFormulaText(nullptr, nullptr, nullptr)), "'Q1 Sales'!B1*Rate");
+
+    const Bytes cell = formulaBody(6, 3, Formula({ByteBuilder{}.u8(0x01).u16(5).u16(3)}));
+    CExcelRecordFormula shared(cell.data(), static_cast<uint32_t>(cell.size()));
+    Bytes sharedBody = ByteBuilder{}.u16(5).u16(9).u8(3).u8(3).u8(0).u8(5);
+    const Bytes sharedTokens = Formula({Ref(0, kRel | 0xFF, 0x2C), Ref(0, 0, 0x2C), Op(0x03)});
+    sharedBody.insert(sharedBody.end(), sharedTokens.begin(), sharedTokens.end());
+    shared.SetSharedFormula(sharedBody.data(), static_cast<uint32_t>(sharedBody.size()));
+    EXPECT_EQ(ToUtf8(shared.GetFormulaText(nullptr, &b.book, nullptr)), "C7+$A$1");
+
+    const Bytes bare(20, 0);
+    CExcelRecordFormula empty(bare.data(), static_cast<uint32_t>(bare.size()));
+    EXPECT_EQ(ToUtf8(empty.GetFormulaText(nullptr, &b.book, nullptr)), "");
 }
 
 TEST(FormulaOperand, KeepsItsText)
