@@ -26,9 +26,10 @@ int32_t ValueAt(const uint8_t* sector, uint32_t index)
 
 // Copies the entry's stream in chunks of unit bytes, one per chain element,
 // until the stream size is reached. locate gives a chain element's file
-// offset, or false when it has none. A chunk that cannot be read is left out
-// and makes the copy fail (256); so does a chain that ends before the stream
-// is complete (4096). Only a whole stream is kept as output.
+// offset, or false when it has none. Only a whole stream is kept as output:
+// a chunk outside the file fails the copy (256), and so does a chain that
+// ends before the stream is complete (4096), since the engine is better
+// served by the source's own bytes than by a stream with holes.
 template <typename Locate>
 uint32_t CopyChain(const CReadFile& file, uint64_t fileSize, const CDirEntryOle& entry,
                    const std::u16string& outputPath, uint32_t unit, Locate locate)
@@ -38,21 +39,16 @@ uint32_t CopyChain(const CReadFile& file, uint64_t fileSize, const CDirEntryOle&
         return eOleCannotCreateOutput;
     const uint32_t size = entry.StreamSize();
     uint32_t written = 0;
-    uint32_t result = 0;
     for (const CSectorNodeOle* node = entry.m_chain.m_pHead; node != nullptr && node->m_nValue >= 0 && written < size;
          node = node->m_pNext) {
         const uint32_t chunk = std::min(unit, size - written);
         uint64_t offset = 0;
-        if (!locate(node->m_nValue, offset) || offset + chunk > fileSize) {
-            result = eOleStreamBeyondEnd;
-            continue;
-        }
+        if (!locate(node->m_nValue, offset) || offset + chunk > fileSize)
+            return eOleStreamBeyondEnd;
         if (const uint32_t error = output.Append(offset, chunk))
             return error;
         written += chunk;
     }
-    if (result != 0)
-        return result;
     if (written < size)
         return eOleStreamShort;
     return output.Commit();
@@ -161,8 +157,8 @@ uint32_t CFileReaderOle::ReadFat()
 uint32_t CFileReaderOle::ReadMiniFat()
 {
     // The mini stream lies inside the file, so it holds at most this many
-    // mini sectors of the smallest size the checks accept (64 bytes).
-    constexpr uint64_t kMiniPerSector = kOleTableSectorSize / 64;
+    // mini sectors.
+    constexpr uint64_t kMiniPerSector = kOleTableSectorSize / kOleMiniSectorSize;
     return AppendTableSectors(m_pContainer->m_miniFatChain, m_pContainer->m_miniFat,
                               SectorsInFile() * kMiniPerSector, eOleMiniFatBeyondEnd);
 }
@@ -205,7 +201,7 @@ uint32_t CFileReaderOle::CheckCopyable(const CDirEntryOle& entry) const
     // Only the sector sizes of version 3 files are copied; other sizes would
     // place the stream where the tables (read in 512-byte sectors) do not.
     const CHeaderOle& header = m_pContainer->m_header;
-    if (header.SectorSize() != kOleTableSectorSize || header.MiniSectorSize() != 64)
+    if (header.SectorSize() != kOleTableSectorSize || header.MiniSectorSize() != kOleMiniSectorSize)
         return eOleStreamShort;
     // A stream larger than the whole file cannot be copied whole.
     if (entry.StreamSize() > m_pContainer->m_nFileSize)

@@ -7,6 +7,8 @@ constexpr uint32_t kOleHeaderSize = 512;
 // Tables and the directory are read in 512-byte sectors whatever the header says.
 constexpr uint32_t kOleTableSectorSize = 512;
 constexpr uint32_t kOleValuesPerTableSector = kOleTableSectorSize / 4;
+// The only mini sector size copied, also the smallest the header checks accept.
+constexpr uint32_t kOleMiniSectorSize = 64;
 constexpr uint32_t kOleDirEntrySize = 128;
 constexpr uint32_t kOleEntriesPerSector = kOleTableSectorSize / kOleDirEntrySize;
 // Sector numbers with the top bit set end a walk; this one marks a chain's end.
