@@ -150,3 +150,20 @@ TEST(FormulaRecord, NumberResultWithTheWorkbookUsesTheCellsBuiltInFormat)
         EXPECT_EQ(Make(body).GetValueText(&book), c.text) << c.xf;
     }
 }
+
+TEST(FormulaRecord, FormulaTextIsRenderedOnceAndCached)
+{
+    CExcelWorkBook book;
+    CExcelWorkSheet sheet;
+    // =A1+1: tRefV A1 (relative row and column), tInt 1, tAdd
+    const std::vector<uint8_t> tokens = ByteBuilder{}.u16(9).u8(0x44).u16(0).u16(0xC000).u8(0x1E).u16(1).u8(0x03);
+    const auto body = FormulaBody(ByteBuilder{}.f64(2.0).data(), tokens);
+    CExcelRecordFormula formula = Make(body);
+    EXPECT_EQ(formula.GetFormulaText(nullptr, &book, &sheet), u"A1+1");
+    EXPECT_EQ(formula.GetFormulaText(nullptr, &book, &sheet), u"A1+1");
+
+    const auto bare = FormulaBody(ByteBuilder{}.f64(2.0).data());
+    CExcelRecordFormula empty = Make(bare);
+    EXPECT_EQ(empty.GetFormulaText(nullptr, &book, &sheet), u"");
+    EXPECT_EQ(empty.GetFormulaText(nullptr, &book, &sheet), u"");
+}
