@@ -1,0 +1,6 @@
+#include "CXlFormulaCompiler.h"
+
+bool CompileFormula(std::u16string_view, const SXlFormulaPlace&, SXlFormula&)
+{
+    return false;
+}
