@@ -23,6 +23,8 @@ class CXlBook {
 public:
     static constexpr size_t kMaxSheets = 255;
     static constexpr size_t kMaxSheetNameLength = 31;
+    // As many sheet pairs as one EXTERNSHEET record holds.
+    static constexpr size_t kMaxExternSheets = 1370;
 
     explicit CXlBook(std::u16string name) : m_name(std::move(name)) {}
 

@@ -162,6 +162,20 @@ const std::vector<SRoundTripCase>& Cases()
              SetText(s, sheet.get(), 3, 2, LongText(32767, u'A'));
          },
          {}},
+        {"Formulas",
+         [](CXlTestSession& s) {
+             CDispatchRef sheet = s.Sheet(1);
+             Must(s.SetCell(sheet.get(), 1, 1, R8(2)));
+             Must(s.SetCellProperty(sheet.get(), 1, 2, u"Formula", Text(u"=A1*3+SUM(A1:A9)")));
+             Must(s.SetCellProperty(sheet.get(), 1, 3, u"NumberFormat", Text(u"0.00")));
+             Must(s.SetCellProperty(sheet.get(), 1, 3, u"Formula", Text(u"=IF(A1>1,\"big\",\"small\")")));
+             CDispatchRef range(CXlTestDriver::Object(sheet.get(), u"Range", {Text(u"D1:D2")}));
+             Must(CXlTestDriver::Put(range.get(), u"FormulaArray", Text(u"=A1:A2*{1;2}")));
+             CDispatchRef second = s.AddSheetAtEnd();
+             Must(s.SetCellProperty(second.get(), 1, 1, u"Formula", Text(u"=Sheet1!A1")));
+         },
+         {"sheet Sheet1", "cell 0 0 n 2", "cell 0 1 n 0", "cell 0 2 n 0", "cell 0 3 n 0", "cell 1 3 n 0",
+          "fmt 0 2 0.00", "sheet Sheet2", "cell 0 0 n 0"}},
         {"EmptyWorkbook",
          [](CXlTestSession& s) {
              CDispatchRef sheet = s.Sheet(1);

@@ -276,6 +276,25 @@ const SRefusal kRefusals[] = {
      [](CXlTestSession& s, IDispatch* sh) { return PutOnCell(s, sh, u"RowHeight", R8(410)); }},
     {"ColumnWidthNegative",
      [](CXlTestSession& s, IDispatch* sh) { return PutOnCell(s, sh, u"ColumnWidth", R8(-1)); }},
+    {"UnbalancedFormula",
+     [](CXlTestSession& s, IDispatch* sh) { return PutOnCell(s, sh, u"Formula", Text(u"=SUM(A1")); }},
+    {"UnknownFunction",
+     [](CXlTestSession& s, IDispatch* sh) { return PutOnCell(s, sh, u"Value", Text(u"=NOSUCH(1)")); }},
+    {"LinkToAnotherFile",
+     [](CXlTestSession& s, IDispatch* sh) { return PutOnCell(s, sh, u"Formula", Text(u"=[other.xls]Sheet1!A1")); }},
+    {"ArrayFormulaUnbalanced",
+     [](CXlTestSession& s, IDispatch* sh) { return PutOnCell(s, sh, u"FormulaArray", Text(u"=(A1:A3*2")); }},
+    {"AutoFillSideways",
+     [](CXlTestSession& s, IDispatch* sh) {
+         CDispatchRef cell = s.Cell(sh, 2, 2);
+         CDispatchRef dest(CXlTestDriver::Object(sh, u"Range", {Text(u"C3:D4")}));
+         dest.get()->AddRef();
+         SXlCallResult r = CXlTestDriver::Call(cell.get(), u"AutoFill", DISPATCH_PROPERTYGET, {},
+                                               {{u"Type", I2(0)}, {u"Destination", MakeDispatchVariant(dest.get())}});
+         const HRESULT hr = r.hr;
+         FreeResult(r);
+         return hr;
+     }},
     {"SaveAsWithPassword",
      [](CXlTestSession& s, IDispatch*) {
          SXlCallResult r = CXlTestDriver::Call(s.Book(), u"SaveAs", DISPATCH_METHOD, {},
@@ -474,6 +493,122 @@ TEST_F(XlServer, CellFormatsReachTheXfAndFontRecords)
     EXPECT_EQ(Le32(&xf[14]) >> 26, 2u);      // 50% grey
     EXPECT_EQ(Le16(&xf[18]) & 0x7F, 0x40);   // pattern in automatic colour
     EXPECT_EQ((Le16(&xf[18]) >> 7) & 0x7F, 6 + 7); // over palette 6
+}
+
+std::u16string FormulaOf(CXlTestSession& s, IDispatch* sheet, int row, int col)
+{
+    CDispatchRef cell = s.Cell(sheet, row, col);
+    SXlCallResult r = CXlTestDriver::Get(cell.get(), u"Formula");
+    std::u16string text = r.ok() && r.value.vt == VT_BSTR ? std::u16string(BstrView(r.value.bstrVal)) : u"<none>";
+    FreeResult(r);
+    return text;
+}
+
+HRESULT AutoFill(CXlTestSession& s, IDispatch* sheet, int row, int col, const std::u16string& first,
+                 const std::u16string& second)
+{
+    CDispatchRef cell = s.Cell(sheet, row, col);
+    CDispatchRef dest(CXlTestDriver::Object(sheet, u"Range", {Text(second), Text(first)}));
+    dest.get()->AddRef();
+    SXlCallResult r = CXlTestDriver::Call(cell.get(), u"AutoFill", DISPATCH_PROPERTYGET, {},
+                                          {{u"Type", I2(0)}, {u"Destination", MakeDispatchVariant(dest.get())}});
+    const HRESULT hr = r.hr;
+    FreeResult(r);
+    return hr;
+}
+
+TEST_F(XlServer, FormulasAreStoredToCalculateOnLoad)
+{
+    CDispatchRef sheet = session.Sheet(1);
+    ASSERT_TRUE(SUCCEEDED(session.SetCellProperty(sheet.get(), 1, 3, u"Formula", Text(u"=SUM( A1, B1 )"))));
+    EXPECT_EQ(FormulaOf(session, sheet.get(), 1, 3), u"=SUM( A1, B1 )");
+    CVariant value(ValueOf(session, sheet.get(), 1, 3));
+    EXPECT_EQ(value->vt, VT_EMPTY); // never calculated here
+    ScratchDir dir;
+    const SXlsWorkbook book = SaveAndRead(session, dir);
+    const SXlsCell& cell = book.sheets[0].cells.at({0, 2});
+    ASSERT_EQ(cell.kind, SXlsCell::Formula);
+    EXPECT_EQ(cell.formulaOptions & 0x0001, 1);
+    const std::vector<uint8_t> tokens{0x24, 0, 0, 0, 0xC0, 0x24, 0, 0, 1, 0xC0, 0x42, 2, 4, 0};
+    EXPECT_EQ(cell.tokens, tokens);
+}
+
+TEST_F(XlServer, AutoFillShiftsRelativeReferencesDownAndAcross)
+{
+    CDispatchRef sheet = session.Sheet(1);
+    // The saver's two-dimensional fill: down the first column, then each
+    // row across from its own first cell.
+    ASSERT_TRUE(SUCCEEDED(session.SetCellProperty(sheet.get(), 2, 1, u"Formula", Text(u"=A1*2+$A$1"))));
+    ASSERT_TRUE(SUCCEEDED(AutoFill(session, sheet.get(), 2, 1, u"$A$2", u"$A$5")));
+    for (int row = 2; row <= 5; ++row) {
+        ASSERT_TRUE(SUCCEEDED(session.SetCellProperty(sheet.get(), row, 1, u"Formula", Text(u"=A1*2+$A$1"))));
+        ASSERT_TRUE(SUCCEEDED(AutoFill(session, sheet.get(), row, 1, u"$A$" + std::u16string(1, char16_t(u'0' + row)),
+                                       u"$C$" + std::u16string(1, char16_t(u'0' + row)))));
+    }
+    EXPECT_EQ(FormulaOf(session, sheet.get(), 2, 1), u"=A1*2+$A$1");
+    EXPECT_EQ(FormulaOf(session, sheet.get(), 2, 3), u"=C1*2+$A$1");
+    EXPECT_EQ(FormulaOf(session, sheet.get(), 5, 2), u"=B1*2+$A$1");
+    ScratchDir dir;
+    const SXlsWorkbook book = SaveAndRead(session, dir);
+    const SXlsCell& cell = book.sheets[0].cells.at({4, 2});
+    const std::vector<uint8_t> tokens{0x44, 0, 0, 2, 0xC0, 0x1E, 2, 0, 0x05, 0x44, 0, 0, 0, 0, 0x03};
+    EXPECT_EQ(cell.tokens, tokens);
+}
+
+TEST_F(XlServer, AutoFillUpwardRunsReferencesOffTheSheetIntoRefErrors)
+{
+    CDispatchRef sheet = session.Sheet(1);
+    ASSERT_TRUE(SUCCEEDED(session.SetCellProperty(sheet.get(), 3, 1, u"Formula", Text(u"=A2"))));
+    ASSERT_TRUE(SUCCEEDED(AutoFill(session, sheet.get(), 3, 1, u"$A$1", u"$A$3")));
+    EXPECT_EQ(FormulaOf(session, sheet.get(), 2, 1), u"=A1");
+    EXPECT_EQ(FormulaOf(session, sheet.get(), 1, 1), u"=#REF!");
+}
+
+TEST_F(XlServer, FormulaArrayWritesExpTokensAndOneArrayRecord)
+{
+    CDispatchRef sheet = session.Sheet(1);
+    CDispatchRef range(CXlTestDriver::Object(sheet.get(), u"Range", {Text(u"C1:C3")}));
+    ASSERT_TRUE(SUCCEEDED(CXlTestDriver::Put(range.get(), u"FormulaArray", Text(u"=A1:A3*2"))));
+    // Part of an array cannot be changed on its own.
+    EXPECT_TRUE(FAILED(session.SetCell(sheet.get(), 2, 3, R8(1))));
+    ScratchDir dir;
+    const SXlsWorkbook book = SaveAndRead(session, dir);
+    const auto& records = book.sheets[0].records;
+    const auto arrays = RecordsOf(records, 0x0221);
+    ASSERT_EQ(arrays.size(), 1u);
+    EXPECT_EQ(Le16(&arrays[0].body[0]), 0);
+    EXPECT_EQ(Le16(&arrays[0].body[2]), 2);
+    EXPECT_EQ(arrays[0].body[4], 2);
+    EXPECT_EQ(arrays[0].body[5], 2);
+    const std::vector<uint8_t> arrayTokens{0x65, 0, 0, 2, 0, 0, 0xC0, 0, 0xC0, 0x1E, 2, 0, 0x05};
+    EXPECT_EQ(std::vector<uint8_t>(arrays[0].body.begin() + 14, arrays[0].body.end()), arrayTokens);
+    for (uint32_t row = 0; row < 3; ++row) {
+        const SXlsCell& cell = book.sheets[0].cells.at({row, 2});
+        const std::vector<uint8_t> exp{0x01, 0, 0, 2, 0};
+        EXPECT_EQ(cell.tokens, exp);
+    }
+    // The ARRAY record follows the FORMULA record of the array's first cell.
+    for (size_t i = 0; i + 1 < records.size(); ++i) {
+        if (records[i + 1].type == 0x0221) {
+            EXPECT_EQ(records[i].type, 0x0006);
+        }
+    }
+}
+
+TEST_F(XlServer, ThreeDimensionalReferencesWriteSupbookAndExternsheet)
+{
+    CDispatchRef first = session.Sheet(1);
+    CDispatchRef second = session.AddSheetAtEnd();
+    ASSERT_TRUE(SUCCEEDED(CXlTestDriver::Put(second.get(), u"Name", Text(u"Data 2"))));
+    ASSERT_TRUE(SUCCEEDED(session.SetCellProperty(first.get(), 1, 1, u"Formula", Text(u"='Data 2'!B2*2"))));
+    ScratchDir dir;
+    const SXlsWorkbook book = SaveAndRead(session, dir);
+    const auto supbooks = RecordsOf(book.globals, 0x01AE);
+    ASSERT_EQ(supbooks.size(), 1u);
+    EXPECT_EQ(Le16(&supbooks[0].body[0]), 2);
+    EXPECT_EQ(Le16(&supbooks[0].body[2]), 0x0401);
+    ASSERT_EQ(book.externSheets.size(), 1u);
+    EXPECT_EQ(book.externSheets[0], (std::vector<uint16_t>{0, 1, 1}));
 }
 
 } // namespace
