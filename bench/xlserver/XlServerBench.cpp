@@ -1,5 +1,6 @@
 // Writing a million cells through late-bound calls, then saving.
-//   XlServerBench --benchmark_filter=MillionCells
+//   XlServerBench --benchmark_filter=MillionCells/0 (and /1, separately, for
+//   the peak resident size of that run alone)
 // Counters: seconds for the whole run (cells and save), heap bytes the model
 // holds per cell before the save, the file size and the process's peak
 // resident size (model plus the save's buffers).
@@ -61,8 +62,11 @@ size_t HeapInUse()
     return mallinfo2().uordblks;
 }
 
+// Arg 0: one Cells get and one Value put per cell. Arg 1: the saver's
+// calls, which also put a number format through a second Cells get.
 void MillionCells(benchmark::State& state)
 {
+    const bool withFormats = state.range(0) != 0;
     RegisterExcelServer();
     OleInitialize(nullptr);
     const auto path = std::filesystem::temp_directory_path() / ("xlserver-bench-" + std::to_string(::getpid()) + ".xls");
@@ -82,11 +86,23 @@ void MillionCells(benchmark::State& state)
                 CVariant cell(Get(sheet->pdispVal, u"Cells", {MakeR8Variant(c), MakeR8Variant(r)}));
                 if (c % 2) {
                     Put(cell->pdispVal, u"Value", MakeR8Variant(r * 0.5 + c));
+                    if (withFormats) {
+                        CVariant again(Get(sheet->pdispVal, u"Cells", {MakeR8Variant(c), MakeR8Variant(r)}));
+                        Put(again->pdispVal, u"NumberFormat", MakeBstrVariant(u"0.00"));
+                    }
                 } else {
+                    if (withFormats) {
+                        Put(cell->pdispVal, u"NumberFormat", MakeBstrVariant(u"@"));
+                    }
                     text.resize(5);
                     for (char ch : std::to_string(r * kCols + c))
                         text += char16_t(ch);
-                    Put(cell->pdispVal, u"Value", MakeBstrVariant(text));
+                    if (withFormats) {
+                        CVariant again(Get(sheet->pdispVal, u"Cells", {MakeR8Variant(c), MakeR8Variant(r)}));
+                        Put(again->pdispVal, u"Value", MakeBstrVariant(text));
+                    } else {
+                        Put(cell->pdispVal, u"Value", MakeBstrVariant(text));
+                    }
                 }
             }
         }
@@ -113,6 +129,6 @@ void MillionCells(benchmark::State& state)
     OleUninitialize();
 }
 
-BENCHMARK(MillionCells)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(MillionCells)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace

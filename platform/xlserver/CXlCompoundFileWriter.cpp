@@ -53,14 +53,14 @@ void DirEntry(std::vector<uint8_t>& b, size_t at, const std::u16string& name, ui
 
 } // namespace
 
-bool CXlCompoundFileWriter::Build(const std::u16string& streamName, std::vector<uint8_t> stream,
-                                  std::vector<uint8_t>& file)
+bool CXlCompoundFileWriter::Build(const std::u16string& streamName, size_t streamSize, SLayout& layout)
 {
-    if (streamName.empty() || streamName.size() > 31 || stream.size() > 0x7FFFFFFFu)
+    if (streamName.empty() || streamName.size() > 31 || streamSize > 0x7FFFFFFFu)
         return false;
-    const auto streamSize = static_cast<uint32_t>(std::max<size_t>(stream.size(), kMiniStreamCutoff));
-    stream.resize(streamSize, 0);
-    const uint32_t dataSectors = SectorsFor(streamSize);
+    // A shorter stream is padded up to the cutoff so it lives in regular
+    // sectors and no mini stream is needed.
+    const auto storedSize = static_cast<uint32_t>(std::max<size_t>(streamSize, kMiniStreamCutoff));
+    const uint32_t dataSectors = SectorsFor(storedSize);
     // Layout: stream sectors, one directory sector, FAT sectors, DIFAT sectors.
     uint32_t fatSectors = 1;
     uint32_t difatSectors = 0;
@@ -78,40 +78,44 @@ bool CXlCompoundFileWriter::Build(const std::u16string& streamName, std::vector<
     const uint32_t dirSector = dataSectors;
     const uint32_t firstFat = dirSector + 1;
     const uint32_t firstDifat = firstFat + fatSectors;
-    const uint32_t totalSectors = firstDifat + difatSectors;
 
-    file.assign(kSectorSize * (size_t(totalSectors) + 1), 0);
+    std::vector<uint8_t>& head = layout.head;
+    head.assign(kSectorSize, 0);
     static constexpr uint8_t kSignature[8] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
-    std::memcpy(file.data(), kSignature, sizeof kSignature);
-    Put16(file, 24, 0x003E);
-    Put16(file, 26, 0x0003);
-    Put16(file, 28, 0xFFFE);
-    Put16(file, 30, 9);
-    Put16(file, 32, 6);
-    Put32(file, 44, fatSectors);
-    Put32(file, 48, dirSector);
-    Put32(file, 56, kMiniStreamCutoff);
-    Put32(file, 60, kEndOfChain);
-    Put32(file, 64, 0);
-    Put32(file, 68, difatSectors ? firstDifat : kEndOfChain);
-    Put32(file, 72, difatSectors);
+    std::memcpy(head.data(), kSignature, sizeof kSignature);
+    Put16(head, 24, 0x003E);
+    Put16(head, 26, 0x0003);
+    Put16(head, 28, 0xFFFE);
+    Put16(head, 30, 9);
+    Put16(head, 32, 6);
+    Put32(head, 44, fatSectors);
+    Put32(head, 48, dirSector);
+    Put32(head, 56, kMiniStreamCutoff);
+    Put32(head, 60, kEndOfChain);
+    Put32(head, 64, 0);
+    Put32(head, 68, difatSectors ? firstDifat : kEndOfChain);
+    Put32(head, 72, difatSectors);
     for (uint32_t i = 0; i < kHeaderDifatSlots; ++i)
-        Put32(file, 76 + 4 * i, i < fatSectors ? firstFat + i : kFreeSect);
+        Put32(head, 76 + 4 * i, i < fatSectors ? firstFat + i : kFreeSect);
 
-    auto sectorAt = [&](uint32_t sector) { return kSectorSize * (size_t(sector) + 1); };
-    std::memcpy(file.data() + sectorAt(0), stream.data(), stream.size());
+    // The tail starts where the stream ends: padding, then the sectors from
+    // the directory on.
+    std::vector<uint8_t>& tail = layout.tail;
+    const size_t padding = size_t(dataSectors) * kSectorSize - streamSize;
+    tail.assign(padding + kSectorSize * (size_t(1) + fatSectors + difatSectors), 0);
+    auto sectorAt = [&](uint32_t sector) { return padding + kSectorSize * size_t(sector - dirSector); };
 
     const size_t dir = sectorAt(dirSector);
-    DirEntry(file, dir, u"Root Entry", 5, 1, kEndOfChain, 0);
-    DirEntry(file, dir + kDirEntrySize, streamName, 2, kNoStream, 0, streamSize);
+    DirEntry(tail, dir, u"Root Entry", 5, 1, kEndOfChain, 0);
+    DirEntry(tail, dir + kDirEntrySize, streamName, 2, kNoStream, 0, storedSize);
     for (uint32_t e = 2; e < kSectorSize / kDirEntrySize; ++e) {
-        Put32(file, dir + e * kDirEntrySize + 68, kNoStream);
-        Put32(file, dir + e * kDirEntrySize + 72, kNoStream);
-        Put32(file, dir + e * kDirEntrySize + 76, kNoStream);
+        Put32(tail, dir + e * kDirEntrySize + 68, kNoStream);
+        Put32(tail, dir + e * kDirEntrySize + 72, kNoStream);
+        Put32(tail, dir + e * kDirEntrySize + 76, kNoStream);
     }
 
     auto setFat = [&](uint32_t sector, uint32_t value) {
-        Put32(file, sectorAt(firstFat) + 4 * size_t(sector), value);
+        Put32(tail, sectorAt(firstFat) + 4 * size_t(sector), value);
     };
     for (uint32_t s = 0; s < fatSectors * kIdsPerSector; ++s)
         setFat(s, kFreeSect);
@@ -127,15 +131,23 @@ bool CXlCompoundFileWriter::Build(const std::u16string& streamName, std::vector<
         const size_t at = sectorAt(firstDifat + d);
         for (uint32_t i = 0; i < kIdsPerSector - 1; ++i) {
             const uint32_t fatIndex = kHeaderDifatSlots + d * (kIdsPerSector - 1) + i;
-            Put32(file, at + 4 * i, fatIndex < fatSectors ? firstFat + fatIndex : kFreeSect);
+            Put32(tail, at + 4 * i, fatIndex < fatSectors ? firstFat + fatIndex : kFreeSect);
         }
-        Put32(file, at + 4 * (kIdsPerSector - 1), d + 1 < difatSectors ? firstDifat + d + 1 : kEndOfChain);
+        Put32(tail, at + 4 * (kIdsPerSector - 1), d + 1 < difatSectors ? firstDifat + d + 1 : kEndOfChain);
     }
     return true;
 }
 
+bool CXlCompoundFileWriter::Save(const std::filesystem::path& destination, const std::u16string& streamName,
+                                 const std::vector<uint8_t>& stream)
+{
+    SLayout layout;
+    return Build(streamName, stream.size(), layout) &&
+           WriteFileAtomically(destination, {&layout.head, &stream, &layout.tail});
+}
+
 bool CXlCompoundFileWriter::WriteFileAtomically(const std::filesystem::path& destination,
-                                                const std::vector<uint8_t>& bytes)
+                                                std::initializer_list<const std::vector<uint8_t>*> pieces)
 {
     std::error_code ec;
     const std::filesystem::path folder =
@@ -153,7 +165,10 @@ bool CXlCompoundFileWriter::WriteFileAtomically(const std::filesystem::path& des
     // the new data reaches the disk before the rename. A new name needs no
     // such wait.
     const bool replacing = std::filesystem::exists(destination, ec);
-    bool ok = WriteAll(fd, bytes.data(), bytes.size()) && (!replacing || ::fsync(fd) == 0);
+    bool ok = true;
+    for (const std::vector<uint8_t>* piece : pieces)
+        ok = ok && WriteAll(fd, piece->data(), piece->size());
+    ok = ok && (!replacing || ::fsync(fd) == 0);
     ok = (::close(fd) == 0) && ok;
     if (ok) {
         // The new file keeps the usual permissions of a saved document.

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -13,11 +14,22 @@ public:
     static constexpr uint32_t kSectorSize = 512;
     static constexpr uint32_t kMiniStreamCutoff = 4096;
 
-    // Builds the whole file in memory.
-    static bool Build(const std::u16string& streamName, std::vector<uint8_t> stream, std::vector<uint8_t>& file);
+    // The bytes that surround the stream: the header sector before it, and
+    // after it the padding to whole sectors, the directory and the
+    // allocation tables. The stream itself is not copied.
+    struct SLayout {
+        std::vector<uint8_t> head;
+        std::vector<uint8_t> tail;
+    };
+    static bool Build(const std::u16string& streamName, size_t streamSize, SLayout& layout);
 
-    // Writes the file under a temporary name in the destination's folder and
-    // renames it over the destination, so an existing file is replaced only
-    // by a complete new one. Fails when the folder does not exist.
-    static bool WriteFileAtomically(const std::filesystem::path& destination, const std::vector<uint8_t>& bytes);
+    // Writes the pieces under a temporary name in the destination's folder
+    // and renames the file over the destination, so an existing file is
+    // replaced only by a complete new one. Fails when the folder does not
+    // exist.
+    static bool WriteFileAtomically(const std::filesystem::path& destination,
+                                    std::initializer_list<const std::vector<uint8_t>*> pieces);
+    // Both steps: the stream as a compound file at destination.
+    static bool Save(const std::filesystem::path& destination, const std::u16string& streamName,
+                     const std::vector<uint8_t>& stream);
 };

@@ -76,11 +76,9 @@ HRESULT CXlWorkbook::SaveAs(const CXlCall& call)
             return call.Refuse(u"Read-only recommendation and backups are not available.");
     }
     std::vector<uint8_t> stream;
-    std::vector<uint8_t> file;
-    if (!CXlWorkbookWriter(*m_book).Write(stream) ||
-        !CXlCompoundFileWriter::Build(u"Workbook", std::move(stream), file))
+    if (!CXlWorkbookWriter(*m_book).Write(stream))
         return call.Refuse(u"The workbook could not be written.");
-    if (!CXlCompoundFileWriter::WriteFileAtomically(PathFromText(*fileName), file))
+    if (!CXlCompoundFileWriter::Save(PathFromText(*fileName), u"Workbook", stream))
         return call.Refuse(u"The file could not be saved there.");
     return S_OK;
 }

@@ -473,19 +473,28 @@ bool CXlWorkbookWriter::Write(std::vector<uint8_t>& stream)
     m_sstIndex.assign(pool.Count(), UINT32_MAX);
     m_sstUsed.clear();
     m_sstTotal = 0;
+    // An upper bound of the stream's size, so the buffer is allocated once.
+    size_t estimate = 65536 + 4096 * m_book.Styles().FormatCount();
     for (size_t s = 0; s < m_book.SheetCount(); ++s) {
-        for (const SXlRow& row : m_book.Sheet(s)->Rows()) {
+        const CXlSheet& sheet = *m_book.Sheet(s);
+        estimate += 8192 + sheet.Merges().size() * 8 + sheet.Rows().size() * 20;
+        for (const SXlRow& row : sheet.Rows()) {
             for (const SXlCell& cell : row.cells) {
+                estimate += 18 + 2 * size_t(cell.last - cell.first);
+                if (const SXlFormula* formula = sheet.FormulaOf(cell))
+                    estimate += 2 * (20 + formula->tokens.size() + formula->extra.size());
                 if (cell.kind != EXlCellKind::Text || cell.index >= pool.Count())
                     continue;
                 ++m_sstTotal;
                 if (m_sstIndex[cell.index] == UINT32_MAX) {
                     m_sstIndex[cell.index] = static_cast<uint32_t>(m_sstUsed.size());
                     m_sstUsed.push_back(cell.index);
+                    estimate += 8 + 2 * pool.At(cell.index).size();
                 }
             }
         }
     }
+    stream.reserve(stream.size() + estimate);
     CXlRecordWriter w(stream);
     std::vector<size_t> offsetFields;
     WriteGlobals(w, offsetFields);
