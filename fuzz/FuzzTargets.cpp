@@ -1,0 +1,19 @@
+#include "FuzzTargets.h"
+
+const std::vector<FuzzTarget>& FuzzTargets()
+{
+    static const std::vector<FuzzTarget> targets = {
+        {"scan", FuzzScanFile},
+        {"compound_file", FuzzCompoundFile},
+        {"globals", FuzzGlobalsWalk},
+    };
+    return targets;
+}
+
+const FuzzTarget* FindFuzzTarget(std::string_view name)
+{
+    for (const FuzzTarget& target : FuzzTargets())
+        if (name == target.name)
+            return &target;
+    return nullptr;
+}

@@ -1,0 +1,282 @@
+// Writes the starting inputs of every fuzz target, built from records and
+// compound files made here, into <output>/<target>/. A folder of real .xls
+// files, when given, adds those of them that are small enough, and their
+// Workbook streams for the targets that read a bare stream.
+//   FuzzSeeds <output> [sample folder]
+
+#include "ByteBuilder.h"
+#include "CInterfaceOle.h"
+#include "CfbBuilder.h"
+#include "FuzzTargets.h"
+#include "TestFiles.h"
+#include "Text.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<uint8_t>;
+using Seeds = std::map<std::string, Bytes>;
+
+constexpr uint16_t kGlobals = 0x0005;
+constexpr uint16_t kWorksheet = 0x0010;
+constexpr uint16_t kChart = 0x0020;
+constexpr uint16_t kContinue = 0x003C;
+// Real samples above this size would slow every mutation of the fuzzer.
+constexpr uintmax_t kMaxSampleSize = 128 * 1024;
+
+Bytes ShortText(const std::string& text)
+{
+    return ByteBuilder{}.u8(static_cast<uint8_t>(text.size())).u8(0).ascii(text);
+}
+
+Bytes Font(uint16_t weight, const std::string& name)
+{
+    return BiffRecord(0x0031, ByteBuilder{}.u16(200).u16(0).u16(8).u16(weight).u16(0).u8(1).u8(0).u8(0).u8(0)
+                                  .bytes(ShortText(name)));
+}
+
+Bytes Format(uint16_t index, const std::string& code)
+{
+    return BiffRecord(0x041E, ByteBuilder{}.u16(index).u16(static_cast<uint16_t>(code.size())).u8(0).ascii(code));
+}
+
+Bytes XF(uint16_t font, uint16_t format)
+{
+    return BiffRecord(0x00E0, ByteBuilder{}.u16(font).u16(format).u16(0xFFF5).u16(0x20).fill(12, 0));
+}
+
+Bytes Boundsheet(uint32_t position, uint8_t type, const std::string& name)
+{
+    return BiffRecord(0x0085, ByteBuilder{}.u32(position).u8(0).u8(type).bytes(ShortText(name)));
+}
+
+Bytes Name(const std::string& name, const Bytes& formula)
+{
+    return BiffRecord(0x0018, ByteBuilder{}
+                                  .u16(0)
+                                  .u8(0)
+                                  .u8(static_cast<uint8_t>(name.size()))
+                                  .u16(static_cast<uint16_t>(formula.size()))
+                                  .u16(0)
+                                  .u16(1)
+                                  .fill(4, 0)
+                                  .u8(0)
+                                  .ascii(name)
+                                  .bytes(formula));
+}
+
+// A shared-string table whose second string runs on into a CONTINUE (with
+// the option byte the CONTINUE repeats), then a rich and a phonetic string.
+Bytes SharedStrings()
+{
+    const Bytes first = ByteBuilder{}.u32(6).u32(4).u16(5).u8(0).ascii("alpha").u16(12).u8(0).ascii("long");
+    const Bytes second = ByteBuilder{}
+                             .u8(1)
+                             .utf16(u" strings")
+                             .u16(4)
+                             .u8(0x08)
+                             .u16(2)
+                             .ascii("rich")
+                             .u16(0)
+                             .u16(1)
+                             .u16(2)
+                             .u16(2)
+                             .u16(3)
+                             .u8(0x04)
+                             .u32(6)
+                             .ascii("kana")
+                             .bytes(ByteBuilder{}.u16(1).u16(2).u16(0).u16(0).u16(0).u16(0));
+    return Concat({BiffRecord(0x00FC, first), BiffRecord(kContinue, second)});
+}
+
+// The globals of a workbook whose sheets start at sheetStart, sheetStart2.
+Bytes Globals(uint32_t sheet1, uint32_t sheet2)
+{
+    return Concat({
+        BiffBof(kGlobals),
+        Font(400, "Arial"),
+        Font(700, "Times"),
+        Format(164, "0.00%;[Red]-0.00%"),
+        Format(165, "yyyy-mm-dd hh:mm"),
+        XF(0, 0),
+        XF(1, 164),
+        XF(0, 165),
+        BiffRecord(0x0293, ByteBuilder{}.u16(0x8000).u8(0).u8(0xFF)),
+        BiffRecord(0x0092, ByteBuilder{}.u16(2).u32(0x00FF0000).u32(0x0000FF00)),
+        Boundsheet(sheet1, 0, "Data"),
+        Boundsheet(0, 2, "Chart1"),
+        Boundsheet(sheet2, 0, "More"),
+        BiffRecord(0x01AE, ByteBuilder{}.u16(3).u16(0x0401)),
+        BiffRecord(0x0017, ByteBuilder{}.u16(2).u16(0).u16(0).u16(0).u16(0).u16(0).u16(2)),
+        // Rates = Data!$A$1:$B$2 (tArea3d)
+        Name("Rates", ByteBuilder{}.u8(0x3B).u16(0).u16(0).u16(1).u16(0).u16(1)),
+        SharedStrings(),
+        BiffEof(),
+    });
+}
+
+Bytes Worksheet(bool withChart)
+{
+    Bytes cells = Concat({
+        BiffRecord(0x0200, ByteBuilder{}.u32(0).u32(3).u16(0).u16(4).u16(0)),
+        BiffRecord(0x0203, ByteBuilder{}.u16(0).u16(0).u16(1).f64(3.25)),
+        BiffRecord(0x00FD, ByteBuilder{}.u16(0).u16(1).u16(0).u32(1)),
+        BiffRecord(0x027E, ByteBuilder{}.u16(1).u16(0).u16(0).u32(0x3FF00000 | 2)),
+        BiffRecord(0x00BD, ByteBuilder{}.u16(1).u16(1).u16(0).u32(0x00000192).u16(0).u32(0x3FF00003).u16(3)),
+        BiffRecord(0x0201, ByteBuilder{}.u16(2).u16(0).u16(0)),
+        BiffRecord(0x00BE, ByteBuilder{}.u16(2).u16(1).u16(0).u16(0).u16(0).u16(2)),
+        BiffRecord(0x0205, ByteBuilder{}.u16(2).u16(3).u16(0).u8(1).u8(0)),
+        // =A1*2+SUM(A1:B2), cached 8.5
+        BiffRecord(0x0006, ByteBuilder{}.u16(3).u16(0).u16(0).f64(8.5).u16(0).u32(0).u16(19)
+                               .u8(0x24).u16(0).u16(0xC000).u8(0x1E).u16(2).u8(0x05)
+                               .u8(0x25).u16(0).u16(1).u16(0xC000).u16(0xC001).u8(0x42).u8(1).u16(4).u8(0x03)),
+        BiffRecord(0x00E5, ByteBuilder{}.u16(1).u16(0).u16(1).u16(0).u16(1)),
+    });
+    if (withChart)
+        cells = Concat({cells, BiffBof(kChart), BiffRecord(0x1002, Bytes(16, 0)), BiffEof()});
+    return Concat({BiffBof(kWorksheet), cells, BiffEof()});
+}
+
+// A whole Workbook stream: globals and two worksheets.
+Bytes WorkbookStream()
+{
+    const size_t globals = Globals(0, 0).size();
+    const Bytes sheet1 = Worksheet(true);
+    return Concat({Globals(static_cast<uint32_t>(globals), static_cast<uint32_t>(globals + sheet1.size())), sheet1,
+                   Worksheet(false)});
+}
+
+Bytes Compound(const Bytes& workbook, bool withExtra)
+{
+    CfbBuilder builder;
+    builder.Stream(u"Workbook", workbook);
+    if (withExtra)
+        builder.Stream(u"\x05SummaryInformation", PatternBytes(200));
+    return builder.Build().bytes;
+}
+
+// Bare Workbook streams: the globals walk's and the scan's input.
+Seeds StreamSeeds()
+{
+    const Bytes stream = WorkbookStream();
+    const Bytes small = Concat({BiffBof(kGlobals), SharedStrings(), BiffEof(), BiffBof(kWorksheet), BiffEof()});
+    return {
+        {"stream", stream},
+        {"small", small},
+        {"two-workbooks", Concat({small, stream})},
+        {"cut", Bytes(stream.begin(), stream.begin() + static_cast<long>(stream.size() / 2))},
+    };
+}
+
+// Compound files holding a Workbook stream in regular and in mini sectors.
+Seeds CompoundSeeds()
+{
+    const Bytes stream = WorkbookStream();
+    return {
+        {"compound", Compound(stream, true)},
+        {"compound-mini", Compound(Concat({BiffBof(kGlobals), BiffEof()}), false)},
+        {"compound-large", Compound(Concat({stream, Bytes(5000, 0)}), false)},
+    };
+}
+
+// The Workbook stream of a sample, or nothing.
+Bytes WorkbookOf(const fs::path& sample, const fs::path& scratch)
+{
+    const fs::path out = scratch / "workbook.bin";
+    std::error_code ec;
+    fs::remove(out, ec);
+    CInterfaceOle ole;
+    ole.SetFileNameSrc(TextFromPath(sample));
+    ole.ParseFile();
+    if (ole.CopyWorkbook(TextFromPath(out)) != 0)
+        return {};
+    Bytes bytes = ReadAllBytes(out);
+    fs::remove(out, ec);
+    return bytes;
+}
+
+// The samples small enough to seed with: whole files, or their Workbook
+// streams.
+Seeds SampleSeeds(const fs::path& samples, bool streams)
+{
+    Seeds seeds;
+    std::error_code ec;
+    if (samples.empty() || !fs::is_directory(samples, ec))
+        return seeds;
+    ScratchDir scratch;
+    for (const auto& entry : fs::directory_iterator(samples, ec)) {
+        if (entry.path().extension() != ".xls" || entry.file_size(ec) > kMaxSampleSize)
+            continue;
+        Bytes bytes = streams ? WorkbookOf(entry.path(), scratch.path()) : ReadAllBytes(entry.path());
+        if (!bytes.empty())
+            seeds["sample-" + entry.path().stem().string() + (streams ? "-stream" : "")] = std::move(bytes);
+    }
+    return seeds;
+}
+
+Seeds Merged(std::initializer_list<Seeds> parts)
+{
+    Seeds all;
+    for (const Seeds& part : parts)
+        all.insert(part.begin(), part.end());
+    return all;
+}
+
+// The seeds of each target, by its name.
+const std::map<std::string, std::function<Seeds(const fs::path&)>>& SeedMakers()
+{
+    static const std::map<std::string, std::function<Seeds(const fs::path&)>> makers = {
+        {"scan", [](const fs::path& samples) {
+             return Merged({StreamSeeds(), CompoundSeeds(), SampleSeeds(samples, false)});
+         }},
+        {"compound_file",
+         [](const fs::path& samples) { return Merged({CompoundSeeds(), SampleSeeds(samples, false)}); }},
+        {"globals", [](const fs::path& samples) { return Merged({StreamSeeds(), SampleSeeds(samples, true)}); }},
+    };
+    return makers;
+}
+
+bool WriteSeeds(const fs::path& folder, const Seeds& seeds)
+{
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    for (const auto& [name, bytes] : seeds) {
+        std::ofstream out(folder / name, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        if (!out)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: FuzzSeeds <output folder> [sample folder]\n");
+        return 2;
+    }
+    const fs::path output = argv[1];
+    const fs::path samples = argc > 2 ? fs::path(argv[2]) : fs::path();
+    for (const FuzzTarget& target : FuzzTargets()) {
+        const auto maker = SeedMakers().find(target.name);
+        if (maker == SeedMakers().end()) {
+            std::fprintf(stderr, "no seeds for the target %s\n", target.name);
+            return 1;
+        }
+        if (!WriteSeeds(output / target.name, maker->second(samples))) {
+            std::fprintf(stderr, "cannot write the seeds of %s\n", target.name);
+            return 1;
+        }
+    }
+    return 0;
+}
