@@ -35,4 +35,5 @@ void FuzzCompoundFile(const uint8_t* data, size_t size)
     FuzzCheck(unparsed.AnalizeFileStructureOle() == 0, "checks passed without a parse");
     FuzzCheck(unparsed.CopyWorkbook(FreshFuzzPath("unparsed.bin")) != 0, "a copy without a parse succeeded");
     FreshFuzzPath("workbook.bin");
+    FuzzCheck(FuzzInputUnchanged("source.xls", data, size), "the library changed its source file");
 }

@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
 #include <vector>
@@ -68,6 +69,27 @@ std::u16string WriteFuzzInput(const char* name, const uint8_t* data, size_t size
     ::close(fd);
     FuzzCheck(written, "cannot write the input file");
     return TextFromPath(path);
+}
+
+bool FuzzInputUnchanged(const char* name, const uint8_t* data, size_t size)
+{
+    const int fd = ::open((Folder() / name).c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    std::vector<uint8_t> bytes(size + 1);
+    size_t got = 0;
+    for (ssize_t n; got < bytes.size() && (n = ::read(fd, bytes.data() + got, bytes.size() - got)) > 0;)
+        got += static_cast<size_t>(n);
+    ::close(fd);
+    return got == size && (size == 0 || std::memcmp(bytes.data(), data, size) == 0);
+}
+
+std::u16string FuzzUtf16(const uint8_t* data, size_t size)
+{
+    std::u16string text(size / 2, u'\0');
+    for (size_t k = 0; k < text.size(); ++k)
+        text[k] = static_cast<char16_t>(data[2 * k] | (data[2 * k + 1] << 8));
+    return text;
 }
 
 std::u16string FreshFuzzPath(const char* name)

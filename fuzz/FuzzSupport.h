@@ -15,6 +15,12 @@ std::u16string WriteFuzzInput(const char* name, const uint8_t* data, size_t size
 // A path in the fuzzer's folder that does not exist (removed if it did).
 std::u16string FreshFuzzPath(const char* name);
 
+// Whether the file written as name still holds exactly the input.
+bool FuzzInputUnchanged(const char* name, const uint8_t* data, size_t size);
+
+// The input as UTF-16LE code units (an odd last byte is dropped).
+std::u16string FuzzUtf16(const uint8_t* data, size_t size);
+
 // Aborts with what on stderr unless condition holds.
 void FuzzCheck(bool condition, const char* what);
 

@@ -6,6 +6,10 @@ const std::vector<FuzzTarget>& FuzzTargets()
         {"scan", FuzzScanFile},
         {"compound_file", FuzzCompoundFile},
         {"globals", FuzzGlobalsWalk},
+        {"parse", FuzzParseJob},
+        {"formula", FuzzFormulaText},
+        {"numfmt", FuzzNumberFormat},
+        {"automation_formula", FuzzAutomationFormula},
     };
     return targets;
 }

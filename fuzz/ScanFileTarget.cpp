@@ -21,4 +21,5 @@ void FuzzScanFile(const uint8_t* data, size_t size)
         FuzzCheck(entry->m_nStart <= entry->m_nEnd && entry->m_nEnd <= size, "a BOF entry beyond the file");
         previousStart = entry->m_nStart;
     }
+    FuzzCheck(FuzzInputUnchanged("scan.bin", data, size), "the scan changed its file");
 }

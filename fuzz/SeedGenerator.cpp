@@ -8,6 +8,7 @@
 #include "CInterfaceOle.h"
 #include "CfbBuilder.h"
 #include "FuzzTargets.h"
+#include "SeedRecords.h"
 #include "TestFiles.h"
 #include "Text.h"
 
@@ -25,149 +26,14 @@ namespace fs = std::filesystem;
 using Bytes = std::vector<uint8_t>;
 using Seeds = std::map<std::string, Bytes>;
 
-constexpr uint16_t kGlobals = 0x0005;
-constexpr uint16_t kWorksheet = 0x0010;
-constexpr uint16_t kChart = 0x0020;
-constexpr uint16_t kContinue = 0x003C;
 // Real samples above this size would slow every mutation of the fuzzer.
 constexpr uintmax_t kMaxSampleSize = 128 * 1024;
-
-Bytes ShortText(const std::string& text)
-{
-    return ByteBuilder{}.u8(static_cast<uint8_t>(text.size())).u8(0).ascii(text);
-}
-
-Bytes Font(uint16_t weight, const std::string& name)
-{
-    return BiffRecord(0x0031, ByteBuilder{}.u16(200).u16(0).u16(8).u16(weight).u16(0).u8(1).u8(0).u8(0).u8(0)
-                                  .bytes(ShortText(name)));
-}
-
-Bytes Format(uint16_t index, const std::string& code)
-{
-    return BiffRecord(0x041E, ByteBuilder{}.u16(index).u16(static_cast<uint16_t>(code.size())).u8(0).ascii(code));
-}
-
-Bytes XF(uint16_t font, uint16_t format)
-{
-    return BiffRecord(0x00E0, ByteBuilder{}.u16(font).u16(format).u16(0xFFF5).u16(0x20).fill(12, 0));
-}
-
-Bytes Boundsheet(uint32_t position, uint8_t type, const std::string& name)
-{
-    return BiffRecord(0x0085, ByteBuilder{}.u32(position).u8(0).u8(type).bytes(ShortText(name)));
-}
-
-Bytes Name(const std::string& name, const Bytes& formula)
-{
-    return BiffRecord(0x0018, ByteBuilder{}
-                                  .u16(0)
-                                  .u8(0)
-                                  .u8(static_cast<uint8_t>(name.size()))
-                                  .u16(static_cast<uint16_t>(formula.size()))
-                                  .u16(0)
-                                  .u16(1)
-                                  .fill(4, 0)
-                                  .u8(0)
-                                  .ascii(name)
-                                  .bytes(formula));
-}
-
-// A shared-string table whose second string runs on into a CONTINUE (with
-// the option byte the CONTINUE repeats), then a rich and a phonetic string.
-Bytes SharedStrings()
-{
-    const Bytes first = ByteBuilder{}.u32(6).u32(4).u16(5).u8(0).ascii("alpha").u16(12).u8(0).ascii("long");
-    const Bytes second = ByteBuilder{}
-                             .u8(1)
-                             .utf16(u" strings")
-                             .u16(4)
-                             .u8(0x08)
-                             .u16(2)
-                             .ascii("rich")
-                             .u16(0)
-                             .u16(1)
-                             .u16(2)
-                             .u16(2)
-                             .u16(3)
-                             .u8(0x04)
-                             .u32(6)
-                             .ascii("kana")
-                             .bytes(ByteBuilder{}.u16(1).u16(2).u16(0).u16(0).u16(0).u16(0));
-    return Concat({BiffRecord(0x00FC, first), BiffRecord(kContinue, second)});
-}
-
-// The globals of a workbook whose sheets start at sheetStart, sheetStart2.
-Bytes Globals(uint32_t sheet1, uint32_t sheet2)
-{
-    return Concat({
-        BiffBof(kGlobals),
-        Font(400, "Arial"),
-        Font(700, "Times"),
-        Format(164, "0.00%;[Red]-0.00%"),
-        Format(165, "yyyy-mm-dd hh:mm"),
-        XF(0, 0),
-        XF(1, 164),
-        XF(0, 165),
-        BiffRecord(0x0293, ByteBuilder{}.u16(0x8000).u8(0).u8(0xFF)),
-        BiffRecord(0x0092, ByteBuilder{}.u16(2).u32(0x00FF0000).u32(0x0000FF00)),
-        Boundsheet(sheet1, 0, "Data"),
-        Boundsheet(0, 2, "Chart1"),
-        Boundsheet(sheet2, 0, "More"),
-        BiffRecord(0x01AE, ByteBuilder{}.u16(3).u16(0x0401)),
-        BiffRecord(0x0017, ByteBuilder{}.u16(2).u16(0).u16(0).u16(0).u16(0).u16(0).u16(2)),
-        // Rates = Data!$A$1:$B$2 (tArea3d)
-        Name("Rates", ByteBuilder{}.u8(0x3B).u16(0).u16(0).u16(1).u16(0).u16(1)),
-        SharedStrings(),
-        BiffEof(),
-    });
-}
-
-Bytes Worksheet(bool withChart)
-{
-    Bytes cells = Concat({
-        BiffRecord(0x0200, ByteBuilder{}.u32(0).u32(3).u16(0).u16(4).u16(0)),
-        BiffRecord(0x0203, ByteBuilder{}.u16(0).u16(0).u16(1).f64(3.25)),
-        BiffRecord(0x00FD, ByteBuilder{}.u16(0).u16(1).u16(0).u32(1)),
-        BiffRecord(0x027E, ByteBuilder{}.u16(1).u16(0).u16(0).u32(0x3FF00000 | 2)),
-        BiffRecord(0x00BD, ByteBuilder{}.u16(1).u16(1).u16(0).u32(0x00000192).u16(0).u32(0x3FF00003).u16(3)),
-        BiffRecord(0x0201, ByteBuilder{}.u16(2).u16(0).u16(0)),
-        BiffRecord(0x00BE, ByteBuilder{}.u16(2).u16(1).u16(0).u16(0).u16(0).u16(2)),
-        BiffRecord(0x0205, ByteBuilder{}.u16(2).u16(3).u16(0).u8(1).u8(0)),
-        // =A1*2+SUM(A1:B2), cached 8.5
-        BiffRecord(0x0006, ByteBuilder{}.u16(3).u16(0).u16(0).f64(8.5).u16(0).u32(0).u16(19)
-                               .u8(0x24).u16(0).u16(0xC000).u8(0x1E).u16(2).u8(0x05)
-                               .u8(0x25).u16(0).u16(1).u16(0xC000).u16(0xC001).u8(0x42).u8(1).u16(4).u8(0x03)),
-        BiffRecord(0x00E5, ByteBuilder{}.u16(1).u16(0).u16(1).u16(0).u16(1)),
-    });
-    if (withChart)
-        cells = Concat({cells, BiffBof(kChart), BiffRecord(0x1002, Bytes(16, 0)), BiffEof()});
-    return Concat({BiffBof(kWorksheet), cells, BiffEof()});
-}
-
-// A whole Workbook stream: globals and two worksheets.
-Bytes WorkbookStream()
-{
-    const size_t globals = Globals(0, 0).size();
-    const Bytes sheet1 = Worksheet(true);
-    return Concat({Globals(static_cast<uint32_t>(globals), static_cast<uint32_t>(globals + sheet1.size())), sheet1,
-                   Worksheet(false)});
-}
-
-Bytes Compound(const Bytes& workbook, bool withExtra)
-{
-    CfbBuilder builder;
-    builder.Stream(u"Workbook", workbook);
-    if (withExtra)
-        builder.Stream(u"\x05SummaryInformation", PatternBytes(200));
-    return builder.Build().bytes;
-}
 
 // Bare Workbook streams: the globals walk's and the scan's input.
 Seeds StreamSeeds()
 {
-    const Bytes stream = WorkbookStream();
-    const Bytes small = Concat({BiffBof(kGlobals), SharedStrings(), BiffEof(), BiffBof(kWorksheet), BiffEof()});
+    const Bytes stream = SeedWorkbookStream();
+    const Bytes small = SeedSmallStream();
     return {
         {"stream", stream},
         {"small", small},
@@ -179,11 +45,88 @@ Seeds StreamSeeds()
 // Compound files holding a Workbook stream in regular and in mini sectors.
 Seeds CompoundSeeds()
 {
-    const Bytes stream = WorkbookStream();
+    const Bytes stream = SeedWorkbookStream();
     return {
-        {"compound", Compound(stream, true)},
-        {"compound-mini", Compound(Concat({BiffBof(kGlobals), BiffEof()}), false)},
-        {"compound-large", Compound(Concat({stream, Bytes(5000, 0)}), false)},
+        {"compound", SeedCompoundFile(stream, true)},
+        {"compound-mini", SeedCompoundFile(SeedSmallStream(), false)},
+        {"compound-large", SeedCompoundFile(Concat({stream, Bytes(5000, 0)}), false)},
+    };
+}
+
+// The bytes of UTF-16LE text.
+Bytes Utf16(const std::u16string& text)
+{
+    return ByteBuilder{}.utf16(text);
+}
+
+// Formula inputs: row, column, mode, then token length and tokens.
+Seeds FormulaSeeds()
+{
+    auto input = [](uint8_t mode, const Bytes& tokens) {
+        return Concat({ByteBuilder{}.u16(3).u16(2).u8(mode), tokens});
+    };
+    auto tokens = [](const Bytes& body, const Bytes& extra = {}) {
+        return Concat({ByteBuilder{}.u16(static_cast<uint16_t>(body.size())), body, extra});
+    };
+    return {
+        {"arithmetic", input(0, SeedFormulaTokens())},
+        // Data!A1:B2 and Chart1!C3 through EXTERNSHEET, the name Rates
+        {"references-3d", input(0, tokens(ByteBuilder{}.u8(0x3B).u16(0).u16(0).u16(1).u16(0).u16(1)
+                                              .u8(0x3A).u16(1).u16(2).u16(2).u8(0x03)
+                                              .u8(0x23).u32(1).u8(0x03)))},
+        // "a""b" & 1.5, TRUE, #N/A, IF(..) with tAttr skips, a space
+        {"constants", input(0, tokens(ByteBuilder{}.u8(0x17).u8(4).u8(0).ascii("a\"b").u8(0x1F).f64(1.5)
+                                          .u8(0x08).u8(0x1D).u8(1).u8(0x1C).u8(0x2A).u8(0x40).u8(0x03)
+                                          .u8(0x19).u8(0x40).u8(0).u16(1).u8(0x16)
+                                          .u8(0x42).u8(3).u16(1)))},
+        // {1,2;"x",TRUE} as an array constant
+        {"array", input(0, tokens(ByteBuilder{}.u8(0x60).fill(7, 0),
+                                  ByteBuilder{}.u8(1).u16(1).u8(1).f64(1).u8(1).f64(2)
+                                      .u8(2).u16(1).u8(0).ascii("x").u8(4).u8(1).fill(7, 0)))},
+        // tExp into the shared formula's body
+        {"shared", input(1, Concat({tokens(ByteBuilder{}.u8(0x01).u16(3).u16(2)), Bytes(10, 0),
+                                    SeedFormulaTokens()}))},
+        // tMemArea with its range list, then tArea
+        {"memarea", input(0, tokens(ByteBuilder{}.u8(0x26).u32(0).u16(9).u8(0x25).u16(0).u16(1).u16(0).u16(1),
+                                    ByteBuilder{}.u16(1).u16(0).u16(1).u16(0).u16(1)))},
+    };
+}
+
+// Number-format inputs: a double, then the code.
+Seeds NumberFormatSeeds()
+{
+    const std::pair<const char*, std::u16string> codes[] = {
+        {"percent", u"0.00%;[Red]-0.00%"},
+        {"date", u"yyyy-mm-dd hh:mm:ss.000 AM/PM"},
+        {"elapsed", u"[h]:mm:ss"},
+        {"fraction", u"# ?" u"?/?" u"?"},
+        {"accounting", u"_(* #,##0.00_);_(* (#,##0.00);_(* \"-\"??_);_(@_)"},
+        {"currency", u"[$\u20AC-407] #,##0.00"},
+        {"scientific", u"##0.0E+0"},
+        {"conditions", u"[>=100][Blue]0;[<0]0.0;General"},
+        {"text", u"\"total: \"@"},
+        {"scaling", u"#,##0,,\"M\""},
+        {"month-names", u"mmmm d, yyyy dddd"},
+    };
+    Seeds seeds;
+    double value = 1234.5678;
+    for (const auto& [name, code] : codes) {
+        seeds[name] = ByteBuilder{}.f64(value).utf16(code);
+        value = -value / 7;
+    }
+    return seeds;
+}
+
+// Automation inputs: an address, a line feed, a formula.
+Seeds AutomationSeeds()
+{
+    return {
+        {"sum", Utf16(u"A1:B2\n=SUM(A1:B2)*2")},
+        {"if", Utf16(u"$C$5\n=IF(A1>0,\"yes\",\"no\")&TEXT(B1,\"0.0\")")},
+        {"sheets", Utf16(u"A:C\n='My Sheet'!A1+Sheet3!B1:C2-Sheet1:Sheet3!D4")},
+        {"array", Utf16(u"1:3\n={1,2;3,4}*-A1%")},
+        {"lookup", Utf16(u"IV65536\n=VLOOKUP(A1,Sheet3!A:B,2,FALSE)^2<>#N/A")},
+        {"nested", Utf16(u"b7\n=ROUND(AVERAGE(IF(ISERROR(A1:A9),0,A1:A9)),2)>=1E+20")},
     };
 }
 
@@ -240,6 +183,12 @@ const std::map<std::string, std::function<Seeds(const fs::path&)>>& SeedMakers()
         {"compound_file",
          [](const fs::path& samples) { return Merged({CompoundSeeds(), SampleSeeds(samples, false)}); }},
         {"globals", [](const fs::path& samples) { return Merged({StreamSeeds(), SampleSeeds(samples, true)}); }},
+        {"parse", [](const fs::path& samples) {
+             return Merged({StreamSeeds(), CompoundSeeds(), SampleSeeds(samples, false)});
+         }},
+        {"formula", [](const fs::path&) { return FormulaSeeds(); }},
+        {"numfmt", [](const fs::path&) { return NumberFormatSeeds(); }},
+        {"automation_formula", [](const fs::path&) { return AutomationSeeds(); }},
     };
     return makers;
 }

@@ -13,7 +13,11 @@ cd "$(dirname "$0")/.."
 
 build=${FUZZ_BUILD_DIR:-build-fuzz}
 seconds=${FUZZ_SECONDS:-60}
-BUILD_DIR="$build" CMAKE_ARGS="-DFUZZ=ON -DCMAKE_CXX_COMPILER=clang++ -DBUILD_BENCHMARKS=OFF" ./tools/setup.sh
+# The packages (clang and its runtime libraries) are installed by
+# tools/setup.sh, which the test runs before this one have called; only the
+# fuzz programs are built here.
+cmake -S . -B "$build" -G Ninja -DFUZZ=ON -DCMAKE_CXX_COMPILER=clang++ -DBUILD_BENCHMARKS=OFF
+cmake --build "$build" --parallel "$(nproc)" --target FuzzAll
 
 samples=()
 sample_dir=${FUZZ_SAMPLES:-../shared/corpus}

@@ -1,14 +1,10 @@
 #include "ByteBuilder.h"
 #include "CExcelData.h"
-#include "CExcelProcessData.h"
-#include "CExcelScanFile.h"
-#include "CInterfaceOle.h"
+#include "CFileParsingManager.h"
 #include "CfbBuilder.h"
 #include "DamagedFiles.h"
-#include "Guid.h"
 #include "ParseState.h"
 #include "Sinks.h"
-#include "TempFolder.h"
 #include "TestFiles.h"
 #include "Text.h"
 
@@ -18,26 +14,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The parse as far as its pieces are built: the Workbook stream copied out
-// of a sound compound file into the private temp folder (the working file,
-// which the data removes again), else the source's own bytes; then the BOF
-// scan and the globals walk of the working file.
+// The parse job's body, run here on the test's thread: the stream copy
+// (the working file, which the data removes again), the scan, the globals
+// walk and every worksheet.
 void Parse(CExcelData& data)
 {
-    CInterfaceOle ole;
-    ole.SetFileNameSrc(data.GetFileName());
-    ole.ParseFile();
-    if (ole.GetParseError() == 0 && ole.AnalizeFileStructureOle() == 1) {
-        const fs::path copy = PrivateTempFolder() / (GuidText(NewGuid()) + ".tmp");
-        if (ole.CopyWorkbook(TextFromPath(copy)) == 0)
-            data.SetWorkingFileName(TextFromPath(copy));
-    }
-    CExcelScanFile scan;
-    scan.SetFileName(data.GetWorkingFileName());
-    if (!scan.ScanBOFRecords(&data))
-        return;
-    CExcelProcessData().BuildWorkBooks(&data);
-    scan.ScanWorkBooks(&data);
+    ParseSourceFile(&data);
 }
 
 // What the product does with one source file, step by step, on one
