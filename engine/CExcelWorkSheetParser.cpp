@@ -1,0 +1,325 @@
+#include "CExcelWorkSheetParser.h"
+
+#include "CDataReader.h"
+#include "CExcelBOFRecord.h"
+#include "CExcelData.h"
+#include "CExcelWorkBook.h"
+#include "ParseState.h"
+#include "Sinks.h"
+#include "Text.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+constexpr uint16_t kEof = 0x000A;
+constexpr uint16_t kBof = 0x0809;
+constexpr uint16_t kArray = 0x0221;
+constexpr uint16_t kSharedFormula = 0x04BC;
+constexpr uint16_t kString = 0x0207;
+constexpr uint16_t kWorksheetSubstream = 0x0010;
+constexpr uint16_t kGlobalsSubstream = 0x0005;
+// Longer lengths are damage: only the header is stepped over, so the walk
+// looks for the next record inside the claimed body.
+constexpr uint16_t kMaxRecordLength = 8224;
+constexpr uint32_t kHeaderSize = 4;
+constexpr uint16_t kAnyLength = 0xFFFF;
+
+uint16_t Word(const uint8_t* p)
+{
+    return CDataReader().ReadWord(p);
+}
+
+} // namespace
+
+struct CExcelWorkSheetParser::Handler {
+    uint16_t type;
+    uint16_t minLength;
+    uint16_t maxLength;
+    void (CExcelWorkSheetParser::*handle)(CExcelWorkSheet*, uint16_t);
+    // A record that only a worksheet holds (an embedded chart's data cache
+    // holds NUMBER, BOOLERR and BLANK records too): met inside an embedded
+    // substream, it shows that the substream's EOF was lost.
+    bool worksheetOnly;
+};
+
+using P = CExcelWorkSheetParser;
+
+const P::Handler P::kHandlers[] = {
+    {0x0203, 14, 14, &P::OnNumber, false},
+    {0x027E, 10, 10, &P::OnRK, true},
+    {0x00BD, 12, kAnyLength, &P::OnMulRK, true},
+    {0x0006, 20, kAnyLength, &P::OnFormula, true},
+    {0x0236, 16, 16, &P::OnTable, true},
+    {0x0201, 6, 6, &P::OnBlank, false},
+    {0x00BE, 8, kAnyLength, &P::OnMulBlank, true},
+    {0x0205, 8, 8, &P::OnBoolErr, false},
+    {0x007D, 12, 12, &P::OnColInfo, true},
+    {0x0208, 16, 16, &P::OnRow, true},
+    {0x0800, 10, kAnyLength, &P::OnQuickTip, true},
+    {0x00E5, 2, kAnyLength, &P::OnMergedCells, true},
+    {0x00FD, 10, 10, &P::OnLabelSST, true},
+};
+
+const P::Handler* P::FindHandler(uint16_t type, uint16_t length)
+{
+    for (const Handler& handler : kHandlers)
+        if (handler.type == type)
+            return length >= handler.minLength && length <= handler.maxLength ? &handler : nullptr;
+    return nullptr;
+}
+
+CExcelWorkSheetParser::CExcelWorkSheetParser() : m_pWindow(new uint8_t[kWindowSize]) {}
+
+CExcelWorkSheetParser::~CExcelWorkSheetParser() = default;
+
+bool CExcelWorkSheetParser::ParseAllSheets()
+{
+    if (ParseStopRequested() || !m_pData)
+        return false;
+    for (CExcelWorkBook* book = m_pData->m_pWorkBookList->m_pHead; book; book = book->m_pNext) {
+        if (!book->m_SheetList.m_pHead)
+            continue;
+        if (!m_file.IsOpen() && !m_file.Open(PathFromText(m_strPath)))
+            return false;
+        const uint64_t length = m_file.Size();
+        IProgressSink* progress = m_pData->m_pParseProgress;
+        SendProgressRange(progress, 0, static_cast<int64_t>(length));
+        SendProgressPos(progress, 1);
+        if (length == 0 || ParseStopRequested())
+            return false;
+        for (CExcelWorkSheet* sheet = book->m_SheetList.m_pHead; sheet; sheet = sheet->m_pNext) {
+            if (ParseStopRequested())
+                return false;
+            m_nEnd = SheetEnd(sheet->m_nStart, length);
+            m_nPosition = sheet->m_nStart;
+            ParseSheet(sheet);
+        }
+        g_nParseProgress.store(static_cast<int64_t>(length), std::memory_order_relaxed);
+        SendProgressPos(progress, static_cast<int64_t>(length));
+    }
+    return !ParseStopRequested();
+}
+
+uint64_t CExcelWorkSheetParser::SheetEnd(uint64_t start, uint64_t fileLength) const
+{
+    uint64_t end = fileLength;
+    if (m_pData && m_pData->m_pBOFList)
+        for (const CExcelBOFRecord* entry = m_pData->m_pBOFList->m_pHead; entry; entry = entry->m_pNext)
+            if (entry->m_nStart > start) {
+                end = entry->m_nStart; // the list is in increasing order of start
+                break;
+            }
+    return std::min(end, fileLength);
+}
+
+bool CExcelWorkSheetParser::ParseSheet(CExcelWorkSheet* sheet)
+{
+    if (ParseStopRequested())
+        return false;
+    EmptyWindow();
+    const uint64_t sheetStart = m_nPosition;
+    bool eofSeen = false;
+    // Depth of embedded substreams (charts and the like) being stepped over.
+    int nested = 0;
+    do {
+        if (ParseStopRequested())
+            return false;
+        uint16_t type = 0;
+        uint16_t length = 0;
+        ReadRecordHeader(type, length);
+        g_nParseProgress.store(static_cast<int64_t>(m_nPosition), std::memory_order_relaxed);
+        if (type == kEof && length == 0) {
+            if (nested > 0 && m_nPosition < m_nEnd)
+                --nested;
+            else
+                eofSeen = true;
+        } else if (type == kBof && m_nPosition != sheetStart) {
+            const uint8_t* body = length >= 4 ? Body(length) : nullptr;
+            const uint16_t substream = body ? Word(body + 2) : 0;
+            if (body && substream != kWorksheetSubstream && substream != kGlobalsSubstream)
+                ++nested;
+        } else if (const Handler* handler = FindHandler(type, length)) {
+            if (nested > 0 && handler->worksheetOnly)
+                nested = 0;
+            if (nested == 0)
+                (this->*handler->handle)(sheet, length);
+        }
+        if (length > kMaxRecordLength)
+            length = 0;
+        m_nPosition += length + kHeaderSize;
+    } while (m_nPosition < m_nEnd || !eofSeen);
+    g_nParseProgress.store(static_cast<int64_t>(m_nPosition), std::memory_order_relaxed);
+    return true;
+}
+
+void CExcelWorkSheetParser::EmptyWindow()
+{
+    m_nWindowStart = m_nPosition;
+    m_nWindowLength = 0;
+}
+
+bool CExcelWorkSheetParser::LoadWindow(uint64_t offset, uint32_t need)
+{
+    if (offset > m_nEnd)
+        return false;
+    const uint32_t length = static_cast<uint32_t>(std::min<uint64_t>(kWindowSize, m_nEnd - offset));
+    if (length < need)
+        return false;
+    const size_t got = m_file.ReadAt(offset, m_pWindow.get(), length);
+    m_nWindowStart = offset;
+    m_nWindowLength = static_cast<uint32_t>(got);
+    return got >= need;
+}
+
+void CExcelWorkSheetParser::ReadRecordHeader(uint16_t& type, uint16_t& length)
+{
+    type = kEof;
+    length = 0;
+    if (m_nPosition > m_nEnd)
+        return;
+    const uint8_t* header = ReadBytes(kHeaderSize, m_nPosition);
+    if (!header)
+        return;
+    type = Word(header);
+    length = Word(header + 2);
+}
+
+const uint8_t* CExcelWorkSheetParser::ReadBytes(uint32_t count, uint64_t offset)
+{
+    if (offset > m_nEnd)
+        return nullptr;
+    const bool inside = offset >= m_nWindowStart && offset + count <= m_nWindowStart + m_nWindowLength;
+    if (!inside && !LoadWindow(offset, count))
+        return nullptr;
+    return m_pWindow.get() + (offset - m_nWindowStart);
+}
+
+void CExcelWorkSheetParser::OnNumber(CExcelWorkSheet* sheet, uint16_t length)
+{
+    if (const uint8_t* body = Body(length))
+        sheet->m_NumberList.Add(CExcelRecordNUMBER(body));
+}
+
+void CExcelWorkSheetParser::OnRK(CExcelWorkSheet* sheet, uint16_t length)
+{
+    if (const uint8_t* body = Body(length))
+        sheet->m_RKList.Add(new CExcelRecordRKVALUE(body));
+}
+
+void CExcelWorkSheetParser::OnMulRK(CExcelWorkSheet* sheet, uint16_t length)
+{
+    // Row, first column, then XF and RK value per cell, last column at the end.
+    const uint8_t* body = Body(length);
+    if (!body)
+        return;
+    constexpr uint32_t kCellSize = 6;
+    const uint16_t row = Word(body);
+    const uint16_t first = Word(body + 2);
+    const uint16_t last = Word(body + length - 2);
+    // A damaged last column never makes cells out of the bytes that follow.
+    const uint32_t inBody = (length - 6u) / kCellSize;
+    const uint32_t count = last >= first ? std::min<uint32_t>(inBody, last - first + 1u) : inBody;
+    uint8_t cell[CExcelRecordRKVALUE::kBodyLength];
+    for (uint32_t k = 0; k < count; ++k) {
+        const uint16_t column = static_cast<uint16_t>(first + k);
+        cell[0] = static_cast<uint8_t>(row);
+        cell[1] = static_cast<uint8_t>(row >> 8);
+        cell[2] = static_cast<uint8_t>(column);
+        cell[3] = static_cast<uint8_t>(column >> 8);
+        std::memcpy(cell + 4, body + 4 + kCellSize * k, kCellSize);
+        sheet->m_RKList.Add(new CExcelRecordRKVALUE(cell));
+    }
+}
+
+void CExcelWorkSheetParser::OnFormula(CExcelWorkSheet* sheet, uint16_t length)
+{
+    const uint8_t* body = Body(length);
+    if (!body)
+        return;
+    auto* formula = new CExcelRecordFormula(body, length);
+    sheet->m_FormulaList.Add(formula);
+    // The companions follow the formula; the record loop meets them next and
+    // steps over them.
+    const uint64_t next = m_nPosition + kHeaderSize + length;
+    const uint8_t* header = ReadBytes(kHeaderSize, next);
+    if (!header)
+        return;
+    uint64_t extra = 0;
+    const uint16_t companion = Word(header);
+    if (companion == kArray || companion == kSharedFormula) {
+        const uint16_t companionLength = Word(header + 2);
+        const uint8_t* companionBody = ReadBytes(companionLength, next + kHeaderSize);
+        if (!companionBody)
+            return;
+        if (companion == kArray)
+            formula->SetArray(companionBody, companionLength);
+        else
+            formula->SetSharedFormula(companionBody, companionLength);
+        extra = kHeaderSize + companionLength;
+    }
+    if (formula->GetResultKind() != CExcelRecordFormula::String)
+        return;
+    header = ReadBytes(kHeaderSize, next + extra);
+    if (!header || Word(header) != kString)
+        return;
+    const uint16_t stringLength = Word(header + 2);
+    if (const uint8_t* text = ReadBytes(stringLength, next + extra + kHeaderSize))
+        formula->SetString(text, stringLength);
+}
+
+void CExcelWorkSheetParser::OnTable(CExcelWorkSheet* sheet, uint16_t length)
+{
+    if (const uint8_t* body = Body(length))
+        sheet->m_TableList.Add(new CExcelRecordMulOpTable(body));
+}
+
+void CExcelWorkSheetParser::OnBlank(CExcelWorkSheet* sheet, uint16_t length)
+{
+    if (const uint8_t* body = Body(length))
+        sheet->m_BlankList.Add(new CExcelRecordBLANK(body));
+}
+
+void CExcelWorkSheetParser::OnMulBlank(CExcelWorkSheet* sheet, uint16_t length)
+{
+    if (const uint8_t* body = Body(length))
+        sheet->m_MulBlankList.Add(new CExcelRecordMULBLANK(body, length));
+}
+
+void CExcelWorkSheetParser::OnBoolErr(CExcelWorkSheet* sheet, uint16_t length)
+{
+    if (const uint8_t* body = Body(length))
+        sheet->m_BoolErrList.Add(new CExcelRecordBOOLERR(body));
+}
+
+void CExcelWorkSheetParser::OnColInfo(CExcelWorkSheet* sheet, uint16_t length)
+{
+    if (const uint8_t* body = Body(length))
+        sheet->m_ColInfoList.Add(new CExcelRecordCOLINFO(body));
+}
+
+void CExcelWorkSheetParser::OnRow(CExcelWorkSheet* sheet, uint16_t length)
+{
+    if (const uint8_t* body = Body(length))
+        sheet->m_RowList.Add(new CExcelRecordROW(body));
+}
+
+void CExcelWorkSheetParser::OnQuickTip(CExcelWorkSheet* sheet, uint16_t length)
+{
+    if (const uint8_t* body = Body(length))
+        sheet->m_QuickTipList.Add(new CExcelRecordQUICKTIP(body, length));
+}
+
+void CExcelWorkSheetParser::OnMergedCells(CExcelWorkSheet* sheet, uint16_t length)
+{
+    if (const uint8_t* body = Body(length))
+        sheet->m_MergedCellsList.Add(new CExcelRecordMERGEDCELLS(body, length));
+}
+
+void CExcelWorkSheetParser::OnLabelSST(CExcelWorkSheet* sheet, uint16_t length)
+{
+    if (const uint8_t* body = Body(length))
+        sheet->m_LabelSSTList.Add(new CExcelRecordLABELSST(body));
+}

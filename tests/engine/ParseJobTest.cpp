@@ -1,0 +1,411 @@
+#include "CExcelData.h"
+#include "CExcelWorkBook.h"
+#include "CFileParsingManager.h"
+#include "CFilePaser.h"
+#include "CSaveProcessManagerExcel.h"
+#include "CfbBuilder.h"
+#include "ParseState.h"
+#include "Sinks.h"
+#include "TempFolder.h"
+#include "TestFiles.h"
+#include "Text.h"
+#include "WorkbookFixture.h"
+#include "WorkerThread.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+
+#include <chrono>
+#include <regex>
+#include <thread>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr auto kParseTimeout = 10s;
+
+const std::vector<std::string> kStrings = {"alpha", "beta", "gamma"};
+
+// rows cells per column: A number, B text, C RK integer, D formula.
+std::vector<uint8_t> SheetRecords(uint16_t rows, double base)
+{
+    std::vector<uint8_t> records;
+    for (uint16_t row = 0; row < rows; ++row) {
+        const auto cells = Concat({NumberRecord(row, 0, base + row * 0.5), LabelRecord(row, 1, row % 3),
+                                   RkRecord(row, 2, (uint32_t{row} << 2) | 2), FormulaRecord(row, 3, row + 1.0)});
+        records.insert(records.end(), cells.begin(), cells.end());
+    }
+    return records;
+}
+
+std::vector<uint8_t> TwoSheetStream(uint16_t rows = 50)
+{
+    return WorkbookStream(kStrings, {{"First", SheetRecords(rows, 100)}, {"Second", SheetRecords(rows, 200)}});
+}
+
+// What the parse recovered of one sheet.
+struct SheetCells {
+    std::u16string name;
+    std::vector<double> numbers;
+    std::vector<std::u16string> texts;
+    std::vector<double> rks;
+    std::vector<double> formulas;
+};
+
+std::vector<SheetCells> Recovered(const CExcelData& data)
+{
+    std::vector<SheetCells> sheets;
+    for (const CExcelWorkBook* book = data.m_pWorkBookList->m_pHead; book; book = book->m_pNext)
+        for (const CExcelWorkSheet* sheet = book->m_SheetList.m_pHead; sheet; sheet = sheet->m_pNext) {
+            SheetCells cells{sheet->GetName(), {}, {}, {}, {}};
+            for (auto* r = sheet->m_NumberList.m_pHead; r; r = r->m_pNext)
+                cells.numbers.push_back(r->GetValue());
+            for (auto* r = sheet->m_LabelSSTList.m_pHead; r; r = r->m_pNext) {
+                bool found = false;
+                cells.texts.push_back(book->GetSSTString(r->GetSSTIndex(), found));
+            }
+            for (auto* r = sheet->m_RKList.m_pHead; r; r = r->m_pNext)
+                cells.rks.push_back(r->GetValue());
+            for (auto* r = sheet->m_FormulaList.m_pHead; r; r = r->m_pNext)
+                cells.formulas.push_back(r->GetNumber());
+            sheets.push_back(cells);
+        }
+    return sheets;
+}
+
+SheetCells Expected(const std::u16string& name, uint16_t rows, double base)
+{
+    SheetCells cells{name, {}, {}, {}, {}};
+    for (uint16_t row = 0; row < rows; ++row) {
+        cells.numbers.push_back(base + row * 0.5);
+        cells.texts.push_back(FromUtf8(kStrings[row % 3]));
+        cells.rks.push_back(row);
+        cells.formulas.push_back(row + 1.0);
+    }
+    return cells;
+}
+
+void ExpectSheet(const SheetCells& got, const SheetCells& want)
+{
+    EXPECT_EQ(got.name, want.name);
+    EXPECT_EQ(got.numbers, want.numbers);
+    EXPECT_EQ(got.texts, want.texts);
+    EXPECT_EQ(got.rks, want.rks);
+    EXPECT_EQ(got.formulas, want.formulas);
+}
+
+class ParseJob : public ::testing::Test {
+protected:
+    void SetUp() override { ResetParseCounters(); }
+    void TearDown() override
+    {
+        ResetParseCounters();
+        g_bPauseParse.Clear();
+    }
+
+    // Parses path on the worker and waits for its end.
+    bool Parse(CExcelData& data, const std::filesystem::path& path)
+    {
+        data.SetFileName(TextFromPath(path));
+        data.m_pParseProgress = &m_progress;
+        CFileParsingManager manager;
+        EXPECT_TRUE(manager.StartParsing(&data));
+        EXPECT_TRUE(g_hParseDoneEvent.WaitFor(kParseTimeout)) << path;
+        EXPECT_EQ(g_bParseRunning.load(), 0);
+        EXPECT_EQ(g_bSkipParse.load(), 0);
+        return g_bParseSucceeded.load() != 0;
+    }
+
+    ScratchDir m_dir;
+    CRecordingProgressSink m_progress;
+};
+
+bool IsStreamCopyName(const std::u16string& path)
+{
+    const std::string folder = (PrivateTempFolder() / "").string();
+    const std::string text = ToUtf8(path);
+    static const std::regex name("[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}\\.tmp");
+    return text.rfind(folder, 0) == 0 && std::regex_match(text.substr(folder.size()), name);
+}
+
+} // namespace
+
+TEST(TempNames, GuidNamesInThePrivateFolder)
+{
+    const CSaveProcessManagerExcel saver;
+    const std::u16string first = saver.MakeTempFileName();
+    const std::u16string second = saver.MakeTempFileName();
+    EXPECT_NE(first, second);
+    const std::string folder = (PrivateTempFolder() / "").string();
+    static const std::regex name("[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\.xls");
+    for (const std::u16string& path : {first, second}) {
+        const std::string text = ToUtf8(path);
+        ASSERT_EQ(text.rfind(folder, 0), 0u) << text;
+        EXPECT_TRUE(std::regex_match(text.substr(folder.size()), name)) << text;
+        EXPECT_FALSE(std::filesystem::exists(PathFromText(path)));
+    }
+}
+
+TEST(TempNames, StreamCopyNameLowerCasesTheFileNameOnly)
+{
+    struct Case {
+        const char16_t* workbook;
+        const char16_t* copy;
+    };
+    const Case cases[] = {
+        {u"/tmp/Priv.XLS/0A1B2C3D-4E5F-6A7B-8C9D-0E1F2A3B4C5D.xls", u"/tmp/Priv.XLS/0a1b2c3d-4e5f-6a7b-8c9d-0e1f2a3b4c5d.tmp"},
+        {u"/T/ABC.xls", u"/T/abc.tmp"},
+        {u"NAME.XLS", u"name.tmp"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CFilePaser::WorkingCopyName(c.workbook), c.copy);
+    const std::u16string made = CSaveProcessManagerExcel().MakeTempFileName();
+    const std::u16string copy = CFilePaser::WorkingCopyName(made);
+    EXPECT_TRUE(IsStreamCopyName(copy)) << ToUtf8(copy);
+}
+
+TEST_F(ParseJob, SoundCompoundFileIsParsedFromItsStreamCopy)
+{
+    const auto stream = TwoSheetStream();
+    const auto source = m_dir.Write("Sound.xls", CfbBuilder{}.Stream(u"Workbook", stream).Build().bytes);
+    const auto before = PrivateTempFiles();
+    std::u16string working;
+    {
+        CExcelData data;
+        ASSERT_TRUE(Parse(data, source));
+        working = data.GetWorkingFileName();
+        EXPECT_TRUE(IsStreamCopyName(working)) << ToUtf8(working);
+        EXPECT_EQ(ReadAllBytes(PathFromText(working)), stream);
+        const auto sheets = Recovered(data);
+        ASSERT_EQ(sheets.size(), 2u);
+        ExpectSheet(sheets[0], Expected(u"First", 50, 100));
+        ExpectSheet(sheets[1], Expected(u"Second", 50, 200));
+        EXPECT_EQ(g_nNumericCells.load(), 200);
+        EXPECT_EQ(g_nFormulaCells.load(), 100);
+        EXPECT_EQ(g_nTextCells.load(), 3);
+        EXPECT_EQ(g_nSheets.load(), 2);
+        EXPECT_FALSE(m_progress.Positions().empty());
+    }
+    EXPECT_FALSE(std::filesystem::exists(PathFromText(working)));
+    EXPECT_TRUE(std::filesystem::exists(source));
+    EXPECT_EQ(PrivateTempFiles(), before);
+}
+
+TEST_F(ParseJob, DamagedContainersFallBackToTheFileBytes)
+{
+    struct Case {
+        const char* what;
+        void (*damage)(CfbFile&);
+    };
+    const Case cases[] = {
+        {"header zeroed", [](CfbFile& f) { std::fill(f.bytes.begin(), f.bytes.begin() + 512, 0); }},
+        {"signature broken", [](CfbFile& f) { f.PutU32(cfb::kSignature, 0x12345678); }},
+        {"FAT overwritten",
+         [](CfbFile& f) {
+             for (uint32_t sector : f.fatSectors)
+                 std::fill_n(f.bytes.begin() + static_cast<long>(CfbFile::SectorOffset(sector)), 512, 0xFF);
+         }},
+        {"directory overwritten",
+         [](CfbFile& f) {
+             for (uint32_t sector : f.directorySectors)
+                 std::fill_n(f.bytes.begin() + static_cast<long>(CfbFile::SectorOffset(sector)), 512, 0x00);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CfbFile file = CfbBuilder{}.Stream(u"Workbook", TwoSheetStream()).Build();
+        c.damage(file);
+        const auto source = m_dir.Write("damaged.xls", file.bytes);
+        CExcelData data;
+        EXPECT_TRUE(Parse(data, source));
+        EXPECT_EQ(data.GetWorkingFileName(), TextFromPath(source));
+        const auto sheets = Recovered(data);
+        ASSERT_EQ(sheets.size(), 2u);
+        ExpectSheet(sheets[0], Expected(u"First", 50, 100));
+        ExpectSheet(sheets[1], Expected(u"Second", 50, 200));
+    }
+}
+
+TEST_F(ParseJob, TruncatedFileKeepsWhatItHolds)
+{
+    const auto stream = TwoSheetStream(200);
+    CfbFile file = CfbBuilder{}.Stream(u"Workbook", stream).Build();
+    // Cut inside the second sheet: its BOF survives, its last rows do not.
+    const size_t streamStart = CfbFile::SectorOffset(file.Stream(u"Workbook").sectors.front());
+    file.bytes.resize(streamStart + stream.size() * 3 / 4);
+    const auto source = m_dir.Write("cut.xls", file.bytes);
+    CExcelData data;
+    EXPECT_TRUE(Parse(data, source));
+    const auto sheets = Recovered(data);
+    ASSERT_EQ(sheets.size(), 2u);
+    ExpectSheet(sheets[0], Expected(u"First", 200, 100));
+    EXPECT_GT(sheets[1].numbers.size(), 50u);
+    EXPECT_LT(sheets[1].numbers.size(), 200u);
+    for (size_t i = 0; i < sheets[1].numbers.size(); ++i)
+        EXPECT_EQ(sheets[1].numbers[i], 200 + i * 0.5);
+}
+
+TEST_F(ParseJob, BareBiffStreamIsParsedAsItStands)
+{
+    const auto source = m_dir.Write("bare.xls", TwoSheetStream());
+    const auto before = PrivateTempFiles();
+    CExcelData data;
+    EXPECT_TRUE(Parse(data, source));
+    EXPECT_EQ(data.GetWorkingFileName(), TextFromPath(source));
+    EXPECT_EQ(PrivateTempFiles(), before);
+    const auto sheets = Recovered(data);
+    ASSERT_EQ(sheets.size(), 2u);
+    ExpectSheet(sheets[1], Expected(u"Second", 50, 200));
+}
+
+TEST_F(ParseJob, EmptyFileParsesToOneEmptyWorkbook)
+{
+    const auto source = m_dir.Write("empty.xls", {});
+    CExcelData data;
+    EXPECT_TRUE(Parse(data, source));
+    EXPECT_EQ(data.m_pWorkBookList->m_nCount, 1);
+    EXPECT_EQ(data.m_pWorkBookList->m_pHead->m_SheetList.m_nCount, 0);
+}
+
+TEST_F(ParseJob, EmptySourcePathIsReportedOnce)
+{
+    CRecordingMessageSink messages;
+    CScopedMessageSink scoped(messages);
+    CExcelData data;
+    CFileParsingManager manager;
+    ASSERT_TRUE(manager.StartParsing(&data));
+    ASSERT_TRUE(g_hParseDoneEvent.WaitFor(kParseTimeout));
+    EXPECT_EQ(g_bParseSucceeded.load(), 0);
+    EXPECT_EQ(messages.Texts(), std::vector<std::u16string>{u"Invalid source file path"});
+}
+
+TEST_F(ParseJob, MissingSourceFailsWithAMessage)
+{
+    CRecordingMessageSink messages;
+    CScopedMessageSink scoped(messages);
+    CExcelData data;
+    EXPECT_FALSE(Parse(data, m_dir.path() / "absent.xls"));
+    EXPECT_EQ(messages.Texts().size(), 1u);
+}
+
+TEST_F(ParseJob, DoneEventIsSetExactlyOncePerParse)
+{
+    const auto source = m_dir.Write("bare.xls", TwoSheetStream(5));
+    CFileParsingManager manager;
+    EXPECT_TRUE(g_hParseDoneEvent.WaitFor(0ms)); // the constructor's signal
+    for (int parse = 0; parse < 3; ++parse) {
+        CExcelData data;
+        data.SetFileName(TextFromPath(source));
+        ASSERT_TRUE(manager.StartParsing(&data));
+        ASSERT_TRUE(g_hParseDoneEvent.WaitFor(kParseTimeout));
+        EXPECT_FALSE(g_hParseDoneEvent.WaitFor(50ms));
+        EXPECT_EQ(g_bParseSucceeded.load(), 1);
+        EXPECT_EQ(g_bParseRunning.load(), 0);
+    }
+}
+
+namespace {
+
+// Runs action once, from the worker, at the first progress report.
+class HookProgress : public IProgressSink {
+public:
+    explicit HookProgress(std::function<void()> action) : m_action(std::move(action)) {}
+    void SetRange(int64_t, int64_t) override {}
+    void SetPos(int64_t) override
+    {
+        if (!m_done.exchange(true))
+            m_action();
+    }
+
+private:
+    std::function<void()> m_action;
+    std::atomic<bool> m_done{false};
+};
+
+double ProcessCpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+} // namespace
+
+TEST_F(ParseJob, StopEndsTheParseAtTheNextTest)
+{
+    const auto source = m_dir.Write("bare.xls", TwoSheetStream(2000));
+    HookProgress stop([] { g_bSkipParse.store(1); });
+    CExcelData data;
+    data.SetFileName(TextFromPath(source));
+    data.m_pParseProgress = &stop;
+    CFileParsingManager manager;
+    const auto started = std::chrono::steady_clock::now();
+    ASSERT_TRUE(manager.StartParsing(&data));
+    ASSERT_TRUE(g_hParseDoneEvent.WaitFor(kParseTimeout));
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 2s);
+    EXPECT_EQ(g_bParseSucceeded.load(), 0);
+    EXPECT_EQ(g_bSkipParse.load(), 0);
+    EXPECT_EQ(g_bParseRunning.load(), 0);
+    EXPECT_EQ(g_nNumericCells.load(), 0);
+}
+
+TEST_F(ParseJob, PauseHoldsTheWorkerWithoutCpuUntilResumed)
+{
+    const auto source = m_dir.Write("bare.xls", TwoSheetStream(500));
+    CFileParsingManager manager;
+    HookProgress pause([&manager] { manager.SuspendParsing(); });
+    CExcelData data;
+    data.SetFileName(TextFromPath(source));
+    data.m_pParseProgress = &pause;
+    ASSERT_TRUE(manager.StartParsing(&data));
+    std::this_thread::sleep_for(100ms);
+    const double cpuBefore = ProcessCpuSeconds();
+    const int64_t progress = g_nParseProgress.load();
+    EXPECT_FALSE(g_hParseDoneEvent.WaitFor(300ms));
+    EXPECT_LT(ProcessCpuSeconds() - cpuBefore, 0.1);
+    EXPECT_EQ(g_nParseProgress.load(), progress);
+    EXPECT_EQ(g_bParseRunning.load(), 1);
+    manager.ResumeParsing();
+    ASSERT_TRUE(g_hParseDoneEvent.WaitFor(kParseTimeout));
+    EXPECT_EQ(g_bParseSucceeded.load(), 1);
+    EXPECT_EQ(g_nNumericCells.load(), 2000);
+}
+
+TEST_F(ParseJob, StopWhilePausedEndsTheParsePromptly)
+{
+    const auto source = m_dir.Write("bare.xls", TwoSheetStream(500));
+    CFileParsingManager manager;
+    HookProgress pause([&manager] { manager.SuspendParsing(); });
+    CExcelData data;
+    data.SetFileName(TextFromPath(source));
+    data.m_pParseProgress = &pause;
+    ASSERT_TRUE(manager.StartParsing(&data));
+    EXPECT_FALSE(g_hParseDoneEvent.WaitFor(100ms));
+    g_bSkipParse.store(1);
+    manager.ResumeParsing();
+    ASSERT_TRUE(g_hParseDoneEvent.WaitFor(1s));
+    EXPECT_EQ(g_bParseSucceeded.load(), 0);
+}
+
+namespace {
+
+class NoThreadManager : public CFileParsingManager {
+protected:
+    bool CreateWorker(CWorkerThread&, CExcelData*) override { return false; }
+};
+
+} // namespace
+
+TEST_F(ParseJob, StartThatCannotMakeAThreadRollsBack)
+{
+    NoThreadManager manager;
+    ASSERT_TRUE(g_hParseDoneEvent.WaitFor(0ms));
+    CExcelData data;
+    data.SetFileName(u"/nonexistent");
+    EXPECT_FALSE(manager.StartParsing(&data));
+    EXPECT_EQ(g_bParseRunning.load(), 0);
+    EXPECT_EQ(g_bParseSucceeded.load(), 0);
+    EXPECT_TRUE(g_hParseDoneEvent.WaitFor(0ms));
+}

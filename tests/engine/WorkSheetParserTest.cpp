@@ -1,0 +1,308 @@
+#include "ByteBuilder.h"
+#include "CExcelBOFRecord.h"
+#include "CExcelData.h"
+#include "CExcelScanFile.h"
+#include "CExcelWorkBook.h"
+#include "CExcelWorkSheetParser.h"
+#include "ParseState.h"
+#include "TestFiles.h"
+#include "Text.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::vector<uint8_t> Number(uint16_t row, uint16_t column, double value, uint16_t xf = 15)
+{
+    return BiffRecord(0x0203, ByteBuilder{}.u16(row).u16(column).u16(xf).f64(value));
+}
+
+std::vector<uint8_t> Label(uint16_t row, uint16_t column, uint32_t sst)
+{
+    return BiffRecord(0x00FD, ByteBuilder{}.u16(row).u16(column).u16(15).u32(sst));
+}
+
+std::vector<uint8_t> Rk(uint16_t row, uint16_t column, uint32_t rk)
+{
+    return BiffRecord(0x027E, ByteBuilder{}.u16(row).u16(column).u16(15).u32(rk));
+}
+
+// A number-result FORMULA record with the token data of =1 (tInt 1).
+std::vector<uint8_t> Formula(uint16_t row, uint16_t column, const std::vector<uint8_t>& result)
+{
+    return BiffRecord(0x0006,
+                      ByteBuilder{}.u16(row).u16(column).u16(15).bytes(result).u16(0).u32(0).u16(3).u8(0x1E).u16(1));
+}
+
+const std::vector<uint8_t> kStringResult = {0x00, 0, 0, 0, 0, 0, 0xFF, 0xFF};
+
+std::vector<uint8_t> StringRecord(const std::string& text)
+{
+    return BiffRecord(0x0207, ByteBuilder{}.u16(static_cast<uint16_t>(text.size())).u8(0).ascii(text));
+}
+
+// A workbook-globals substream that names nothing: the sheets are given to
+// the parser by their offsets.
+std::vector<uint8_t> Globals()
+{
+    return Concat({BiffBof(0x0005), BiffEof()});
+}
+
+// Scans the bytes for their substreams, gives the one workbook a sheet per
+// start and parses every sheet.
+class Parsed {
+public:
+    Parsed(const std::vector<uint8_t>& bytes, std::vector<uint64_t> starts, bool stop = false)
+    {
+        ResetParseCounters();
+        m_path = m_dir.Write("book.bin", bytes);
+        m_data.SetFileName(TextFromPath(m_path));
+        CExcelScanFile scan;
+        scan.SetFileName(TextFromPath(m_path));
+        EXPECT_TRUE(scan.ScanBOFRecords(&m_data));
+        auto* book = new CExcelWorkBook;
+        for (uint64_t start : starts) {
+            CExcelWorkSheet sheet;
+            sheet.m_nStart = start;
+            book->m_SheetList.AddCopy(sheet);
+        }
+        m_data.m_pWorkBookList->Add(book);
+        CExcelWorkSheetParser parser;
+        parser.SetFileName(m_data.GetWorkingFileName());
+        parser.SetData(&m_data);
+        g_bSkipParse = stop ? 1 : 0;
+        m_result = parser.ParseAllSheets();
+        g_bSkipParse = 0;
+    }
+
+    bool Result() const { return m_result; }
+    CExcelWorkSheet& Sheet(int n = 0)
+    {
+        CExcelWorkSheet* sheet = m_data.m_pWorkBookList->m_pHead->m_SheetList.m_pHead;
+        while (n-- > 0)
+            sheet = sheet->m_pNext;
+        return *sheet;
+    }
+    std::vector<double> Numbers(int n = 0)
+    {
+        std::vector<double> values;
+        for (auto* r = Sheet(n).m_NumberList.m_pHead; r; r = r->m_pNext)
+            values.push_back(r->GetValue());
+        return values;
+    }
+    std::vector<uint32_t> Labels(int n = 0)
+    {
+        std::vector<uint32_t> values;
+        for (auto* r = Sheet(n).m_LabelSSTList.m_pHead; r; r = r->m_pNext)
+            values.push_back(r->GetSSTIndex());
+        return values;
+    }
+
+private:
+    ScratchDir m_dir;
+    std::filesystem::path m_path;
+    CExcelData m_data;
+    bool m_result = false;
+};
+
+} // namespace
+
+TEST(WorkSheetParser, EveryKnownCellRecordBecomesARecord)
+{
+    const auto globals = Globals();
+    const auto sheet = Concat({
+        BiffBof(0x0010),
+        BiffRecord(0x0208, ByteBuilder{}.u16(1).u16(0).u16(5).u16(300).u32(0).u32(0x000F0180)), // ROW
+        BiffRecord(0x007D, ByteBuilder{}.u16(0).u16(3).u16(2340).u16(16).u16(0).u16(0)),       // COLINFO
+        Number(1, 0, 2.5),
+        Rk(1, 1, 0x000004B7),
+        // MULRK: row 2, columns 2-4, three cells with their own XF
+        BiffRecord(0x00BD, ByteBuilder{}.u16(2).u16(2).u16(20).u32(0x3FF00000).u16(21).u32(0x00000006).u16(22)
+                               .u32(0x0000000A).u16(4)),
+        Label(3, 0, 7),
+        BiffRecord(0x0201, ByteBuilder{}.u16(4).u16(0).u16(15)),                      // BLANK
+        BiffRecord(0x00BE, ByteBuilder{}.u16(4).u16(1).u16(15).u16(15).u16(2)),        // MULBLANK
+        BiffRecord(0x0205, ByteBuilder{}.u16(5).u16(0).u16(15).u8(0x07).u8(1)),        // BOOLERR
+        Formula(6, 0, kStringResult),
+        BiffRecord(0x04BC, ByteBuilder{}.u16(6).u16(9).u8(0).u8(0).u8(0).u8(4).u16(3).u8(0x1E).u16(1)), // SHRFMLA
+        StringRecord("ABC"),
+        BiffRecord(0x0236, ByteBuilder{}.u16(7).u16(9).u8(1).u8(2).u8(0x05).u8(0).u16(9).u16(27).u16(0).u16(0)),
+        BiffRecord(0x00E5, ByteBuilder{}.u16(1).u16(0).u16(1).u16(0).u16(2)),          // MERGEDCELLS A1:C2
+        BiffRecord(0x0800, ByteBuilder{}.u16(0x0800).u16(0).u16(0).u16(0).u16(0).u16(0).utf16(u"tip")),
+        BiffEof(),
+    });
+    Parsed parsed(Concat({globals, sheet}), {globals.size()});
+    ASSERT_TRUE(parsed.Result());
+    CExcelWorkSheet& s = parsed.Sheet();
+    EXPECT_EQ(parsed.Numbers(), std::vector<double>{2.5});
+    ASSERT_EQ(s.m_RKList.GetCount(), 4u);
+    std::vector<std::tuple<int, int, int, double>> rks;
+    for (auto* r = s.m_RKList.m_pHead; r; r = r->m_pNext)
+        rks.emplace_back(r->GetRow(), r->GetColumn(), r->GetXF(), r->GetValue());
+    EXPECT_EQ(rks, (std::vector<std::tuple<int, int, int, double>>{
+                       {1, 1, 15, 3.01}, {2, 2, 20, 1.0}, {2, 3, 21, 1.0}, {2, 4, 22, 2.0}}));
+    EXPECT_EQ(parsed.Labels(), std::vector<uint32_t>{7});
+    EXPECT_EQ(s.m_BlankList.m_nCount, 1);
+    EXPECT_EQ(s.m_MulBlankList.m_nCount, 1);
+    ASSERT_EQ(s.m_BoolErrList.m_nCount, 1);
+    EXPECT_EQ(s.m_BoolErrList.m_pHead->GetText(), u"#DIV/0!");
+    ASSERT_EQ(s.m_FormulaList.m_nCount, 1);
+    const CExcelRecordFormula* formula = s.m_FormulaList.m_pHead;
+    EXPECT_EQ(formula->GetString(), u"ABC");
+    ASSERT_NE(formula->GetSharedFormula(), nullptr);
+    EXPECT_EQ(formula->GetSharedLastRow(), 9);
+    EXPECT_EQ(formula->GetArray(), nullptr);
+    ASSERT_EQ(s.m_TableList.m_nCount, 1);
+    EXPECT_EQ(s.m_TableList.m_pHead->GetFirstInputText(), u"AB10");
+    EXPECT_EQ(s.m_MergedCellsList.m_nCount, 1);
+    EXPECT_EQ(s.m_QuickTipList.m_nCount, 1);
+    ASSERT_EQ(s.m_RowList.m_nCount, 1);
+    EXPECT_EQ(s.m_RowList.m_pHead->GetXF(), 15);
+    ASSERT_EQ(s.m_ColInfoList.m_nCount, 1);
+    EXPECT_EQ(s.m_ColInfoList.m_pHead->GetWidthPixels(), 62u);
+    EXPECT_EQ(g_nNumericCells.load(), 5);
+    EXPECT_EQ(g_nFormulaCells.load(), 1);
+    EXPECT_EQ(g_nOtherCells.load(), 3); // BLANK, MERGEDCELLS, QUICKTIP
+    EXPECT_EQ(g_nParseProgress.load(), static_cast<int64_t>(globals.size() + sheet.size()));
+}
+
+TEST(WorkSheetParser, RecordsAfterAnEofInsideTheSheetAreRead)
+{
+    const auto globals = Globals();
+    const auto bytes = Concat({globals, BiffBof(0x0010), Number(0, 0, 1), BiffEof(), Number(1, 0, 2), BiffEof(),
+                               Number(2, 0, 3)});
+    Parsed parsed(bytes, {globals.size()});
+    EXPECT_EQ(parsed.Numbers(), (std::vector<double>{1, 2, 3}));
+}
+
+TEST(WorkSheetParser, RecordsOfTheWrongLengthAreSteppedOver)
+{
+    const auto globals = Globals();
+    const auto bytes = Concat({
+        globals, BiffBof(0x0010),
+        BiffRecord(0x0203, ByteBuilder{}.u16(0).u16(0).u16(0).u16(0).u32(0)), // NUMBER of 12 bytes
+        BiffRecord(0x00FD, ByteBuilder{}.u16(0).u16(0).u16(0).u32(1).u8(0)),         // LABELSST of 11
+        Number(1, 0, 4), BiffEof(),
+    });
+    Parsed parsed(bytes, {globals.size()});
+    EXPECT_EQ(parsed.Numbers(), std::vector<double>{4});
+    EXPECT_TRUE(parsed.Labels().empty());
+}
+
+TEST(WorkSheetParser, AnOverlongLengthStepsOverTheHeaderOnly)
+{
+    // A record claiming 9000 bytes: the walk goes on 4 bytes later and finds
+    // the NUMBER that starts there.
+    const auto globals = Globals();
+    const auto inner = Concat({Number(0, 0, 9), Label(1, 0, 3)});
+    auto damaged = ByteBuilder{}.u16(0x1234).u16(9000).bytes(inner).data();
+    const auto bytes = Concat({globals, BiffBof(0x0010), damaged, BiffEof()});
+    Parsed parsed(bytes, {globals.size()});
+    EXPECT_EQ(parsed.Numbers(), std::vector<double>{9});
+    EXPECT_EQ(parsed.Labels(), std::vector<uint32_t>{3});
+}
+
+TEST(WorkSheetParser, StringRecordOnlyForAStringResult)
+{
+    const auto globals = Globals();
+    const auto bytes = Concat({globals, BiffBof(0x0010), Formula(0, 0, ByteBuilder{}.f64(5).data()),
+                               StringRecord("no"), Formula(1, 0, kStringResult), StringRecord("yes"), BiffEof()});
+    Parsed parsed(bytes, {globals.size()});
+    ASSERT_EQ(parsed.Sheet().m_FormulaList.m_nCount, 2);
+    const CExcelRecordFormula* number = parsed.Sheet().m_FormulaList.m_pHead;
+    EXPECT_EQ(number->GetResultKind(), 4);
+    EXPECT_EQ(number->GetNumber(), 5.0);
+    EXPECT_EQ(number->GetString(), u"");
+    EXPECT_EQ(number->m_pNext->GetString(), u"yes");
+    EXPECT_EQ(number->m_pNext->GetArray(), nullptr);
+}
+
+TEST(WorkSheetParser, ABodyRunningPastTheEndIsNotRead)
+{
+    const auto globals = Globals();
+    auto bytes = Concat({globals, BiffBof(0x0010), Number(0, 0, 1), Number(1, 0, 2)});
+    bytes.resize(bytes.size() - 3); // the last NUMBER loses its last bytes
+    Parsed parsed(bytes, {globals.size()});
+    EXPECT_EQ(parsed.Numbers(), std::vector<double>{1});
+
+    bytes = Concat({globals, BiffBof(0x0010), Number(0, 0, 1), {0x03, 0x02}}); // half a header
+    Parsed half(bytes, {globals.size()});
+    EXPECT_EQ(half.Numbers(), std::vector<double>{1});
+}
+
+TEST(WorkSheetParser, EmbeddedChartRecordsNeverBecomeCells)
+{
+    const auto globals = Globals();
+    const auto chart = Concat({BiffBof(0x0020), Number(0, 0, 100), BiffRecord(0x0201, ByteBuilder{}.u16(0).u16(0).u16(0)),
+                               BiffEof()});
+    const auto bytes = Concat({globals, BiffBof(0x0010), Number(0, 0, 1), chart, Number(1, 0, 2), BiffEof(),
+                               Number(2, 0, 3)});
+    Parsed parsed(bytes, {globals.size()});
+    EXPECT_EQ(parsed.Numbers(), (std::vector<double>{1, 2, 3}));
+    EXPECT_EQ(parsed.Sheet().m_BlankList.m_nCount, 0);
+}
+
+TEST(WorkSheetParser, AChartWithoutItsEofEndsAtTheFirstWorksheetOnlyRecord)
+{
+    const auto globals = Globals();
+    const auto bytes = Concat({globals, BiffBof(0x0010), BiffBof(0x0020), Number(0, 0, 100), Label(5, 0, 1),
+                               Number(6, 0, 6), BiffEof()});
+    Parsed parsed(bytes, {globals.size()});
+    EXPECT_EQ(parsed.Numbers(), std::vector<double>{6});
+    EXPECT_EQ(parsed.Labels(), std::vector<uint32_t>{1});
+}
+
+TEST(WorkSheetParser, MulRkCellsAreBoundedByTheBody)
+{
+    struct Case {
+        uint16_t first;
+        uint16_t last;
+        std::vector<int> columns;
+    };
+    const Case cases[] = {
+        {2, 4, {2, 3, 4}},
+        {2, 3, {2, 3}},       // fewer columns than cells: the columns win
+        {2, 0xFFFF, {2, 3, 4}}, // damaged last column: the body bounds it
+        {5, 1, {5, 6, 7}},    // last before first: the body decides
+    };
+    const auto globals = Globals();
+    for (const Case& c : cases) {
+        const auto mulrk = BiffRecord(0x00BD, ByteBuilder{}.u16(0).u16(c.first).u16(15).u32(2).u16(15).u32(6)
+                                                  .u16(15).u32(10).u16(c.last));
+        Parsed parsed(Concat({globals, BiffBof(0x0010), mulrk, Number(9, 9, 9), BiffEof()}), {globals.size()});
+        std::vector<int> columns;
+        for (auto* r = parsed.Sheet().m_RKList.m_pHead; r; r = r->m_pNext)
+            columns.push_back(r->GetColumn());
+        EXPECT_EQ(columns, c.columns) << c.first << "-" << c.last;
+        EXPECT_EQ(parsed.Numbers(), std::vector<double>{9});
+    }
+}
+
+TEST(WorkSheetParser, ASheetEndsWhereTheNextSubstreamStarts)
+{
+    const auto globals = Globals();
+    const auto first = Concat({BiffBof(0x0010), Number(0, 0, 1)}); // no EOF
+    const auto second = Concat({BiffBof(0x0010), Number(0, 0, 2), BiffEof()});
+    const auto bytes = Concat({globals, first, second});
+    // The sheets are listed in the opposite order of their substreams, and
+    // a third sheet lies beyond the end of the file.
+    Parsed parsed(bytes, {globals.size() + first.size(), globals.size(), bytes.size() + 100});
+    EXPECT_EQ(parsed.Numbers(0), std::vector<double>{2});
+    EXPECT_EQ(parsed.Numbers(1), std::vector<double>{1});
+    EXPECT_TRUE(parsed.Numbers(2).empty());
+}
+
+TEST(WorkSheetParser, StopFlagEndsTheParse)
+{
+    const auto globals = Globals();
+    const auto bytes = Concat({globals, BiffBof(0x0010), Number(0, 0, 1), BiffEof()});
+    Parsed parsed(bytes, {globals.size()}, true);
+    EXPECT_FALSE(parsed.Result());
+    EXPECT_TRUE(parsed.Numbers().empty());
+}
+
+TEST(WorkSheetParser, EmptyFileIsNotParsed)
+{
+    Parsed parsed({}, {0});
+    EXPECT_FALSE(parsed.Result());
+}
