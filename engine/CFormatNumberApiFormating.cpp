@@ -1,0 +1,199 @@
+#include "CFormatNumberApiFormating.h"
+
+#include "CNumberFormatCache.h"
+#include "DecimalDigits.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+#include <string_view>
+
+namespace {
+
+constexpr double kGeneralScientificFrom = 100000000000.0;
+constexpr std::u16string_view kGeneralCode = u"#.#########";
+constexpr int kMaxDenominatorPlaceholders = 9;
+// Beyond this a double no longer fits the 64-bit integers the rounding uses.
+constexpr double kLargestRoundable = 9.2e18;
+
+std::u16string Widen(std::string_view text)
+{
+    return std::u16string(text.begin(), text.end());
+}
+
+void ReplaceAll(std::u16string& text, std::u16string_view from, std::u16string_view to)
+{
+    for (size_t at = text.find(from); at != std::u16string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+}
+
+// The leading decimal number of a text: blanks, a sign, digits with an
+// optional point and exponent. 0 when the text does not begin with one.
+double LeadingNumber(std::u16string_view text)
+{
+    std::string ascii;
+    size_t i = 0;
+    while (i < text.size() && (text[i] == u' ' || text[i] == u'\t'))
+        ++i;
+    auto take = [&](auto accept) {
+        while (i < text.size() && accept(text[i]))
+            ascii += static_cast<char>(text[i++]);
+    };
+    auto digits = [](char16_t c) { return c >= u'0' && c <= u'9'; };
+    if (i < text.size() && (text[i] == u'+' || text[i] == u'-'))
+        ascii += static_cast<char>(text[i++]);
+    take(digits);
+    if (i < text.size() && text[i] == u'.') {
+        ascii += '.';
+        ++i;
+        take(digits);
+    }
+    if (i + 1 < text.size() && (text[i] == u'e' || text[i] == u'E') &&
+        (digits(text[i + 1]) || text[i + 1] == u'+' || text[i + 1] == u'-')) {
+        ascii += 'e';
+        ++i;
+        if (text[i] == u'+' || text[i] == u'-')
+            ascii += static_cast<char>(text[i++]);
+        take(digits);
+    }
+    return std::strtod(ascii.c_str(), nullptr);
+}
+
+struct FractionCode {
+    int placeholders = 0;       // "?" after the "/"
+    std::u16string fixedText;   // characters between the "/" and the first "?"
+};
+
+FractionCode ScanFraction(const std::u16string& code)
+{
+    FractionCode scan;
+    bool afterSlash = false;
+    for (char16_t c : code) {
+        if (c == u'/') {
+            afterSlash = true;
+        } else if (!afterSlash) {
+            continue;
+        } else if (c == u'?') {
+            ++scan.placeholders;
+        } else if (scan.placeholders > 0) {
+            break;
+        } else if (scan.fixedText.size() < kMaxFixedDenominatorText) {
+            scan.fixedText += c;
+        }
+    }
+    return scan;
+}
+
+int32_t ToInt32(double value)
+{
+    if (!(value > std::numeric_limits<int32_t>::min()))
+        return value > 0 ? std::numeric_limits<int32_t>::max() : std::numeric_limits<int32_t>::min();
+    if (value > std::numeric_limits<int32_t>::max())
+        return std::numeric_limits<int32_t>::max();
+    return static_cast<int32_t>(value);
+}
+
+}  // namespace
+
+double CFormatNumberApiFormating::RoundHalfUp(double value)
+{
+    if (!(std::fabs(value) < kLargestRoundable))
+        return value;
+    const double truncated = static_cast<double>(static_cast<int64_t>(value));
+    return value - truncated >= 0.5 ? truncated + 1 : truncated;
+}
+
+int CFormatNumberApiFormating::ExtractCurrencyBlock(std::u16string& code, std::u16string& block,
+                                                    std::u16string& symbol)
+{
+    bool inBlock = false, afterDollar = false, afterDash = false;
+    for (char16_t c : code) {
+        if (!inBlock) {
+            if (c == u']')
+                break;
+            if (c != u'[')
+                continue;
+            inBlock = true;
+        }
+        block += c;
+        if (c == u'-' || c == u']')
+            afterDash = true;
+        if (afterDollar && !afterDash)
+            symbol += c;
+        if (c == u'$')
+            afterDollar = true;
+        else if (c == u']')
+            break;
+    }
+    if (!block.empty() && !symbol.empty())
+        ReplaceAll(code, block, u"$");
+    return 1;
+}
+
+std::u16string CFormatNumberApiFormating::FormatFraction(const std::u16string& code, double value) const
+{
+    if (!std::isfinite(value))
+        return {};
+    const FractionCode scan = ScanFraction(code);
+    double whole = std::trunc(value);
+    const double fraction = std::fabs(value - whole);
+    double numerator = 0, denominator = 0;
+    const double fixed = scan.fixedText.empty() ? 0 : LeadingNumber(scan.fixedText);
+    if (fixed >= 1 && fixed <= std::numeric_limits<int32_t>::max()) {
+        denominator = fixed;
+        numerator = denominator * fraction;
+    } else {
+        long long top = 0, bottom = 1;
+        const int digits = std::clamp(scan.placeholders, 1, kMaxDenominatorPlaceholders);
+        ClosestFraction(fraction, static_cast<long long>(std::pow(10.0, digits)) - 1, top, bottom);
+        if (top == bottom)  // the fraction rounds up to the next whole number
+            whole += value < 0 ? -1 : 1;
+        numerator = static_cast<double>(top == bottom ? 0 : top);
+        denominator = static_cast<double>(bottom);
+    }
+    std::u16string fractionText;
+    const double roundedNumerator = RoundHalfUp(numerator);
+    if (numerator != denominator && roundedNumerator > 0) {
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "%d/%d", ToInt32(roundedNumerator), ToInt32(RoundHalfUp(denominator)));
+        fractionText = Widen(buf);
+        if (value < 0 && whole == 0)  // the sign has no whole part to stand on
+            fractionText.insert(fractionText.begin(), u'-');
+    }
+    std::u16string wholeText = Format(u"#", whole);
+    if (wholeText.empty() && fractionText.empty())
+        wholeText = u"0";
+    return wholeText + u" " + fractionText;
+}
+
+std::u16string CFormatNumberApiFormating::Format(std::u16string code, double value) const
+{
+    if (code.find(u"General") != std::u16string::npos) {
+        if (std::fabs(value) >= kGeneralScientificFrom) {
+            char buf[64];
+            std::snprintf(buf, sizeof buf, "%G", value);
+            return Widen(buf);
+        }
+        code = kGeneralCode;
+    }
+    if (code.find(u"?/") != std::u16string::npos)
+        return FormatFraction(code, value);
+    std::u16string block, symbol;
+    ExtractCurrencyBlock(code, block, symbol);
+    // "[h]" stays: the formatter shows elapsed hours, as Excel does.
+    std::u16string text;
+    if (code.size() <= kMaxFormatterCode)
+        text = FormatNumberCode(code, value);
+    for (std::u16string_view pair : {u"_)", u"_(", u"_-", u"_ "})
+        ReplaceAll(text, pair, u"");
+    ReplaceAll(text, u"-??", u"-");
+    if (!block.empty() && !symbol.empty())
+        ReplaceAll(text, u"$", symbol);
+    if (text == u".")
+        text = u"0";
+    if (!text.empty() && text.back() == u'.')
+        text.pop_back();
+    return text;
+}
