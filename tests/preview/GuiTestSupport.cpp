@@ -5,6 +5,8 @@
 #include <QThread>
 #include <QWidget>
 
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 
 void EnsureGuiApp()
@@ -37,3 +39,16 @@ bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limi
 QImage Render(QWidget* widget) { return widget->grab().toImage(); }
 
 QColor ColorOf(COLORREF colour) { return QColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF); }
+
+namespace {
+
+// Widgets may be members of test fixtures: the application object exists
+// before any test is constructed.
+class CGuiEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override { EnsureGuiApp(); }
+};
+
+const ::testing::Environment* const g_pGuiEnvironment = ::testing::AddGlobalTestEnvironment(new CGuiEnvironment);
+
+} // namespace
