@@ -32,7 +32,12 @@ function(project_test name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS;ENV" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
-  set(test_env "CORPUS_DIR=${PROJECT_SOURCE_DIR}/../shared/corpus" ${T_ENV})
+  set(test_env "CORPUS_DIR=${PROJECT_SOURCE_DIR}/../shared/corpus")
+  # Extra variables reach the test through `cmake -E env`: the discovered
+  # tests' property list keeps only one ENVIRONMENT entry.
+  if(T_ENV)
+    set_property(TARGET ${name} PROPERTY CROSSCOMPILING_EMULATOR ${CMAKE_COMMAND} -E env ${T_ENV})
+  endif()
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
                        PROPERTIES ENVIRONMENT "${test_env}" TIMEOUT 300)
 endfunction()

@@ -1,0 +1,4 @@
+#include "CMFSSelectFileView.h"
+
+// Nothing to move on with until the page has its file list.
+void CMFSSelectFileView::OnRepairAndSave() {}

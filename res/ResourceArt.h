@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QIcon>
+#include <QImage>
+#include <QRgb>
+#include <QSize>
+
+// The program's pictures and icons. They are drawn in code at the sizes the
+// dialogs and the background painter are laid out for, once per process.
+namespace res {
+
+// Colours of the pictures' design: the bands at the top and bottom of the
+// wizard, the pale panel down its left side, and the window colour that the
+// parts the pictures do not cover keep.
+inline constexpr QRgb kBandColor = qRgb(0x1D, 0x6F, 0x42);
+inline constexpr QRgb kPanelColor = qRgb(0xEE, 0xF6, 0xF0);
+inline constexpr QRgb kPanelEdgeColor = qRgb(0xA8, 0xCF, 0xB6);
+inline constexpr QRgb kAccentColor = qRgb(0xF2, 0xB7, 0x3A);
+inline constexpr QRgb kWindowColor = qRgb(0xFF, 0xFF, 0xFF);
+
+inline constexpr QSize kBackgroundSize{847, 504};
+inline constexpr QSize kAboutSize{348, 367};
+inline constexpr QSize kConfirmationSize{398, 180};
+inline constexpr int kIconSize = 32;
+
+// The bitmap of that id (24-bit RGB), or a null image for an unknown id.
+QImage LoadBitmap(int id);
+// The icon of that id at 32 x 32, or a null icon for an unknown id.
+QIcon LoadIcon(int id);
+
+} // namespace res
