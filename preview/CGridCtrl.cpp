@@ -5,6 +5,7 @@
 #include <QHeaderView>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -150,11 +151,21 @@ void CGridCtrl::RequestSync()
     // One queued call at a time, however many changes the worker makes
     // meanwhile; the call takes all of them.
     if (!m_bSyncPending.exchange(true))
-        QMetaObject::invokeMethod(this, [this] { SyncWithStore(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, [this] { OnSyncRequested(); }, Qt::QueuedConnection);
+}
+
+void CGridCtrl::OnSyncRequested()
+{
+    const qint64 since = m_lastSync.isValid() ? m_lastSync.elapsed() : kMinSyncIntervalMs;
+    if (since >= kMinSyncIntervalMs)
+        SyncWithStore();
+    else
+        QTimer::singleShot(static_cast<int>(kMinSyncIntervalMs - since), this, [this] { SyncWithStore(); });
 }
 
 void CGridCtrl::SyncWithStore()
 {
+    m_lastSync.start();
     m_bSyncPending.store(false);
     const int32_t rows = m_store.GetRowCount();
     const int32_t columns = m_store.GetColumnCount();

@@ -2,6 +2,7 @@
 
 #include "CGridCellStore.h"
 
+#include <QElapsedTimer>
 #include <QFont>
 #include <QTableView>
 
@@ -30,6 +31,10 @@ public:
     static constexpr COLORREF kSelectionColour = RGB(182, 202, 234);
     // Text margin inside a cell, in pixels.
     static constexpr int kCellMargin = 3;
+    // The shortest time between two updates of what the view shows: a fill
+    // asks for a repaint several times per 100 rows, and the interface thread
+    // must stay free for the user.
+    static constexpr int kMinSyncIntervalMs = 25;
 
     explicit CGridCtrl(QWidget* parent = nullptr);
     ~CGridCtrl() override;
@@ -94,6 +99,8 @@ protected:
 
 private:
     void RequestSync();
+    // The queued update: now, or once the shortest interval has passed.
+    void OnSyncRequested();
     void DrawCell(QPainter& painter, const QRect& rect, const CGridCell* cell, bool selected, bool focus);
     void DrawBorder(QPainter& painter, const CGridCell& cell) const;
     QFont FontOf(const CGridCell* cell);
@@ -101,6 +108,7 @@ private:
     CGridCellStore m_store;
     CGridModel* m_pModel;
     std::atomic<bool> m_bSyncPending{false};
+    QElapsedTimer m_lastSync;
     // Screen fonts of the store's font table, made on first use while
     // painting.
     std::vector<std::optional<QFont>> m_screenFonts;

@@ -178,8 +178,10 @@ TEST_F(GridCtrlTest, RangeOutlineComesFromItsTopLeftCellOnly)
     EXPECT_EQ(PixelAt(Render(grid.get()), {middle.left(), middle.center().y()}), Qt::black);
 
     // Scrolled so that the range's first row is out of view: no outline.
+    ASSERT_TRUE(PumpUntil([this] { return grid->verticalScrollBar()->maximum() >= 2; }));
     grid->verticalScrollBar()->setValue(2);
     PumpEvents();
+    ASSERT_EQ(grid->verticalScrollBar()->value(), 2);
     const QRect last = CellRect(4, 2);
     EXPECT_NE(PixelAt(Render(grid.get()), {last.left(), last.center().y()}), Qt::black);
     // Back in view, drawn again.
@@ -261,8 +263,7 @@ TEST_F(GridCtrlTest, WorkerWritesWhileInterfacePaints)
         PumpEvents();
     }
     worker.join();
-    PumpEvents();
-    EXPECT_EQ(grid->model()->rowCount(), 2999);
+    EXPECT_TRUE(PumpUntil([this] { return grid->model()->rowCount() == 2999; }));
     EXPECT_EQ(grid->GetItemText(2999, 9), "26991");
 }
 

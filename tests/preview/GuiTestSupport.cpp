@@ -18,7 +18,10 @@ void EnsureGuiApp()
     static int argc = 1;
     static char name[] = "preview-tests";
     static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
+    // Never destroyed: Qt's own statics may be gone by the time a static
+    // application object would be torn down at exit.
+    static QApplication* app = new QApplication(argc, argv);
+    (void)app;
 }
 
 void PumpEvents() { QApplication::processEvents(QEventLoop::AllEvents); }
