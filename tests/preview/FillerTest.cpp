@@ -115,6 +115,19 @@ TEST_F(FillerTest, ChunkLoopEndsWithTheHighestAdmittedPosition)
     EXPECT_EQ(view->GetRowCount(), 60103);
 }
 
+TEST_F(FillerTest, GrowthFollowsFileOrderWithinAChunk)
+{
+    // Both in the third chunk; the first in the file (position 250) grows
+    // the grid to 350 rows, and the second (210) then fits.
+    Number(*sheet, 247, 0, 1);
+    Number(*sheet, 207, 0, 2);
+    EXPECT_EQ(FillNow(), 0);
+    EXPECT_EQ(Filler().GetChunkCounter(), 3u);
+    EXPECT_EQ(view->GetRowCount(), 350);
+    EXPECT_EQ(Text(247, 0), "1");
+    EXPECT_EQ(Text(207, 0), "2");
+}
+
 TEST_F(FillerTest, CellTextsOfEveryKind)
 {
     Number(*sheet, 0, 0, 3.14159, kXfTwoDecimals);

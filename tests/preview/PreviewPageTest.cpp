@@ -1,4 +1,6 @@
 #include "AppTestSupport.h"
+#include "CfbBuilder.h"
+#include "CFileParsingManager.h"
 #include "CCustomTabCtrl.h"
 #include "CEditFormulaBar.h"
 #include "CSFSPreViewData.h"
@@ -8,6 +10,8 @@
 #include "PreviewFillState.h"
 #include "SheetFixture.h"
 #include "TestFiles.h"
+#include "Text.h"
+#include "WorkbookFixture.h"
 
 #include <QCoreApplication>
 #include <QPushButton>
@@ -104,6 +108,39 @@ TEST_F(PreviewPage, OneTabPerSheetAndEachTabShowsItsOwnSheet)
     EXPECT_EQ(Grid()->geometry(), QRect(200, 55, client.width() - 225, client.height() - 140));
     EXPECT_EQ(Tabs()->geometry(), QRect(200, client.height() - 85, client.width() - 225, 20));
     EXPECT_EQ(page->GetFormulaBar()->geometry(), QRect(200, 30, client.width() - 225, 25));
+}
+
+TEST_F(PreviewPage, AWorkbookRecoveredFromBytesShowsItsSheets)
+{
+    // A compound file whose Workbook stream holds two sheets, recovered by
+    // the engine's parse.
+    const auto records = [](double base) {
+        return Concat({NumberRecord(0, 0, base), LabelRecord(0, 1, 1), RkRecord(1, 0, (7u << 2) | 2),
+                       FormulaRecord(2, 0, base + 1), NumberRecord(300, 2, base * 2)});
+    };
+    const auto stream = WorkbookStream({"zero", "one"}, {{"First", records(10)}, {"Second", records(20)}});
+    ScratchDir folder;
+    const auto path = folder.Write("two.xls", CfbBuilder{}.Stream(u"Workbook", stream).Build().bytes);
+    Doc()->SetSourceFile(QString::fromStdU16String(TextFromPath(path)));
+    ASSERT_TRUE(Doc()->PrepareRepair());
+    ASSERT_TRUE(ParseSourceFile(&Data()));
+    ASSERT_TRUE(page->LoadPreview());
+    ASSERT_EQ(Tabs()->GetItemCount(), 2);
+    EXPECT_EQ(Tabs()->tabText(0), "First");
+    EXPECT_EQ(Tabs()->tabText(1), "Second");
+    const std::pair<int, const char*> expected[] = {{0, "10"}, {1, "20"}};
+    for (const auto& [tab, first] : expected) {
+        Tabs()->SetCurSel(tab);
+        ASSERT_TRUE(FillEnded());
+        WaitFor([this] { return Grid()->GetItemText(301, 3) != ""; });
+        EXPECT_EQ(Grid()->GetItemText(1, 1), first);
+        EXPECT_EQ(Grid()->GetItemText(1, 2), "one");
+        EXPECT_EQ(Grid()->GetItemText(2, 1), "7");
+        EXPECT_EQ(Grid()->GetItemText(301, 3), QString::number(std::stoi(first) * 2));
+        EXPECT_EQ(Grid()->GetRowCount(), 403);
+        Grid()->SetFocusCell(3, 1);
+        EXPECT_EQ(page->GetFormulaBar()->text(), "A1+1");
+    }
 }
 
 TEST_F(PreviewPage, DraggedTabsStillShowTheirOwnSheets)
@@ -218,6 +255,17 @@ TEST_F(PreviewPage, BackAndSaveDuringAFillLeaveOnlyOnceTheWorkerHasStopped)
         EXPECT_TRUE(WaitFor([this, each] { return ShownPage() == Views()->GetView(each.target); }, 5000));
         EXPECT_EQ(g_bPreviewFilling.load(), 0);
     }
+}
+
+TEST_F(PreviewPage, EveryRepaintHandsTheKeyboardToBack)
+{
+    BuildFiveSheets();
+    ASSERT_TRUE(page->LoadPreview());
+    ASSERT_TRUE(FillEnded());
+    Grid()->setFocus();
+    ASSERT_EQ(Frame()->focusWidget(), Grid());
+    page->grab();
+    EXPECT_EQ(Frame()->focusWidget(), page->GetBackButton());
 }
 
 TEST_F(PreviewPage, BackAndSaveWithoutAFillLeaveAtOnce)
