@@ -88,7 +88,7 @@ private:
     void AddLiteral(std::u16string_view text);
     bool Bracket(std::u16string_view content);
     bool Condition(std::u16string_view content);
-    bool Color(std::u16string_view content);
+    void Color(std::u16string_view content);
     size_t RunLength(size_t at) const;
     bool Letter(size_t& i);
 
@@ -211,9 +211,8 @@ bool CTokenizer::Bracket(std::u16string_view content)
     if (content.empty())
         return true;
     if (content[0] == u'$') {  // [$symbol-locale]: the symbol is shown, the locale is ours
-        AddLiteral(content.substr(1, content.find(u'-') == std::u16string_view::npos
-                                         ? std::u16string_view::npos
-                                         : content.find(u'-') - 1));
+        const size_t dash = content.find(u'-');
+        AddLiteral(content.substr(1, dash == std::u16string_view::npos ? dash : dash - 1));
         return true;
     }
     if (content[0] == u'<' || content[0] == u'>' || content[0] == u'=')
@@ -251,21 +250,18 @@ bool CTokenizer::Condition(std::u16string_view content)
     return false;
 }
 
-bool CTokenizer::Color(std::u16string_view content)
+void CTokenizer::Color(std::u16string_view content)
 {
     for (const auto& named : kNamedColors) {
         if (content.size() == named.name.size() && StartsWithNoCase(content, named.name)) {
             Current().color = named.paletteIndex;
-            return true;
+            return;
         }
     }
     double number = 0;
     if (StartsWithNoCase(content, u"color") && ParseNumber(content.substr(5), number) &&
-        number >= 1 && number <= kPaletteColors && number == static_cast<int>(number)) {
+        number >= 1 && number <= kPaletteColors && number == static_cast<int>(number))
         Current().color = kFirstPaletteColor - 1 + static_cast<int>(number);
-        return true;
-    }
-    return false;
 }
 
 std::u16string CharText(const Token& token)
@@ -276,7 +272,6 @@ std::u16string CharText(const Token& token)
     case Kind::Comma: return std::u16string(1, u',');
     case Kind::Percent: return std::u16string(1, u'%');
     case Kind::Slash: return std::u16string(1, u'/');
-    case Kind::Exponent: return token.text;
     default: return token.text;
     }
 }

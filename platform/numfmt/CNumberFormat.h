@@ -81,7 +81,6 @@ public:
     virtual ~CNumberFormat() = default;
 
     bool IsValid() const { return m_bValid; }
-    size_t SectionCount() const { return m_sections.size(); }
 
     FormattedNumber Format(double value) const;
     // Text through the text section; text shows as it is when there is none.

@@ -180,3 +180,12 @@ TEST(DataConversion, DecodeRK)
         EXPECT_EQ(CDataConversion::DecodeRK(bytes), c.expected) << std::hex << c.rk;
     }
 }
+
+TEST(ExcelNumberFormatManager, IndexesWithoutAFormatPrintTheValue)
+{
+    for (uint16_t index = 23; index <= 36; ++index)
+        EXPECT_EQ(BuiltIn(index, 1234567.5), "1.23457e+06") << index;
+    for (unsigned index = 49; index <= 0xFFFF; index += 97)
+        EXPECT_EQ(BuiltIn(static_cast<uint16_t>(index), 0.25), "0.25") << index;
+    EXPECT_EQ(BuiltIn(0xFFFF, -2), "-2");
+}

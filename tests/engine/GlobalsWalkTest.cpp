@@ -11,10 +11,14 @@
 #include "ParseState.h"
 #include "TestFiles.h"
 #include "Text.h"
+#include "WorkerThread.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -417,4 +421,53 @@ TEST(GlobalsWalk, StopFlagEndsTheWalkAtOnce)
     EXPECT_FALSE(completed);
     EXPECT_EQ(Count(walked->Book().m_FontList), 0);
     EXPECT_TRUE(PrivateTempFiles().empty());
+}
+
+TEST(GlobalsWalk, MutatedGlobalsWalkWithoutCrashOrLeftoverFiles)
+{
+    const std::vector<uint8_t> sst = ByteBuilder{}.u32(3).u32(3).u16(6).u8(0).ascii("abc");
+    const auto sound = Concat({
+        BiffBof(kGlobals), Font(200, "Arial"), Format(164, "0.0"), XF(0, 164), Boundsheet(0, 0, "S"),
+        BiffRecord(0x01AE, ByteBuilder{}.u16(1).u16(0x0401)), BiffRecord(0x0017, ByteBuilder{}.u16(1).u16(0).u16(0).u16(0)),
+        Name("N"), BiffRecord(0x00FC, sst), BiffRecord(kContinue, ByteBuilder{}.u8(1).utf16(u"def").u16(2).u8(0x0C).u16(1).u32(2).ascii("gh")),
+        BiffRecord(kContinue, ByteBuilder{}.u16(0).u16(1).fill(2, 0).u16(1).u8(0).ascii("z")), BiffEof(),
+        BiffBof(kWorksheet), BiffEof(),
+    });
+    uint32_t state = 12345;
+    auto next = [&state] {
+        state = state * 1103515245u + 12345u;
+        return state >> 8;
+    };
+    for (int round = 0; round < 60; ++round) {
+        std::vector<uint8_t> bytes = sound;
+        const int flips = 1 + static_cast<int>(next() % 6);
+        for (int f = 0; f < flips; ++f)
+            bytes[20 + next() % (bytes.size() - 20)] = static_cast<uint8_t>(next());
+        const auto walked = Walk(bytes);
+        ASSERT_GE(walked->Books(), 1) << round;
+        EXPECT_TRUE(PrivateTempFiles().empty()) << round;
+    }
+}
+
+TEST(GlobalsWalk, PauseHoldsTheWalkUntilResumed)
+{
+    auto walked = std::make_unique<Walked>();
+    const auto path = TextFromPath(walked->dir.Write("book.bin", Concat({BiffBof(kGlobals), Font(200, "A"), BiffEof()})));
+    walked->data->SetFileName(path);
+    CExcelScanFile scan;
+    scan.SetFileName(path);
+    ASSERT_TRUE(scan.ScanBOFRecords(walked->data.get()));
+    CExcelProcessData().BuildWorkBooks(walked->data.get());
+    g_bPauseParse.Set();
+    std::atomic<int> result{-1};
+    CWorkerThread worker;
+    ASSERT_TRUE(worker.CreateSuspended([&] { result = scan.ScanWorkBooks(walked->data.get()) ? 1 : 0; }));
+    worker.Resume();
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(result, -1);
+    EXPECT_EQ(Count(walked->Book().m_FontList), 0);
+    g_bPauseParse.Clear();
+    worker.Join();
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(Count(walked->Book().m_FontList), 1);
 }
