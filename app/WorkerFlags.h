@@ -1,20 +1,17 @@
 #pragma once
 
 #include "PauseFlag.h"
+#include "PreviewFillState.h"
 #include "SaveState.h"
 
 #include <atomic>
 #include <cstdint>
 
 // Worker state that the main frame and the job pages read while the
-// workers that own it are still to come: the preview fill's and the
-// multiple-file run's. Every access is atomic. The parse worker's state
-// lives with the engine (ParseState.h), the save worker's with the writer
-// (SaveState.h).
-
-// Preview fill.
-inline std::atomic<uint8_t> g_bPreviewFilling{0};
-inline std::atomic<uint8_t> g_bStopPreviewFill{0};
+// multiple-file run that owns it is still to come. Every access is atomic.
+// The parse worker's state lives with the engine (ParseState.h), the save
+// worker's with the writer (SaveState.h), the preview fill's with the
+// preview (PreviewFillState.h).
 
 // Multiple-file run.
 inline std::atomic<uint32_t> g_bMFSRunning{0};
