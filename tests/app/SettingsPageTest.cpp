@@ -77,6 +77,9 @@ TEST_F(SettingsPage, ControlsTextsAndIds)
         else
             EXPECT_EQ(static_cast<QLineEdit*>(c.control)->text(), c.text); // empty until shown
     }
+    // Alt with the underlined letter presses the button.
+    EXPECT_EQ(Page()->GetApplyButton()->shortcut(), QKeySequence(Qt::ALT | Qt::Key_A));
+    EXPECT_EQ(Page()->GetCancelButton()->shortcut(), QKeySequence(Qt::ALT | Qt::Key_C));
     EXPECT_FALSE(Page()->GetApplyButton()->icon().isNull());
     EXPECT_FALSE(Page()->GetCancelButton()->icon().isNull());
     EXPECT_EQ(Page()->GetStartUpCaption()->text(), "Application Startup mode:");
