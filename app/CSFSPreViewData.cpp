@@ -28,5 +28,7 @@ void CSFSPreViewData::StopPreviewThread() { g_bStopPreviewFill.store(1); }
 
 void CSFSPreViewData::StartWaitTimer() { m_pWaitTimer->start(); }
 
-// Nothing to show again until the page has its sheet viewer.
+// Nothing to build or show again until the page has its sheet viewer.
+bool CSFSPreViewData::LoadPreview() { return false; }
+
 void CSFSPreViewData::ShowSelectedSheet() {}

@@ -11,6 +11,9 @@ public:
 
     explicit CSFSPreViewData(QWidget* parent = nullptr);
 
+    // Builds the preview of the document's current recovery; true when its
+    // sheets were listed.
+    bool LoadPreview();
     // Asks a running fill to stop.
     void StopPreviewThread();
     // Polls every second until the fill has ended; then, when the main
