@@ -1,4 +1,5 @@
 // Constants: strings, numbers, Booleans, errors and array constants.
+#include "CConstData.h"
 #include "CExcelFormulaParser.h"
 #include "FormulaText.h"
 
@@ -60,7 +61,7 @@ const std::u16string& CExcelFormulaParser::ParseErr(uint8_t)
         return Nothing();
     const uint8_t code = ByteAt(m_nPosition);
     Advance(1);
-    return PushAtom(FormulaText::ErrorLiteral(code));
+    return PushAtom(CConstData::GetErrorText(&code));
 }
 
 const std::u16string& CExcelFormulaParser::ParseBool(uint8_t)
@@ -156,7 +157,7 @@ bool CExcelFormulaParser::AppendArrayValue(std::u16string& text)
     else if (type == kValueBool)
         text += BoolText(ByteAt(at + 1));
     else
-        text += FormulaText::ErrorLiteral(ByteAt(at + 1));
+        text += CConstData::GetErrorText(m_pTokens + at + 1);
     m_nConstants += kFixedValueSize;
     return true;
 }

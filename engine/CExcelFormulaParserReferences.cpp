@@ -1,6 +1,8 @@
 // References, names, shared and array formulas, data tables.
 #include "CByteBuffer.h"
+#include "CExcelCelRange.h"
 #include "CExcelFormulaParser.h"
+#include "CExcelRecordMulOpTable.h"
 #include "CExcelWorkBook.h"
 #include "FormulaText.h"
 
@@ -18,14 +20,34 @@ constexpr uint32_t kArrayFormulaTokens = 12;
 
 const char16_t kRefError[] = u"#REF!";
 
-template <typename T>
-const T* Nth(const CTList<T>& list, uint32_t position)
+// TABLE flags: which input cells a data table has.
+constexpr uint8_t kColumnInput = 0;
+constexpr uint8_t kRowInput = 4;
+constexpr uint8_t kTwoInputs = 12;
+
+// The text of the data table whose range starts at row and column; empty
+// text when the sheet has no such table or its flags name no inputs.
+std::u16string TableText(const CExcelWorkSheet* sheet, uint16_t row, uint16_t column)
 {
-    uint32_t at = 0;
-    for (const T* item = list.m_pHead; item; item = item->m_pNext, ++at)
-        if (at == position)
-            return item;
-    return nullptr;
+    if (!sheet)
+        return {};
+    for (const CExcelRecordMulOpTable* table = sheet->m_TableList.m_pHead; table; table = table->m_pNext) {
+        CExcelCelRange6 range;
+        table->GetRange(range);
+        if (range.GetFirstRow() != row || range.GetFirstColumn() != column)
+            continue;
+        switch (table->GetFlags()) {
+        case kColumnInput:
+            return u"{=TABLE(," + table->GetFirstInputText() + u")}";
+        case kRowInput:
+            return u"{=TABLE(" + table->GetFirstInputText() + u",)}";
+        case kTwoInputs:
+            return u"{=TABLE(" + table->GetFirstInputText() + u"," + table->GetSecondInputText() + u")}";
+        default:
+            return {};
+        }
+    }
+    return {};
 }
 
 } // namespace
@@ -46,7 +68,7 @@ void CExcelFormulaParser::AppendCell(std::u16string& text, uint16_t rowField, ui
         column = static_cast<uint32_t>(int64_t{m_nColumn} + static_cast<int8_t>(column)) & 0xFF;
     if (!columnRelative)
         text += u'$';
-    FormulaText::AppendColumn(text, column);
+    text += CExcelCelRange::ColumnLetters(column);
     if (!rowRelative)
         text += u'$';
     FormulaText::AppendDecimal(text, row + 1);
@@ -170,7 +192,7 @@ bool CExcelFormulaParser::IsInternalReference(uint16_t refIndex) const
 {
     const CExcelRecordGWBEXTERNSHEET* externSheet = m_pWorkBook ? m_pWorkBook->m_ExternSheetList.m_pHead : nullptr;
     const CExcelRecordGWBEXTERNSHEET_REFData* ref = externSheet ? externSheet->GetReference(refIndex) : nullptr;
-    const CExcelRecordGWBSUPBOOK* supbook = ref ? Nth(m_pWorkBook->m_SupBookList, ref->GetSupBookIndex()) : nullptr;
+    const CExcelRecordGWBSUPBOOK* supbook = ref ? ChainAt(m_pWorkBook->m_SupBookList.m_pHead, ref->GetSupBookIndex()) : nullptr;
     return supbook && supbook->IsInternal();
 }
 
@@ -257,10 +279,13 @@ const std::u16string& CExcelFormulaParser::ParseExp(uint8_t)
     return Push(operand, kBindLoosest);
 }
 
+// A cell of a data table; the text names the table's input cells.
 const std::u16string& CExcelFormulaParser::ParseTbl(uint8_t)
 {
     if (!Fits(4))
         return Nothing();
+    const uint16_t row = WordAt(m_nPosition);
+    const uint16_t column = WordAt(m_nPosition + 2);
     Advance(4);
-    return PushAtom({});
+    return PushAtom(TableText(m_pSheet, row, column));
 }

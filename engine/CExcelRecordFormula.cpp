@@ -2,6 +2,7 @@
 
 #include "CConstData.h"
 #include "CDataReader.h"
+#include "CExcelNumberFormatManager.h"
 #include "CExcelWorkBook.h"
 #include "ParseState.h"
 
@@ -83,10 +84,8 @@ std::u16string CExcelRecordFormula::GetNumberFormat(const CExcelWorkBook* book) 
     return book ? book->GetNumberFormat(m_nXF) : CExcelRecordWBFORMAT::GetFormatCode(nullptr, 0);
 }
 
-std::u16string CExcelRecordFormula::GetValueText(const CExcelWorkBook* /*book*/) const
+std::u16string CExcelRecordFormula::GetValueText(const CExcelWorkBook* book) const
 {
-    // A number prints with %G: the preview and the writer format number
-    // results themselves, through GetNumber and GetNumberFormat.
     switch (m_nResultKind) {
     case String:
         return GetString();
@@ -96,12 +95,16 @@ std::u16string CExcelRecordFormula::GetValueText(const CExcelWorkBook* /*book*/)
         return CConstData::GetErrorText(&m_result[2]);
     case EmptyString:
         return {};
-    default: {
-        char text[64];
-        std::snprintf(text, sizeof text, "%G", GetNumber());
-        return std::u16string(text, text + std::strlen(text));
+    default:
+        break;
     }
+    if (book) {
+        const CExcelRecordWBXF* xf = book->GetXF(m_nXF);
+        return CExcelNumberFormatManager().FormatBuiltIn(m_result, xf ? xf->GetFormatIndex() : 0);
     }
+    char text[64];
+    std::snprintf(text, sizeof text, "%G", GetNumber());
+    return std::u16string(text, text + std::strlen(text));
 }
 
 std::u16string CExcelRecordFormula::GetString() const

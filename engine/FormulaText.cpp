@@ -112,29 +112,6 @@ void AppendNumber(std::u16string& text, double value)
         text += *p == 'e' ? u'E' : static_cast<char16_t>(*p);
 }
 
-const char16_t* ErrorLiteral(uint8_t code)
-{
-    struct Literal {
-        uint8_t code;
-        const char16_t* text;
-    };
-    static constexpr Literal kLiterals[] = {
-        {0x00, u"#NULL!"}, {0x07, u"#DIV/0!"}, {0x0F, u"#VALUE!"}, {0x17, u"#REF!"},
-        {0x1D, u"#NAME?"}, {0x24, u"#NUM!"},   {0x2A, u"#N/A"},
-    };
-    for (const auto& literal : kLiterals)
-        if (literal.code == code)
-            return literal.text;
-    return u"";
-}
-
-void AppendColumn(std::u16string& text, uint32_t column)
-{
-    if (column >= 26)
-        text += static_cast<char16_t>(column / 26 + 64);
-    text += static_cast<char16_t>(u'A' + column % 26);
-}
-
 void AppendSheetPrefix(std::u16string& text, const std::u16string& sheet)
 {
     if (sheet.empty() || !RangeNeedsQuotes(sheet)) {

@@ -14,12 +14,6 @@ void AppendDecimal(std::u16string& text, uint32_t value);
 // exponent form (1E+20, 1.5E-07); "#NUM!" for values no formula can hold.
 void AppendNumber(std::u16string& text, double value);
 
-// A BIFF error code's literal; empty text for a code BIFF does not define.
-const char16_t* ErrorLiteral(uint8_t code);
-
-// Column letters (A ... IV) of a column number below 256.
-void AppendColumn(std::u16string& text, uint32_t column);
-
 // A sheet name (or "First:Last" names) as a reference prefix, quoted when
 // Excel would otherwise read it as something else, followed by "!".
 void AppendSheetPrefix(std::u16string& text, const std::u16string& sheet);

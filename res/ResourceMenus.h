@@ -2,8 +2,6 @@
 
 #include "ResourceIds.h"
 
-#include <span>
-
 // The menu bar, the tool bar and the accelerator table as data; the main
 // frame builds its bars from these tables.
 namespace res {

@@ -1,5 +1,6 @@
 #include "ByteBuilder.h"
 #include "CExcelRecordFormula.h"
+#include "CExcelWorkBook.h"
 #include "ParseState.h"
 
 #include <gtest/gtest.h>
@@ -130,4 +131,39 @@ TEST(FormulaRecord, CompanionRanges)
     EXPECT_EQ(withArray.GetArrayFirstColumn(), 0);
     EXPECT_EQ(withArray.GetArrayLastColumn(), 255);
     EXPECT_EQ(withArray.GetSharedFormula(), nullptr);
+}
+
+TEST(FormulaRecord, NumberResultWithTheWorkbookUsesTheCellsBuiltInFormat)
+{
+    CExcelWorkBook book;
+    for (uint16_t format : {0, 2, 10}) { // General, 0.00, 0.00%
+        const std::vector<uint8_t> xf = ByteBuilder{}.u16(0).u16(format).fill(16, 0);
+        book.AddXF(new CExcelRecordWBXF(xf.data()));
+    }
+    struct Case {
+        uint16_t xf;
+        double value;
+        const char16_t* text;
+    };
+    for (const Case c : {Case{0, 1.5, u"1.5"}, Case{1, 1.5, u"1.50"}, Case{2, 0.125, u"12.50%"}, Case{9, 2.0, u"2"}}) {
+        const auto body = ByteBuilder{}.u16(0).u16(0).u16(c.xf).f64(c.value).u16(0).u32(0).data();
+        EXPECT_EQ(Make(body).GetValueText(&book), c.text) << c.xf;
+    }
+}
+
+TEST(FormulaRecord, FormulaTextIsRenderedOnceAndCached)
+{
+    CExcelWorkBook book;
+    CExcelWorkSheet sheet;
+    // =A1+1: tRefV A1 (relative row and column), tInt 1, tAdd
+    const std::vector<uint8_t> tokens = ByteBuilder{}.u16(9).u8(0x44).u16(0).u16(0xC000).u8(0x1E).u16(1).u8(0x03);
+    const auto body = FormulaBody(ByteBuilder{}.f64(2.0).data(), tokens);
+    CExcelRecordFormula formula = Make(body);
+    EXPECT_EQ(formula.GetFormulaText(nullptr, &book, &sheet), u"A1+1");
+    EXPECT_EQ(formula.GetFormulaText(nullptr, &book, &sheet), u"A1+1");
+
+    const auto bare = FormulaBody(ByteBuilder{}.f64(2.0).data());
+    CExcelRecordFormula empty = Make(bare);
+    EXPECT_EQ(empty.GetFormulaText(nullptr, &book, &sheet), u"");
+    EXPECT_EQ(empty.GetFormulaText(nullptr, &book, &sheet), u"");
 }

@@ -1,5 +1,7 @@
 #include "CByteBuffer.h"
 #include "CExcelFormulaParser.h"
+#include "CExcelRecordFormula.h"
+#include "CExcelRecordMulOpTable.h"
 #include "CExcelWorkBook.h"
 #include "FormulaTokens.h"
 #include "FunctionTable.h"
@@ -21,12 +23,13 @@ struct Cell {
 };
 
 std::string Render(const Bytes& data, const CExcelWorkBook* book = nullptr, Cell cell = {},
-                   const CByteBuffer* shared = nullptr, const CByteBuffer* array = nullptr)
+                   const CByteBuffer* shared = nullptr, const CByteBuffer* array = nullptr,
+                   const CExcelWorkSheet* sheet = nullptr)
 {
     CExcelFormulaParser parser;
     const uint32_t available = static_cast<uint32_t>(data.size());
     return ToUtf8(parser.ParseFormula(data.data(), available, cell.row, cell.column, nullptr, book, shared,
-                                      array, nullptr));
+                                      array, sheet));
 }
 
 struct Case {
@@ -392,6 +395,42 @@ TEST(FormulaText, SharedAndArrayFormulas)
     EXPECT_EQ(Render(exp, nullptr, {}, &self), "");
 }
 
+// A data-table cell names the input cells of the TABLE record whose range
+// starts at the tTbl token's cell.
+TEST(FormulaText, DataTables)
+{
+    CExcelWorkSheet sheet;
+    const auto addTable = [&sheet](uint16_t row, uint8_t column, uint16_t flags) {
+        // TABLE: range (rows, columns), flags, first input (row, column),
+        // second input (row, column).
+        const std::vector<uint8_t> body =
+            ByteBuilder{}.u16(row).u16(row + 5).u8(column).u8(column + 2).u16(flags).u16(0).u16(1).u16(0).u16(2);
+        sheet.m_TableList.Add(new CExcelRecordMulOpTable(body.data()));
+    };
+    addTable(3, 1, 0);
+    addTable(3, 5, 4);
+    addTable(10, 1, 12);
+    addTable(20, 1, 8);
+    addTable(30, 1, 0x0D); // always-calculate bit beside the input flags
+    const auto tbl = [](uint16_t row, uint16_t column) { return Bytes(ByteBuilder{}.u8(0x02).u16(row).u16(column)); };
+    const struct {
+        Bytes data;
+        const char* text;
+    } cases[] = {
+        {Formula({tbl(3, 1)}), "{=TABLE(,B1)}"},
+        {Formula({tbl(3, 5)}), "{=TABLE(B1,)}"},
+        {Formula({tbl(10, 1)}), "{=TABLE(B1,C1)}"},
+        {Formula({tbl(20, 1)}), ""},
+        {Formula({tbl(30, 1)}), "{=TABLE(B1,C1)}"},
+        {Formula({tbl(4, 1)}), ""},
+        {Formula({tbl(3, 0x0101)}), ""},
+        {Formula({tbl(20, 1), Int(1), Op(0x03)}), "+1"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Render(c.data, nullptr, {}, nullptr, nullptr, &sheet), c.text) << c.text;
+    EXPECT_EQ(Render(Formula({tbl(3, 1)})), "");
+}
+
 // tMemArea keeps its areas among the extra data before later array constants.
 TEST(FormulaText, MemAreaDataIsSteppedOver)
 {
@@ -469,6 +508,35 @@ TEST(FormulaText, RandomTokenBytesFinish)
         (void)Render(data, &b.book, {next(), next()}, round % 2 ? &shared : nullptr);
     }
     SUCCEED();
+}
+
+// The FORMULA record hands its token data, cell and companions to the
+// renderer.
+TEST(FormulaText, FormulaRecordsRenderThroughTheRenderer)
+{
+    const auto formulaBody = [](uint16_t row, uint16_t column, const Bytes& tokenData) {
+        // row, column, XF, cached result (8), options, reserved (4), tokens.
+        Bytes body = ByteBuilder{}.u16(row).u16(column).u16(15).f64(0).u16(0).u32(0);
+        body.insert(body.end(), tokenData.begin(), tokenData.end());
+        return body;
+    };
+    Book b({u"Sheet1", u"Q1 Sales"}, {{1, 1}}, {u"Rate"});
+    const Bytes plain = formulaBody(4, 2, Formula({Ref3d(0, 0, kRel | 1), Name(1), Op(0x05)}));
+    CExcelRecordFormula record(plain.data(), static_cast<uint32_t>(plain.size()));
+    EXPECT_EQ(ToUtf8(record.GetFormulaText(nullptr, &b.book, nullptr)), "'Q1 Sales'!B1*Rate");
+    EXPECT_EQ(ToUtf8(record.GetFormulaText(nullptr, nullptr, nullptr)), "'Q1 Sales'!B1*Rate");
+
+    const Bytes cell = formulaBody(6, 3, Formula({ByteBuilder{}.u8(0x01).u16(5).u16(3)}));
+    CExcelRecordFormula shared(cell.data(), static_cast<uint32_t>(cell.size()));
+    Bytes sharedBody = ByteBuilder{}.u16(5).u16(9).u8(3).u8(3).u8(0).u8(5);
+    const Bytes sharedTokens = Formula({Ref(0, kRel | 0xFF, 0x2C), Ref(0, 0, 0x2C), Op(0x03)});
+    sharedBody.insert(sharedBody.end(), sharedTokens.begin(), sharedTokens.end());
+    shared.SetSharedFormula(sharedBody.data(), static_cast<uint32_t>(sharedBody.size()));
+    EXPECT_EQ(ToUtf8(shared.GetFormulaText(nullptr, &b.book, nullptr)), "C7+$A$1");
+
+    const Bytes bare(20, 0);
+    CExcelRecordFormula empty(bare.data(), static_cast<uint32_t>(bare.size()));
+    EXPECT_EQ(ToUtf8(empty.GetFormulaText(nullptr, &b.book, nullptr)), "");
 }
 
 TEST(FormulaOperand, KeepsItsText)

@@ -1,0 +1,112 @@
+#include "CXlBook.h"
+
+#include <algorithm>
+
+namespace {
+
+char16_t Folded(char16_t c)
+{
+    if ((c >= u'a' && c <= u'z') || (c >= 0xE0 && c <= 0xFE && c != 0xF7))
+        return char16_t(c - 32);
+    return c;
+}
+
+std::u16string NumberText(uint32_t n)
+{
+    std::u16string text;
+    for (char c : std::to_string(n))
+        text += char16_t(c);
+    return text;
+}
+
+} // namespace
+
+bool SameSheetName(std::u16string_view a, std::u16string_view b)
+{
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [](char16_t x, char16_t y) { return Folded(x) == Folded(y); });
+}
+
+size_t CXlBook::IndexOf(const CXlSheet* sheet) const
+{
+    for (size_t i = 0; i < m_sheets.size(); ++i) {
+        if (m_sheets[i].get() == sheet)
+            return i;
+    }
+    return m_sheets.size();
+}
+
+CXlSheet* CXlBook::FindSheet(std::u16string_view name) const
+{
+    for (const auto& sheet : m_sheets) {
+        if (SameSheetName(sheet->Name(), name))
+            return sheet.get();
+    }
+    return nullptr;
+}
+
+CXlSheet* CXlBook::AddSheet(size_t position)
+{
+    if (m_sheets.size() >= kMaxSheets)
+        return nullptr;
+    std::u16string name;
+    do {
+        name = u"Sheet" + NumberText(m_nextSheetNumber++);
+    } while (FindSheet(name));
+    position = std::min(position, m_sheets.size());
+    auto it = m_sheets.insert(m_sheets.begin() + static_cast<ptrdiff_t>(position),
+                              std::make_unique<CXlSheet>(std::move(name)));
+    if (m_sheets.size() > 1 && position <= m_activeSheet)
+        ++m_activeSheet;
+    return it->get();
+}
+
+bool CXlBook::MoveSheet(CXlSheet* sheet, size_t position)
+{
+    const size_t from = IndexOf(sheet);
+    if (from == m_sheets.size())
+        return false;
+    const CXlSheet* active = ActiveSheet();
+    auto owned = std::move(m_sheets[from]);
+    m_sheets.erase(m_sheets.begin() + static_cast<ptrdiff_t>(from));
+    position = std::min(position, m_sheets.size());
+    m_sheets.insert(m_sheets.begin() + static_cast<ptrdiff_t>(position), std::move(owned));
+    Activate(active);
+    return true;
+}
+
+bool CXlBook::IsValidSheetName(std::u16string_view name)
+{
+    if (name.empty() || name.size() > kMaxSheetNameLength)
+        return false;
+    if (name.front() == u'\'' || name.back() == u'\'')
+        return false;
+    return name.find_first_of(u":\\/?*[]") == std::u16string_view::npos;
+}
+
+bool CXlBook::RenameSheet(CXlSheet* sheet, std::u16string_view name)
+{
+    if (!IsValidSheetName(name) || IndexOf(sheet) == m_sheets.size())
+        return false;
+    const CXlSheet* other = FindSheet(name);
+    if (other && other != sheet)
+        return false;
+    sheet->SetName(std::u16string(name));
+    return true;
+}
+
+void CXlBook::Activate(const CXlSheet* sheet)
+{
+    const size_t index = IndexOf(sheet);
+    if (index < m_sheets.size())
+        m_activeSheet = index;
+}
+
+uint16_t CXlBook::ExternSheetIndex(const SXlExternSheet& entry)
+{
+    const auto found = std::find(m_externSheets.begin(), m_externSheets.end(), entry);
+    if (found != m_externSheets.end())
+        return static_cast<uint16_t>(found - m_externSheets.begin());
+    m_externSheets.push_back(entry);
+    return static_cast<uint16_t>(m_externSheets.size() - 1);
+}

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "CXlSheet.h"
+#include "CXlStringPool.h"
+#include "CXlStyleTable.h"
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// A 3-D reference's sheets, kept by identity so that renaming or moving a
+// sheet keeps the reference pointing where it was written.
+struct SXlExternSheet {
+    const CXlSheet* first = nullptr;
+    const CXlSheet* last = nullptr;
+    friend bool operator==(const SXlExternSheet&, const SXlExternSheet&) = default;
+};
+
+// One workbook of the model: its sheets in order, the active sheet, the
+// shared strings and the style table.
+class CXlBook {
+public:
+    static constexpr size_t kMaxSheets = 255;
+    static constexpr size_t kMaxSheetNameLength = 31;
+    // As many sheet pairs as one EXTERNSHEET record holds.
+    static constexpr size_t kMaxExternSheets = 1370;
+
+    explicit CXlBook(std::u16string name) : m_name(std::move(name)) {}
+
+    const std::u16string& Name() const { return m_name; }
+    bool IsClosed() const { return m_closed; }
+    void Close() { m_closed = true; }
+
+    size_t SheetCount() const { return m_sheets.size(); }
+    CXlSheet* Sheet(size_t index) const { return index < m_sheets.size() ? m_sheets[index].get() : nullptr; }
+    // Position of a sheet, or SheetCount() when it is not in this book.
+    size_t IndexOf(const CXlSheet* sheet) const;
+    CXlSheet* FindSheet(std::u16string_view name) const;
+
+    // Adds a sheet with the next free default name ("Sheet4") at position.
+    CXlSheet* AddSheet(size_t position);
+    // Moves a sheet to position (counted after its removal).
+    bool MoveSheet(CXlSheet* sheet, size_t position);
+    // Names a sheet; false for a name Excel refuses or one another sheet has.
+    bool RenameSheet(CXlSheet* sheet, std::u16string_view name);
+    static bool IsValidSheetName(std::u16string_view name);
+
+    CXlSheet* ActiveSheet() const { return Sheet(m_activeSheet); }
+    void Activate(const CXlSheet* sheet);
+
+    CXlStyleTable& Styles() { return m_styles; }
+    const CXlStyleTable& Styles() const { return m_styles; }
+    CXlStringPool& Strings() { return m_strings; }
+    const CXlStringPool& Strings() const { return m_strings; }
+
+    // The index of a 3-D reference's sheet pair, added when new.
+    uint16_t ExternSheetIndex(const SXlExternSheet& entry);
+    const std::vector<SXlExternSheet>& ExternSheets() const { return m_externSheets; }
+
+private:
+    std::u16string m_name;
+    std::vector<std::unique_ptr<CXlSheet>> m_sheets;
+    std::vector<SXlExternSheet> m_externSheets;
+    CXlStyleTable m_styles;
+    CXlStringPool m_strings;
+    size_t m_activeSheet = 0;
+    uint32_t m_nextSheetNumber = 1;
+    bool m_closed = false;
+};
+
+// Compares sheet names as Excel does: without regard to letter case.
+bool SameSheetName(std::u16string_view a, std::u16string_view b);

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+// Writes a compound file (version 3, 512-byte sectors) holding one stream
+// under the root. The stream is stored in regular sectors: a shorter one is
+// padded to the mini-stream cutoff, which every reader accepts.
+class CXlCompoundFileWriter {
+public:
+    static constexpr uint32_t kSectorSize = 512;
+    static constexpr uint32_t kMiniStreamCutoff = 4096;
+
+    // The bytes that surround the stream: the header sector before it, and
+    // after it the padding to whole sectors, the directory and the
+    // allocation tables. The stream itself is not copied.
+    struct SLayout {
+        std::vector<uint8_t> head;
+        std::vector<uint8_t> tail;
+    };
+    static bool Build(const std::u16string& streamName, size_t streamSize, SLayout& layout);
+
+    // Writes the pieces under a temporary name in the destination's folder
+    // and renames the file over the destination, so an existing file is
+    // replaced only by a complete new one. Fails when the folder does not
+    // exist.
+    static bool WriteFileAtomically(const std::filesystem::path& destination,
+                                    std::initializer_list<const std::vector<uint8_t>*> pieces);
+    // Both steps: the stream as a compound file at destination.
+    static bool Save(const std::filesystem::path& destination, const std::u16string& streamName,
+                     const std::vector<uint8_t>& stream);
+};

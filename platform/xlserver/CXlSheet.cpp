@@ -1,0 +1,495 @@
+#include "CXlSheet.h"
+
+#include <algorithm>
+
+namespace {
+
+// The cell whose run covers col, or the first one after it.
+template <class Cells>
+auto LowerRun(Cells& cells, uint32_t col)
+{
+    return std::lower_bound(cells.begin(), cells.end(), col,
+                            [](const SXlCell& cell, uint32_t c) { return cell.last < c; });
+}
+
+SXlCell BlankRun(uint32_t first, uint32_t last, uint16_t xf)
+{
+    SXlCell cell;
+    cell.first = static_cast<uint16_t>(first);
+    cell.last = static_cast<uint16_t>(last);
+    cell.xf = xf;
+    return cell;
+}
+
+// Joins neighbouring blank runs of one format, so formatting stays compact.
+void CoalesceBlanks(std::vector<SXlCell>& cells)
+{
+    size_t out = 0;
+    for (size_t i = 0; i < cells.size(); ++i) {
+        if (out > 0) {
+            SXlCell& prev = cells[out - 1];
+            const SXlCell& cur = cells[i];
+            if (prev.kind == EXlCellKind::Blank && cur.kind == EXlCellKind::Blank && prev.xf == cur.xf &&
+                prev.last + 1u == cur.first) {
+                prev.last = cur.last;
+                continue;
+            }
+        }
+        cells[out++] = cells[i];
+    }
+    cells.resize(out);
+}
+
+} // namespace
+
+SXlRow& CXlSheet::RowAt(uint32_t row)
+{
+    if (row >= m_rows.size())
+        m_rows.resize(row + 1);
+    return m_rows[row];
+}
+
+const SXlCell* CXlSheet::Find(uint32_t row, uint32_t col) const
+{
+    if (row >= m_rows.size())
+        return nullptr;
+    const auto& cells = m_rows[row].cells;
+    const auto it = LowerRun(cells, col);
+    return (it != cells.end() && it->first <= col) ? &*it : nullptr;
+}
+
+uint16_t CXlSheet::BaseFormat(uint32_t row, uint32_t col) const
+{
+    if (row < m_rows.size() && (m_rows[row].flags & SXlRow::kFormatted))
+        return m_rows[row].xf;
+    if (col < kXlColumnCount && (m_columns[col].flags & SXlColumn::kFormatted))
+        return m_columns[col].xf;
+    return 0;
+}
+
+uint16_t CXlSheet::FormatAt(uint32_t row, uint32_t col) const
+{
+    const SXlCell* cell = Find(row, col);
+    return cell ? cell->xf : BaseFormat(row, col);
+}
+
+SXlCell& CXlSheet::Touch(uint32_t row, uint32_t col)
+{
+    const uint16_t base = BaseFormat(row, col);
+    auto& cells = RowAt(row).cells;
+    if (cells.empty() || cells.back().last < col) {
+        cells.push_back(BlankRun(col, col, base));
+        return cells.back();
+    }
+    auto it = LowerRun(cells, col);
+    if (it == cells.end() || it->first > col)
+        return *cells.insert(it, BlankRun(col, col, base));
+    if (it->first == it->last)
+        return *it;
+    // Split a blank run so that col stands alone.
+    const SXlCell run = *it;
+    size_t pos = static_cast<size_t>(it - cells.begin());
+    std::vector<SXlCell> parts;
+    if (run.first < col)
+        parts.push_back(BlankRun(run.first, col - 1, run.xf));
+    const size_t middle = pos + parts.size();
+    parts.push_back(BlankRun(col, col, run.xf));
+    if (run.last > col)
+        parts.push_back(BlankRun(col + 1, run.last, run.xf));
+    cells.erase(cells.begin() + static_cast<ptrdiff_t>(pos));
+    cells.insert(cells.begin() + static_cast<ptrdiff_t>(pos), parts.begin(), parts.end());
+    return cells[middle];
+}
+
+const SXlFormula* CXlSheet::FormulaOf(const SXlCell& cell) const
+{
+    if (cell.kind != EXlCellKind::Formula || cell.index >= m_formulas.size())
+        return nullptr;
+    return &m_formulas[cell.index];
+}
+
+bool CXlSheet::IsInArray(uint32_t row, uint32_t col) const
+{
+    const SXlCell* cell = Find(row, col);
+    const SXlFormula* formula = cell ? FormulaOf(*cell) : nullptr;
+    return formula && (formula->isArray || formula->arrayMember);
+}
+
+bool CXlSheet::WritableValueCell(uint32_t row, uint32_t col) const
+{
+    return row < kXlRowCount && col < kXlColumnCount && !IsInArray(row, col);
+}
+
+void CXlSheet::ReleaseContent(SXlCell& cell)
+{
+    if (cell.kind == EXlCellKind::Formula && cell.index < m_formulas.size()) {
+        m_formulas[cell.index] = SXlFormula{};
+        m_freeFormulas.push_back(cell.index);
+    }
+    cell.kind = EXlCellKind::Blank;
+    cell.number = 0;
+    cell.code = 0;
+}
+
+uint32_t CXlSheet::StoreFormula(SXlFormula formula)
+{
+    if (!m_freeFormulas.empty()) {
+        const uint32_t slot = m_freeFormulas.back();
+        m_freeFormulas.pop_back();
+        m_formulas[slot] = std::move(formula);
+        return slot;
+    }
+    m_formulas.push_back(std::move(formula));
+    return static_cast<uint32_t>(m_formulas.size() - 1);
+}
+
+bool CXlSheet::SetNumber(uint32_t row, uint32_t col, double value)
+{
+    if (!WritableValueCell(row, col))
+        return false;
+    SXlCell& cell = Touch(row, col);
+    ReleaseContent(cell);
+    cell.kind = EXlCellKind::Number;
+    cell.number = value;
+    return true;
+}
+
+bool CXlSheet::SetText(uint32_t row, uint32_t col, uint32_t stringIndex)
+{
+    if (!WritableValueCell(row, col))
+        return false;
+    SXlCell& cell = Touch(row, col);
+    ReleaseContent(cell);
+    cell.kind = EXlCellKind::Text;
+    cell.index = stringIndex;
+    return true;
+}
+
+bool CXlSheet::SetBoolean(uint32_t row, uint32_t col, bool value)
+{
+    if (!WritableValueCell(row, col))
+        return false;
+    SXlCell& cell = Touch(row, col);
+    ReleaseContent(cell);
+    cell.kind = EXlCellKind::Boolean;
+    cell.code = value ? 1 : 0;
+    return true;
+}
+
+bool CXlSheet::SetError(uint32_t row, uint32_t col, uint8_t code)
+{
+    if (!WritableValueCell(row, col))
+        return false;
+    SXlCell& cell = Touch(row, col);
+    ReleaseContent(cell);
+    cell.kind = EXlCellKind::Error;
+    cell.code = code;
+    return true;
+}
+
+bool CXlSheet::SetFormula(uint32_t row, uint32_t col, SXlFormula formula)
+{
+    if (!WritableValueCell(row, col))
+        return false;
+    SXlCell& cell = Touch(row, col);
+    ReleaseContent(cell);
+    cell.kind = EXlCellKind::Formula;
+    cell.index = StoreFormula(std::move(formula));
+    return true;
+}
+
+bool CXlSheet::ClearValue(uint32_t row, uint32_t col)
+{
+    if (!WritableValueCell(row, col))
+        return false;
+    if (Find(row, col))
+        ReleaseContent(Touch(row, col));
+    return true;
+}
+
+void CXlSheet::ClearArrayCells(const SXlArea& area)
+{
+    for (uint32_t r = area.firstRow; r <= area.lastRow; ++r) {
+        for (uint32_t c = area.firstCol; c <= area.lastCol; ++c) {
+            if (Find(r, c))
+                ReleaseContent(Touch(r, c));
+        }
+    }
+}
+
+bool CXlSheet::SetArrayFormula(const SXlArea& area, SXlFormula formula)
+{
+    if (area.lastRow >= kXlRowCount || area.lastCol >= kXlColumnCount)
+        return false;
+    // Every array the new one touches must lie wholly inside it.
+    std::vector<SXlArea> replaced;
+    for (uint32_t r = area.firstRow; r <= area.lastRow && r < m_rows.size(); ++r) {
+        for (const SXlCell& cell : m_rows[r].cells) {
+            const SXlFormula* old = cell.first >= area.firstCol && cell.first <= area.lastCol ? FormulaOf(cell)
+                                                                                               : nullptr;
+            if (old && (old->isArray || old->arrayMember)) {
+                if (!(BoundingArea(area, old->arrayArea) == area))
+                    return false;
+                replaced.push_back(old->arrayArea);
+            }
+        }
+    }
+    for (const SXlArea& old : replaced)
+        ClearArrayCells(old);
+    formula.isArray = true;
+    formula.arrayArea = area;
+    for (uint32_t r = area.firstRow; r <= area.lastRow; ++r) {
+        for (uint32_t c = area.firstCol; c <= area.lastCol; ++c) {
+            SXlCell& cell = Touch(r, c);
+            ReleaseContent(cell);
+            cell.kind = EXlCellKind::Formula;
+            if (r == area.firstRow && c == area.firstCol) {
+                cell.index = StoreFormula(formula);
+            } else {
+                SXlFormula member;
+                member.arrayMember = true;
+                member.arrayArea = area;
+                cell.index = StoreFormula(std::move(member));
+            }
+        }
+    }
+    return true;
+}
+
+void CXlSheet::MapRowSpan(uint32_t row, uint32_t c1, uint32_t c2, const GapBase& gapBase, XfMapping& mapping,
+                          bool apply)
+{
+    static const std::vector<SXlCell> kNoCells;
+    const std::vector<SXlCell>& cells = row < m_rows.size() ? m_rows[row].cells : kNoCells;
+    std::vector<SXlCell> out;
+    auto mapped = [&](uint16_t xf) {
+        if (!apply) {
+            mapping.emplace(xf, xf);
+            return xf;
+        }
+        return mapping.at(xf);
+    };
+    auto fillGap = [&](uint32_t from, uint32_t to) {
+        for (uint32_t c = from; c <= to && c <= c2; ++c) {
+            const auto base = gapBase(c);
+            if (!base)
+                continue;
+            const uint16_t xf = mapped(*base);
+            if (apply) {
+                if (!out.empty() && out.back().kind == EXlCellKind::Blank && out.back().xf == xf &&
+                    out.back().last + 1u == c)
+                    out.back().last = static_cast<uint16_t>(c);
+                else
+                    out.push_back(BlankRun(c, c, xf));
+            }
+        }
+    };
+    uint32_t pos = c1;
+    bool tailFilled = false;
+    for (const SXlCell& cell : cells) {
+        if (cell.last < c1) {
+            if (apply)
+                out.push_back(cell);
+            continue;
+        }
+        if (cell.first > c2) {
+            if (!tailFilled) {
+                fillGap(pos, c2);
+                tailFilled = true;
+            }
+            if (apply)
+                out.push_back(cell);
+            continue;
+        }
+        const uint32_t from = std::max<uint32_t>(cell.first, c1);
+        const uint32_t to = std::min<uint32_t>(cell.last, c2);
+        if (apply && cell.first < c1)
+            out.push_back(BlankRun(cell.first, c1 - 1, cell.xf));
+        if (from > pos)
+            fillGap(pos, from - 1);
+        SXlCell middle = cell;
+        middle.first = static_cast<uint16_t>(from);
+        middle.last = static_cast<uint16_t>(to);
+        middle.xf = mapped(cell.xf);
+        if (apply)
+            out.push_back(middle);
+        if (apply && cell.last > c2)
+            out.push_back(BlankRun(c2 + 1, cell.last, cell.xf));
+        pos = to + 1;
+    }
+    if (!tailFilled)
+        fillGap(pos, c2);
+    if (apply) {
+        CoalesceBlanks(out);
+        if (!out.empty() || row < m_rows.size())
+            RowAt(row).cells.swap(out);
+    }
+}
+
+void CXlSheet::VisitArea(const SXlArea& area, XfMapping& mapping, bool apply)
+{
+    auto map = [&](uint16_t xf) -> uint16_t {
+        if (!apply) {
+            mapping.emplace(xf, xf);
+            return xf;
+        }
+        return mapping.at(xf);
+    };
+    const GapBase none = [](uint32_t) { return std::optional<uint16_t>(); };
+    if (area.WholeColumns()) {
+        for (uint32_t c = area.firstCol; c <= area.lastCol; ++c) {
+            SXlColumn& column = m_columns[c];
+            const uint16_t xf = map((column.flags & SXlColumn::kFormatted) ? column.xf : 0);
+            if (apply) {
+                column.xf = xf;
+                column.flags |= SXlColumn::kFormatted;
+            }
+        }
+        for (uint32_t r = 0; r < m_rows.size(); ++r) {
+            SXlRow& row = m_rows[r];
+            const bool formatted = row.flags & SXlRow::kFormatted;
+            if (formatted && area.WholeRows()) {
+                const uint16_t xf = map(row.xf);
+                if (apply)
+                    row.xf = xf;
+                MapRowSpan(r, area.firstCol, area.lastCol, none, mapping, apply);
+                continue;
+            }
+            // Where a formatted row crosses the column, the row's format
+            // shows; the crossing cells get cells of their own.
+            const uint16_t rowXf = row.xf;
+            const GapBase crossing = [formatted, rowXf](uint32_t) {
+                return formatted ? std::optional<uint16_t>(rowXf) : std::nullopt;
+            };
+            if (!row.cells.empty() || formatted)
+                MapRowSpan(r, area.firstCol, area.lastCol, crossing, mapping, apply);
+        }
+        return;
+    }
+    if (area.WholeRows()) {
+        for (uint32_t r = area.firstRow; r <= area.lastRow; ++r) {
+            const bool wasFormatted = r < m_rows.size() && (m_rows[r].flags & SXlRow::kFormatted);
+            const GapBase crossing = [this, wasFormatted](uint32_t c) {
+                const SXlColumn& column = m_columns[c];
+                return !wasFormatted && (column.flags & SXlColumn::kFormatted) ? std::optional<uint16_t>(column.xf)
+                                                                                : std::nullopt;
+            };
+            MapRowSpan(r, 0, kXlColumnCount - 1, crossing, mapping, apply);
+            const uint16_t xf = map(wasFormatted ? m_rows[r].xf : 0);
+            if (apply) {
+                SXlRow& row = RowAt(r);
+                row.xf = xf;
+                row.flags |= SXlRow::kFormatted;
+            }
+        }
+        return;
+    }
+    for (uint32_t r = area.firstRow; r <= area.lastRow; ++r) {
+        const GapBase base = [this, r](uint32_t c) { return std::optional<uint16_t>(BaseFormat(r, c)); };
+        MapRowSpan(r, area.firstCol, area.lastCol, base, mapping, apply);
+    }
+}
+
+bool CXlSheet::ApplyFormat(const SXlArea& area, const XlFormatMap& map)
+{
+    if (area.lastRow >= kXlRowCount || area.lastCol >= kXlColumnCount || area.firstRow > area.lastRow ||
+        area.firstCol > area.lastCol)
+        return false;
+    if (area.CellCount() == 1) {
+        const auto xf = map(FormatAt(area.firstRow, area.firstCol));
+        if (!xf)
+            return false;
+        Touch(area.firstRow, area.firstCol).xf = *xf;
+        return true;
+    }
+    // First learn every format the area holds and make all the new ones,
+    // so that a full format table leaves the sheet untouched.
+    XfMapping mapping;
+    VisitArea(area, mapping, false);
+    for (auto& entry : mapping) {
+        const auto xf = map(entry.first);
+        if (!xf)
+            return false;
+        entry.second = *xf;
+    }
+    VisitArea(area, mapping, true);
+    return true;
+}
+
+void CXlSheet::SetColumnWidth(uint32_t firstCol, uint32_t lastCol, uint16_t width)
+{
+    for (uint32_t c = firstCol; c <= lastCol && c < kXlColumnCount; ++c) {
+        m_columns[c].width = width;
+        m_columns[c].flags |= SXlColumn::kCustomWidth;
+        if (width == 0)
+            m_columns[c].flags |= SXlColumn::kHidden;
+        else
+            m_columns[c].flags &= static_cast<uint8_t>(~SXlColumn::kHidden);
+    }
+}
+
+void CXlSheet::SetRowHeight(uint32_t firstRow, uint32_t lastRow, uint16_t twips)
+{
+    for (uint32_t r = firstRow; r <= lastRow && r < kXlRowCount; ++r) {
+        SXlRow& row = RowAt(r);
+        row.heightTwips = twips;
+        row.flags |= SXlRow::kCustomHeight;
+        if (twips == 0)
+            row.flags |= SXlRow::kHidden;
+        else
+            row.flags &= static_cast<uint8_t>(~SXlRow::kHidden);
+    }
+}
+
+void CXlSheet::Merge(const SXlArea& area)
+{
+    SXlArea merged = area;
+    bool grew = true;
+    while (grew) {
+        grew = false;
+        for (auto it = m_merges.begin(); it != m_merges.end();) {
+            if (it->Intersects(merged)) {
+                merged = BoundingArea(merged, *it);
+                it = m_merges.erase(it);
+                grew = true;
+            } else {
+                ++it;
+            }
+        }
+    }
+    if (merged.CellCount() > 1)
+        m_merges.push_back(merged);
+}
+
+void CXlSheet::Unmerge(const SXlArea& area)
+{
+    std::erase_if(m_merges, [&](const SXlArea& merged) { return merged.Intersects(area); });
+}
+
+void CXlSheet::Select(const SXlArea& area)
+{
+    m_selection = area;
+    m_activeRow = area.firstRow;
+    m_activeCol = area.firstCol;
+}
+
+std::optional<SXlArea> CXlSheet::UsedCells() const
+{
+    std::optional<SXlArea> used;
+    for (uint32_t r = 0; r < m_rows.size(); ++r) {
+        const auto& cells = m_rows[r].cells;
+        if (cells.empty())
+            continue;
+        const SXlArea rowArea{r, cells.front().first, r, cells.back().last};
+        used = used ? BoundingArea(*used, rowArea) : rowArea;
+    }
+    return used;
+}
+
+size_t CXlSheet::CellRecordCount() const
+{
+    size_t count = 0;
+    for (const SXlRow& row : m_rows)
+        count += row.cells.size();
+    return count;
+}

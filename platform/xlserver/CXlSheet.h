@@ -1,0 +1,136 @@
+#pragma once
+
+#include "XlArea.h"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+enum class EXlCellKind : uint8_t { Blank, Number, Text, Boolean, Error, Formula };
+
+// One cell, or for blanks a run of equally formatted empty cells in a row
+// (first..last). Values are single-column runs. Formats are indexes into the
+// workbook's style table; text is an index into its string pool; a formula
+// is an index into the sheet's formula store.
+struct SXlCell {
+    uint16_t first = 0;
+    uint16_t last = 0;
+    uint16_t xf = 0;
+    EXlCellKind kind = EXlCellKind::Blank;
+    uint8_t code = 0; // Boolean value or BIFF error code
+    union {
+        double number = 0;
+        uint32_t index;
+    };
+};
+
+// A compiled formula. An array formula's top-left cell holds the tokens and
+// the array's area; the other cells of the array point at it.
+struct SXlFormula {
+    std::vector<uint8_t> tokens;
+    std::vector<uint8_t> extra; // array constants' data, which follows the tokens
+    std::u16string text;
+    bool isArray = false;
+    bool arrayMember = false;
+    SXlArea arrayArea;
+};
+
+struct SXlRow {
+    enum : uint8_t { kCustomHeight = 1, kFormatted = 2, kHidden = 4 };
+    std::vector<SXlCell> cells; // sorted by column, no overlaps
+    uint16_t heightTwips = 255;
+    uint16_t xf = 0;
+    uint8_t flags = 0;
+};
+
+struct SXlColumn {
+    enum : uint8_t { kCustomWidth = 1, kFormatted = 2, kHidden = 4 };
+    uint16_t width = 0; // in 1/256 of a character, as BIFF stores it
+    uint16_t xf = 0;
+    uint8_t flags = 0;
+};
+
+// Maps an old cell format to the new one; nothing when the new one cannot be
+// made (the format table is full).
+using XlFormatMap = std::function<std::optional<uint16_t>(uint16_t)>;
+
+// One worksheet of the model: cells, row and column properties, merged
+// areas, the selection. Whole-row and whole-column formats are kept once on
+// the row or column, as BIFF stores them.
+class CXlSheet {
+public:
+    explicit CXlSheet(std::u16string name) : m_name(std::move(name)) {}
+
+    const std::u16string& Name() const { return m_name; }
+    void SetName(std::u16string name) { m_name = std::move(name); }
+
+    const std::vector<SXlRow>& Rows() const { return m_rows; }
+    const std::array<SXlColumn, kXlColumnCount>& Columns() const { return m_columns; }
+    const SXlCell* Find(uint32_t row, uint32_t col) const;
+    // The format an empty cell shows: its row's, else its column's, else 0.
+    uint16_t BaseFormat(uint32_t row, uint32_t col) const;
+    uint16_t FormatAt(uint32_t row, uint32_t col) const;
+
+    // Value setters keep the cell's format. False (nothing changed) for a
+    // cell that belongs to an array formula.
+    bool SetNumber(uint32_t row, uint32_t col, double value);
+    bool SetText(uint32_t row, uint32_t col, uint32_t stringIndex);
+    bool SetBoolean(uint32_t row, uint32_t col, bool value);
+    bool SetError(uint32_t row, uint32_t col, uint8_t code);
+    bool SetFormula(uint32_t row, uint32_t col, SXlFormula formula);
+    bool ClearValue(uint32_t row, uint32_t col);
+    // Writes an array formula over area: the tokens go to its top-left cell.
+    // Refused when area cuts through another array formula.
+    bool SetArrayFormula(const SXlArea& area, SXlFormula formula);
+    bool IsInArray(uint32_t row, uint32_t col) const;
+    const SXlFormula* FormulaOf(const SXlCell& cell) const;
+
+    // Changes the format of every cell of area through map; a whole-column or
+    // whole-row area changes the column or row format once. All or nothing.
+    bool ApplyFormat(const SXlArea& area, const XlFormatMap& map);
+
+    void SetColumnWidth(uint32_t firstCol, uint32_t lastCol, uint16_t width);
+    void SetRowHeight(uint32_t firstRow, uint32_t lastRow, uint16_t twips);
+
+    // Merging an area that overlaps merged areas merges their union.
+    void Merge(const SXlArea& area);
+    void Unmerge(const SXlArea& area);
+    const std::vector<SXlArea>& Merges() const { return m_merges; }
+
+    const SXlArea& Selection() const { return m_selection; }
+    uint32_t ActiveRow() const { return m_activeRow; }
+    uint32_t ActiveCol() const { return m_activeCol; }
+    void Select(const SXlArea& area);
+
+    // The used area of cells and row/column properties; nothing when empty.
+    std::optional<SXlArea> UsedCells() const;
+    size_t CellRecordCount() const;
+
+private:
+    using XfMapping = std::unordered_map<uint16_t, uint16_t>;
+    using GapBase = std::function<std::optional<uint16_t>(uint32_t col)>;
+
+    SXlRow& RowAt(uint32_t row);
+    SXlCell& Touch(uint32_t row, uint32_t col);
+    bool WritableValueCell(uint32_t row, uint32_t col) const;
+    void ReleaseContent(SXlCell& cell);
+    uint32_t StoreFormula(SXlFormula formula);
+    void ClearArrayCells(const SXlArea& area);
+    void MapRowSpan(uint32_t row, uint32_t c1, uint32_t c2, const GapBase& gapBase, XfMapping& mapping,
+                    bool apply);
+    void VisitArea(const SXlArea& area, XfMapping& mapping, bool apply);
+
+    std::u16string m_name;
+    std::vector<SXlRow> m_rows;
+    std::array<SXlColumn, kXlColumnCount> m_columns{};
+    std::vector<SXlArea> m_merges;
+    std::vector<SXlFormula> m_formulas;
+    std::vector<uint32_t> m_freeFormulas;
+    SXlArea m_selection;
+    uint32_t m_activeRow = 0;
+    uint32_t m_activeCol = 0;
+};

@@ -1,0 +1,107 @@
+#include "CXlStyleTable.h"
+
+#include <algorithm>
+
+namespace {
+
+struct SBuiltInFormat {
+    uint16_t code;
+    const char16_t* text;
+};
+
+// The built-in codes whose text is the same in every locale.
+constexpr SBuiltInFormat kBuiltInFormats[] = {
+    {0, u"General"},   {1, u"0"},        {2, u"0.00"},     {3, u"#,##0"},
+    {4, u"#,##0.00"},  {9, u"0%"},       {10, u"0.00%"},   {11, u"0.00E+00"},
+    {12, u"# ?/?"},    {13, u"# ?\?/?\?"}, {18, u"h:mm AM/PM"}, {19, u"h:mm:ss AM/PM"},
+    {20, u"h:mm"},     {21, u"h:mm:ss"}, {45, u"mm:ss"},   {46, u"[h]:mm:ss"},
+    {47, u"mm:ss.0"},  {48, u"##0.0E+0"}, {49, u"@"},
+};
+
+bool EqualsIgnoringCase(std::u16string_view a, std::u16string_view b)
+{
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char16_t x, char16_t y) {
+               auto lower = [](char16_t c) { return (c >= u'A' && c <= u'Z') ? char16_t(c + 32) : c; };
+               return lower(x) == lower(y);
+           });
+}
+
+} // namespace
+
+size_t CXlStyleTable::SFormatHash::operator()(const SXlCellFormat& f) const
+{
+    uint64_t h = 1469598103934665603ull;
+    auto mix = [&h](uint64_t v) {
+        h ^= v;
+        h *= 1099511628211ull;
+    };
+    mix(f.font);
+    mix(f.numberFormat);
+    mix(f.fillPattern | (f.interiorColor << 8) | (f.patternColor << 16));
+    for (int i = 0; i < kBorderSideCount; ++i)
+        mix(f.lineStyle[i] | (f.lineColor[i] << 8));
+    mix(uint64_t(f.diagonalDown) | (uint64_t(f.diagonalUp) << 1));
+    return static_cast<size_t>(h);
+}
+
+CXlStyleTable::CXlStyleTable()
+{
+    m_formats.emplace_back();
+    m_formatIndex.emplace(m_formats.front(), 0);
+    m_fonts.emplace_back();
+}
+
+std::optional<uint16_t> CXlStyleTable::InternFormat(const SXlCellFormat& format)
+{
+    const auto found = m_formatIndex.find(format);
+    if (found != m_formatIndex.end())
+        return found->second;
+    if (m_formats.size() >= kMaxCellFormats)
+        return std::nullopt;
+    const auto index = static_cast<uint16_t>(m_formats.size());
+    m_formats.push_back(format);
+    m_formatIndex.emplace(format, index);
+    return index;
+}
+
+std::optional<uint16_t> CXlStyleTable::InternFont(const SXlFont& font)
+{
+    const auto found = std::find(m_fonts.begin(), m_fonts.end(), font);
+    if (found != m_fonts.end())
+        return static_cast<uint16_t>(found - m_fonts.begin());
+    if (m_fonts.size() >= kMaxFonts)
+        return std::nullopt;
+    m_fonts.push_back(font);
+    return static_cast<uint16_t>(m_fonts.size() - 1);
+}
+
+std::optional<uint16_t> CXlStyleTable::InternNumberFormat(std::u16string_view text)
+{
+    if (text.empty() || text.size() > 255)
+        return std::nullopt;
+    for (const auto& builtIn : kBuiltInFormats) {
+        if (EqualsIgnoringCase(text, builtIn.text))
+            return builtIn.code;
+    }
+    const std::u16string key(text);
+    const auto found = m_numberFormatIndex.find(key);
+    if (found != m_numberFormatIndex.end())
+        return found->second;
+    if (m_userNumberFormats.size() >= kMaxUserNumberFormats)
+        return std::nullopt;
+    const auto code = static_cast<uint16_t>(kFirstUserNumberFormat + m_userNumberFormats.size());
+    m_userNumberFormats.push_back(key);
+    m_numberFormatIndex.emplace(key, code);
+    return code;
+}
+
+std::u16string CXlStyleTable::NumberFormatText(uint16_t code) const
+{
+    if (code >= kFirstUserNumberFormat && size_t(code - kFirstUserNumberFormat) < m_userNumberFormats.size())
+        return m_userNumberFormats[code - kFirstUserNumberFormat];
+    for (const auto& builtIn : kBuiltInFormats) {
+        if (builtIn.code == code)
+            return builtIn.text;
+    }
+    return u"General";
+}

@@ -1,0 +1,82 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+// BIFF colour indexes with a meaning of their own.
+constexpr uint16_t kIcvAutoForeground = 0x40;
+constexpr uint16_t kIcvAutoBackground = 0x41;
+constexpr uint16_t kIcvFontAuto = 0x7FFF;
+
+// Border sides in the order of the format's line arrays.
+enum EXlBorderSide : uint8_t { kBorderLeft, kBorderRight, kBorderTop, kBorderBottom, kBorderDiagonal };
+constexpr int kBorderSideCount = 5;
+
+struct SXlFont {
+    std::u16string name = u"Arial";
+    uint16_t heightTwips = 200;
+    uint16_t color = kIcvFontAuto;
+    bool bold = false;
+    bool italic = false;
+    bool strike = false;
+    uint8_t underline = 0; // BIFF underline kind: 0 none, 1 single, 2 double, 0x21, 0x22 accounting
+    friend bool operator==(const SXlFont&, const SXlFont&) = default;
+};
+
+// Everything one cell format (XF) holds that the server can set. The fill is
+// kept as the automation model sees it (interior colour, pattern, pattern
+// colour); the writer turns it into BIFF's foreground and background.
+struct SXlCellFormat {
+    uint16_t font = 0;
+    uint16_t numberFormat = 0;
+    uint8_t fillPattern = 0;
+    uint8_t interiorColor = kIcvAutoBackground;
+    uint8_t patternColor = kIcvAutoForeground;
+    uint8_t lineStyle[kBorderSideCount] = {};
+    uint8_t lineColor[kBorderSideCount] = {};
+    bool diagonalDown = false;
+    bool diagonalUp = false;
+    friend bool operator==(const SXlCellFormat&, const SXlCellFormat&) = default;
+};
+
+// The workbook's fonts, number formats and cell formats, each kept once.
+// Format 0 and font 0 are the defaults; number format codes below 164 are
+// BIFF's built-in ones.
+class CXlStyleTable {
+public:
+    static constexpr uint16_t kFirstUserNumberFormat = 164;
+    static constexpr size_t kMaxCellFormats = 4000;
+    static constexpr size_t kMaxFonts = 500;
+    static constexpr size_t kMaxUserNumberFormats = 3000;
+
+    CXlStyleTable();
+
+    const SXlCellFormat& Format(uint16_t index) const { return m_formats[index]; }
+    size_t FormatCount() const { return m_formats.size(); }
+    std::optional<uint16_t> InternFormat(const SXlCellFormat& format);
+
+    const SXlFont& Font(uint16_t index) const { return m_fonts[index]; }
+    size_t FontCount() const { return m_fonts.size(); }
+    std::optional<uint16_t> InternFont(const SXlFont& font);
+
+    // The code of a number format text: a built-in code where BIFF has one,
+    // else a user code. Nothing for empty text or a full table.
+    std::optional<uint16_t> InternNumberFormat(std::u16string_view text);
+    std::u16string NumberFormatText(uint16_t code) const;
+    const std::vector<std::u16string>& UserNumberFormats() const { return m_userNumberFormats; }
+
+private:
+    struct SFormatHash {
+        size_t operator()(const SXlCellFormat& f) const;
+    };
+
+    std::vector<SXlCellFormat> m_formats;
+    std::unordered_map<SXlCellFormat, uint16_t, SFormatHash> m_formatIndex;
+    std::vector<SXlFont> m_fonts;
+    std::vector<std::u16string> m_userNumberFormats;
+    std::unordered_map<std::u16string, uint16_t> m_numberFormatIndex;
+};

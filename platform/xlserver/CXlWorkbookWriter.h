@@ -1,0 +1,40 @@
+#pragma once
+
+#include "CXlBook.h"
+
+#include <cstdint>
+#include <vector>
+
+// Turns the model into the bytes of a BIFF8 "Workbook" stream: the globals
+// substream, then one worksheet substream per sheet in order.
+class CXlWorkbookWriter {
+public:
+    explicit CXlWorkbookWriter(const CXlBook& book) : m_book(book) {}
+
+    // False when a record came out with a size other than it promised.
+    bool Write(std::vector<uint8_t>& stream);
+
+    // The BIFF index of a model cell format (after the 15 style formats) and
+    // of a model font (BIFF has no font 4).
+    static uint16_t BiffXfIndex(uint16_t modelXf) { return static_cast<uint16_t>(modelXf + 15); }
+    static uint16_t BiffFontIndex(uint16_t modelFont)
+    {
+        return modelFont == 0 ? 0 : static_cast<uint16_t>(modelFont + 4);
+    }
+
+private:
+    void WriteGlobals(class CXlRecordWriter& w, std::vector<size_t>& sheetOffsetFields);
+    void WriteFonts(CXlRecordWriter& w);
+    void WriteXfs(CXlRecordWriter& w);
+    void WriteSst(CXlRecordWriter& w);
+    void WriteSheet(CXlRecordWriter& w, const CXlSheet& sheet, bool active);
+    void WriteColumns(CXlRecordWriter& w, const CXlSheet& sheet);
+    void WriteRowBlock(CXlRecordWriter& w, const CXlSheet& sheet, uint32_t firstRow, uint32_t endRow);
+    void WriteCell(CXlRecordWriter& w, const CXlSheet& sheet, uint32_t row, const SXlCell& cell);
+    void WriteFormula(CXlRecordWriter& w, const CXlSheet& sheet, uint32_t row, const SXlCell& cell);
+
+    const CXlBook& m_book;
+    std::vector<uint32_t> m_sstIndex; // pool index -> SST index
+    uint32_t m_sstTotal = 0;
+    std::vector<uint32_t> m_sstUsed;
+};
