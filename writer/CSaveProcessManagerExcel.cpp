@@ -16,6 +16,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
@@ -214,6 +215,8 @@ int CSaveProcessManagerExcel::WriteWorksheets()
             g_strSaveLog.Append(u"\r\n  Writing data to " + sheet->GetName());
             m_pWorkSheet = sheet;
             m_FilledSharedFormulas.clear();
+            m_NumberCells.clear();
+            m_bNumberCellsIndexed = false;
             ++written;
             m_pAutomation->SelectWorksheet(count - written + 1);
             for (const SStep& step : kSteps) {
@@ -434,9 +437,35 @@ bool CSaveProcessManagerExcel::IsInFilledSharedRange(const CExcelRecordFormula& 
     return m_FilledSharedFormulas.count(CellKey(row, column)) != 0;
 }
 
+bool CSaveProcessManagerExcel::HasNumberCellIn(uint32_t r1, uint32_t r2, uint32_t c1, uint32_t c2)
+{
+    if (!m_pData->m_SaveOption.IsSet(CSaveOption::Numbers))
+        return false;
+    if (!m_bNumberCellsIndexed) {
+        for (const CExcelRecordNUMBER* n = m_pWorkSheet->m_NumberList.m_pHead; n; n = n->m_pNext)
+            m_NumberCells.push_back(CellKey(n->GetRow(), n->GetColumn()));
+        for (const CExcelRecordRKVALUE* n = m_pWorkSheet->m_RKList.m_pHead; n; n = n->m_pNext)
+            m_NumberCells.push_back(CellKey(n->GetRow(), n->GetColumn()));
+        std::sort(m_NumberCells.begin(), m_NumberCells.end());
+        m_bNumberCellsIndexed = true;
+    }
+    for (uint32_t r = r1; r <= r2; ++r) {
+        const auto found = std::lower_bound(m_NumberCells.begin(), m_NumberCells.end(), CellKey(r, c1));
+        if (found != m_NumberCells.end() && *found <= CellKey(r, c2))
+            return true;
+    }
+    return false;
+}
+
 bool CSaveProcessManagerExcel::FillSharedFormula(const CExcelRecordFormula& formula, int row, int column,
                                                  const std::u16string& text)
 {
+    // A cell inside the range that holds a number of its own is no member
+    // (it was edited after the formula was shared); a fill would replace
+    // its value, so the members keep their cached values instead.
+    if (HasNumberCellIn(formula.GetSharedFirstRow(), formula.GetSharedLastRow(), formula.GetSharedFirstColumn(),
+                        formula.GetSharedLastColumn()))
+        return false;
     const int r1 = formula.GetSharedFirstRow() + 1;
     const int r2 = formula.GetSharedLastRow() + 1;
     const int c1 = formula.GetSharedFirstColumn() + 1;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <unordered_set>
+#include <vector>
 
 class CExcelData;
 class CExcelRecordCOLINFO;
@@ -77,6 +78,9 @@ private:
     bool WriteFormulaResult(CExcelRecordFormula& formula, int row, int column, const std::u16string& format);
     // Fills a shared formula's range from its first cell; true when filled.
     bool FillSharedFormula(const CExcelRecordFormula& formula, int row, int column, const std::u16string& text);
+    // Whether a number cell written to this sheet lies in the rectangle
+    // (0-based, inclusive); a fill must not write over it.
+    bool HasNumberCellIn(uint32_t r1, uint32_t r2, uint32_t c1, uint32_t c2);
     // Whether a formula is a member of a shared formula whose range was
     // filled from its first cell already.
     bool IsInFilledSharedRange(const CExcelRecordFormula& formula) const;
@@ -93,4 +97,8 @@ private:
     // First cells (row << 16 | column) of the shared formulas of the sheet
     // being written whose ranges were filled.
     std::unordered_set<uint32_t> m_FilledSharedFormulas;
+    // The number cells of the sheet being written, sorted by CellKey; made
+    // when its first shared formula is met.
+    std::vector<uint32_t> m_NumberCells;
+    bool m_bNumberCellsIndexed = false;
 };

@@ -203,6 +203,10 @@ TEST_F(Saver, SharedFormulasFillTheirWholeRange)
     records = Concat({records, Formula(1, 2, kPlainXf, 8, ExpTokens(1, 2)), SharedFormula(1, 2, 2, 3, RefNTimesTwo(0, -1)),
                       Formula(1, 3, kPlainXf, 16, ExpTokens(1, 2)), Formula(2, 2, kPlainXf, 12, ExpTokens(1, 2)),
                       Formula(2, 3, kPlainXf, 24, ExpTokens(1, 2))});
+    // Column F, rows 1-3, where row 3 holds a number of its own: the number
+    // stays, the member keeps its cached value.
+    records = Concat({records, Formula(1, 5, kPlainXf, 0, ExpTokens(1, 5)), SharedFormula(1, 3, 5, 5, RefNTimesTwo(0, -1)),
+                      Formula(2, 5, kPlainXf, 6, ExpTokens(1, 5)), Number(3, 5, kPlainXf, 77)});
     // Members whose first cell was lost: their cached values.
     records = Concat({records, Formula(10, 1, kPlainXf, 3, ExpTokens(9, 1)), Formula(11, 1, kPlainXf, 4, ExpTokens(9, 1))});
     auto data = Recovered({{"S", records}});
@@ -210,12 +214,15 @@ TEST_F(Saver, SharedFormulasFillTheirWholeRange)
     ASSERT_EQ(Save(*data, Destination("shared.xls")), 0);
     auto saved = Parse(Destination("shared.xls"));
     ASSERT_TRUE(saved);
-    EXPECT_EQ(Without(CellLines(*saved), " 0 n "), (std::vector<std::string>{
+    EXPECT_EQ(Without(Without(CellLines(*saved), " 0 n "), " 5 "), (std::vector<std::string>{
                                                        "S!1 1 f A2*2", "S!1 2 f B2*2", "S!1 3 f C2*2",
                                                        "S!10 1 n 3",   "S!11 1 n 4",   "S!2 1 f A3*2",
                                                        "S!2 2 f B3*2", "S!2 3 f C3*2", "S!3 1 f A4*2",
                                                        "S!4 1 f A5*2",
                                                    }));
+    const auto lines = CellLines(*saved);
+    for (const char* line : {"S!1 5 f E2*2", "S!2 5 n 6", "S!3 5 n 77"})
+        EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << line;
 }
 
 TEST_F(Saver, LogNamesEverySheetAndEndsWithTheCellsNotWritten)

@@ -66,23 +66,22 @@ const SDamage kDamages[] = {
     {"bare stream", [](const std::vector<uint8_t>& s) { return s; }},
     {"garbage blocks",
      [](const std::vector<uint8_t>& s) {
-         // 700 bytes of garbage between the globals and the first sheet:
-         // the BOUNDSHEET offsets now miss, the BOF scan still finds both.
-         std::vector<uint8_t> garbage(700);
-         for (size_t i = 0; i < garbage.size(); ++i)
-             garbage[i] = static_cast<uint8_t>(i * 37 + 11);
-         const auto globalsEnd = std::search(s.begin(), s.end(), BiffBof(0x0010).begin(), BiffBof(0x0010).end());
-         std::vector<uint8_t> out(s.begin(), globalsEnd);
+         // A lost sector (zeros) and a run of 0xFF inside the second sheet,
+         // before its first number.
+         std::vector<uint8_t> garbage(512, 0x00);
+         garbage.insert(garbage.end(), 64, 0xFF);
+         const auto number = Number(0, 0, kFormattedXf, 200.25);
+         const auto at = std::search(s.begin(), s.end(), number.begin(), number.end());
+         std::vector<uint8_t> out(s.begin(), at);
          out.insert(out.end(), garbage.begin(), garbage.end());
-         out.insert(out.end(), globalsEnd, s.end());
+         out.insert(out.end(), at, s.end());
          return CfbBuilder{}.Stream(u"Workbook", out).Build().bytes;
      }},
     {"truncated",
      [](const std::vector<uint8_t>& s) {
          // The file ends inside the second sheet's last record.
-         auto bytes = s;
-         bytes.resize(bytes.size() - 10);
-         return bytes;
+         const auto keep = static_cast<std::ptrdiff_t>(s.size() > 10 ? s.size() - 10 : 0);
+         return std::vector<uint8_t>(s.begin(), s.begin() + keep);
      }},
 };
 
@@ -143,7 +142,7 @@ TEST_F(SaverRoundTrip, EveryRecoveredValueReachesTheNewWorkbook)
         auto recovered = Parse(source);
         ASSERT_TRUE(recovered);
         const auto expected = CellLines(*recovered);
-        ASSERT_GE(expected.size(), 12u); // both sheets, less what truncation cut
+        ASSERT_GE(expected.size(), 15u); // both sheets, less what truncation cut
         const auto destination = m_dir.path() / (std::string(damage.name) + " saved.xls");
         ASSERT_EQ(Save(*recovered, destination), 0);
         auto saved = Parse(destination);
