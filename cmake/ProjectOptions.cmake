@@ -8,10 +8,11 @@ if(SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined
                       -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
-  # GCC's flow analysis under the sanitizers reports false "maybe
-  # uninitialized" warnings inside the standard library headers.
+  # GCC 12's flow analysis under the sanitizers reports false "maybe
+  # uninitialized" and "stringop-overflow" warnings inside the standard
+  # library headers.
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-    add_compile_options(-Wno-maybe-uninitialized)
+    add_compile_options(-Wno-maybe-uninitialized -Wno-stringop-overflow)
   endif()
 endif()
 
