@@ -6,6 +6,7 @@ const std::vector<FuzzTarget>& FuzzTargets()
         {"scan", FuzzScanFile},
         {"compound_file", FuzzCompoundFile},
         {"globals", FuzzGlobalsWalk},
+        {"worksheets", FuzzWorksheets},
         {"parse", FuzzParseJob},
         {"formula", FuzzFormulaText},
         {"numfmt", FuzzNumberFormat},

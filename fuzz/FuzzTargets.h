@@ -23,6 +23,7 @@ const FuzzTarget* FindFuzzTarget(std::string_view name);
 void FuzzScanFile(const uint8_t* data, size_t size);
 void FuzzCompoundFile(const uint8_t* data, size_t size);
 void FuzzGlobalsWalk(const uint8_t* data, size_t size);
+void FuzzWorksheets(const uint8_t* data, size_t size);
 void FuzzParseJob(const uint8_t* data, size_t size);
 void FuzzFormulaText(const uint8_t* data, size_t size);
 void FuzzNumberFormat(const uint8_t* data, size_t size);

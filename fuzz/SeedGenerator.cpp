@@ -183,6 +183,7 @@ const std::map<std::string, std::function<Seeds(const fs::path&)>>& SeedMakers()
         {"compound_file",
          [](const fs::path& samples) { return Merged({CompoundSeeds(), SampleSeeds(samples, false)}); }},
         {"globals", [](const fs::path& samples) { return Merged({StreamSeeds(), SampleSeeds(samples, true)}); }},
+        {"worksheets", [](const fs::path& samples) { return Merged({StreamSeeds(), SampleSeeds(samples, true)}); }},
         {"parse", [](const fs::path& samples) {
              return Merged({StreamSeeds(), CompoundSeeds(), SampleSeeds(samples, false)});
          }},

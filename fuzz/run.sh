@@ -3,8 +3,9 @@
 # folder of their own, writes their seeds, and runs every target for a while.
 # Any crash, sanitizer report, leak, timeout (10 s an input) or memory use
 # beyond 2 GiB fails the run; the input that caused it is kept in
-# <build>/fuzz-findings/. Inputs that found new paths are kept in
-# <build>/fuzz-corpus/ for the next run.
+# <build>/fuzz-findings/. Each run starts from the seeds alone, so its
+# length stays the same; the inputs it found new paths with are left in
+# <build>/fuzz-corpus/.
 # Environment: FUZZ_BUILD_DIR (default build-fuzz), FUZZ_SECONDS (per target,
 # default 60), FUZZ_TARGETS (names, default all), FUZZ_SAMPLES (a folder of
 # real .xls files to seed with, default ../shared/corpus when present).
@@ -34,12 +35,14 @@ targets=${FUZZ_TARGETS:-$(cd "$build/fuzz-seeds" && ls)}
 mkdir -p "$build/fuzz-findings"
 failed=()
 for target in $targets; do
-  mkdir -p "$build/fuzz-corpus/$target" "fuzz/regressions/$target"
+  rm -rf "$build/fuzz-corpus/$target"
+  mkdir -p "$build/fuzz-corpus/$target"
+  inputs=("$build/fuzz-corpus/$target" "$build/fuzz-seeds/$target")
+  [ -d "fuzz/regressions/$target" ] && inputs+=("fuzz/regressions/$target")
   echo "=== fuzz_$target for ${seconds} s"
   if "$build/fuzz/fuzz_$target" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 \
        -print_final_stats=1 -artifact_prefix="$build/fuzz-findings/$target-" \
-       "$build/fuzz-corpus/$target" "$build/fuzz-seeds/$target" "fuzz/regressions/$target" \
-       2> "$build/fuzz-findings/$target.log"; then
+       "${inputs[@]}" 2> "$build/fuzz-findings/$target.log"; then
     echo "fuzz_$target: $(grep -m1 'stat::number_of_executed_units' "$build/fuzz-findings/$target.log")"
   else
     tail -n 60 "$build/fuzz-findings/$target.log"
