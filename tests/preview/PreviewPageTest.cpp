@@ -212,7 +212,7 @@ TEST_F(PreviewPage, FormulaBarShowsTheSelectedCellsFormula)
 TEST_F(PreviewPage, SwitchingTabsDuringAFillWaitsForTheWorkerToStop)
 {
     BuildFiveSheets();
-    AddBigSheet(20000);
+    AddBigSheet(60000);
     NewSheet(*Data().m_pWorkBookList->m_pTail, u"After");
     ASSERT_TRUE(page->LoadPreview());
     ASSERT_TRUE(FillEnded());
@@ -239,7 +239,7 @@ TEST_F(PreviewPage, BackAndSaveDuringAFillLeaveOnlyOnceTheWorkerHasStopped)
     };
     const SCase cases[] = {{&CSFSPreViewData::GetBackButton, 0}, {&CSFSPreViewData::GetSaveButton, 4}};
     BuildFiveSheets();
-    AddBigSheet(20000);
+    AddBigSheet(60000);
     for (const SCase& each : cases) {
         SCOPED_TRACE(each.target);
         Views()->SetPreviewView();
@@ -284,7 +284,7 @@ TEST_F(PreviewPage, BackAndSaveWithoutAFillLeaveAtOnce)
 TEST_F(PreviewPage, ClosingDuringAFillClosesOnceTheWorkerHasEnded)
 {
     BuildFiveSheets();
-    AddBigSheet(20000);
+    AddBigSheet(60000);
     ASSERT_TRUE(page->LoadPreview());
     ASSERT_TRUE(FillEnded());
     Tabs()->SetCurSel(5);
