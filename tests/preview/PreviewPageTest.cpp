@@ -133,6 +133,8 @@ TEST_F(PreviewPage, AWorkbookRecoveredFromBytesShowsItsSheets)
         Tabs()->SetCurSel(tab);
         ASSERT_TRUE(FillEnded());
         WaitFor([this] { return Grid()->GetItemText(301, 3) != ""; });
+        // The view shows the grown grid once its update has run.
+        ASSERT_TRUE(WaitFor([this] { return Grid()->model()->rowCount() + 1 == Grid()->GetRowCount(); }));
         EXPECT_EQ(Grid()->GetItemText(1, 1), first);
         EXPECT_EQ(Grid()->GetItemText(1, 2), "one");
         EXPECT_EQ(Grid()->GetItemText(2, 1), "7");
@@ -201,6 +203,7 @@ TEST_F(PreviewPage, FormulaBarShowsTheSelectedCellsFormula)
     ASSERT_TRUE(page->LoadPreview());
     ASSERT_TRUE(FillEnded());
     WaitFor([this] { return Grid()->GetItemText(3, 2) == "3"; });
+    ASSERT_TRUE(WaitFor([this] { return Grid()->model()->rowCount() + 1 == Grid()->GetRowCount(); }));
     Grid()->SetFocusCell(3, 2);
     const QString expected = QString::fromStdU16String(formula->GetFormulaText(&Data(), book, sheet));
     EXPECT_EQ(expected, "1+2");
