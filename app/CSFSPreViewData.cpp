@@ -59,15 +59,13 @@ CSFSPreViewData::CSFSPreViewData(QWidget* parent)
 
 CSFSPreViewData::~CSFSPreViewData()
 {
-    // The grid goes with the viewer; a fill still running is stopped first
-    // so the grid's destruction does not wait for a whole sheet.
-    if (g_bPreviewFilling.load())
-        StopPreviewThread();
+    StopFillBeforeReplacingGrid();
     delete m_pViewer;
 }
 
 bool CSFSPreViewData::LoadPreview()
 {
+    StopFillBeforeReplacingGrid();
     delete m_pViewer;
     m_pViewer = new CSheetViewer;
     m_pViewer->SetPage(this);
@@ -79,8 +77,18 @@ void CSFSPreViewData::ShowSelectedSheet()
 {
     if (!m_pViewer)
         return;
+    StopFillBeforeReplacingGrid();
     // The tab's own sheet number, whatever order the tabs were dragged into.
     m_pViewer->ShowSheet(m_pTabs->GetItemSheet(m_pTabs->GetCurSel()));
+}
+
+void CSFSPreViewData::StopFillBeforeReplacingGrid()
+{
+    // Callers come here with the fill stopped; should one still run, the
+    // grid's deletion waits for its worker, which then ends at its next test
+    // instead of after the whole sheet.
+    if (g_bPreviewFilling.load())
+        StopPreviewThread();
 }
 
 void CSFSPreViewData::StopPreviewThread() { g_bStopPreviewFill.store(1); }

@@ -60,6 +60,7 @@ protected:
 
 private:
     void SwitchAndUpdate();
+    void StopFillBeforeReplacingGrid();
 
     CSheetViewer* m_pViewer = nullptr;
     CCustomTabCtrl* m_pTabs;

@@ -42,9 +42,12 @@ void CGridCellStore::SetRowCount(int32_t rows)
 void CGridCellStore::SetColumnCount(int32_t columns)
 {
     std::lock_guard lock(m_mutex);
+    const int32_t old = m_nColumns;
     m_nColumns = std::max(columns, 0);
-    for (Row& row : m_rows)
-        row.erase(std::lower_bound(row.begin(), row.end(), m_nColumns, ColumnBefore), row.end());
+    // Growing, as a fill does, touches no cell.
+    if (m_nColumns < old)
+        for (Row& row : m_rows)
+            row.erase(std::lower_bound(row.begin(), row.end(), m_nColumns, ColumnBefore), row.end());
 }
 
 int32_t CGridCellStore::GetRowCount() const

@@ -185,8 +185,10 @@ void CSheetViewDataFiller::BuildIndex(SCellIndex& index) const
     uint32_t order = 0;
     for (const typename Kind::Record* record = Kind::Head(*m_pSheet); record; record = record->m_pNext)
         index.entries.push_back({uint32_t{record->GetRow()} + Kind::kAdmission, order++, record});
-    std::stable_sort(index.entries.begin(), index.entries.end(),
-                     [](const SIndexEntry& a, const SIndexEntry& b) { return a.position < b.position; });
+    const auto byPosition = [](const SIndexEntry& a, const SIndexEntry& b) { return a.position < b.position; };
+    // Files list their cells row by row; such a list is in order already.
+    if (!std::is_sorted(index.entries.begin(), index.entries.end(), byPosition))
+        std::stable_sort(index.entries.begin(), index.entries.end(), byPosition);
     index.built = true;
 }
 

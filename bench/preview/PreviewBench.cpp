@@ -65,8 +65,10 @@ CExcelData& BigData()
 
 void WaitForFillEnd()
 {
+    QTimer ticker;
+    ticker.start(1);
     while (g_bPreviewFilling.load())
-        QApplication::processEvents(QEventLoop::AllEvents, 5);
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents);
     QApplication::processEvents();
 }
 
@@ -84,10 +86,12 @@ void FirstRows(benchmark::State& state)
         clock.start();
         viewer.ShowSheet(0);
         CSheetView* grid = viewer.GetCurrentView();
+        QTimer ticker;
+        ticker.start(1);
         while (grid->model()->rowCount() < 100 || grid->model()->data(grid->model()->index(99, 9), Qt::DisplayRole)
                                                           .toString()
                                                           .isEmpty())
-            QApplication::processEvents(QEventLoop::AllEvents, 1);
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents);
         state.SetIterationTime(clock.nsecsElapsed() / 1e9);
         g_bStopPreviewFill.store(1);
         WaitForFillEnd();
@@ -116,8 +120,9 @@ void WholeSheet(benchmark::State& state)
         gap.start();
         ticker.start();
         viewer.ShowSheet(0);
+        // The ticker keeps events coming; waiting for them never spins.
         while (g_bPreviewFilling.load())
-            QApplication::processEvents(QEventLoop::AllEvents, 5);
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents);
         ticker.stop();
         state.SetIterationTime(clock.nsecsElapsed() / 1e9);
         CSheetView* grid = viewer.GetCurrentView();

@@ -270,14 +270,14 @@ TEST_F(FillerTest, DamagedCoordinatesNeverReachHeadersOrBeyond)
 
 TEST_F(FillerTest, StopDuringAFillEndsItAndClearsTheRunningFlag)
 {
-    for (uint16_t row = 0; row < 30000; ++row)
+    for (uint16_t row = 0; row < 60000; ++row)
         Number(*sheet, row, 0, row);
     Filler();
     ASSERT_EQ(view->StartFilling(), 0);
     EXPECT_EQ(g_bPreviewFilling.load(), 1);
     g_bStopPreviewFill.store(1);
     EXPECT_TRUE(PumpUntil([] { return g_bPreviewFilling.load() == 0; }));
-    EXPECT_LT(Filler().GetChunkCounter(), 300u);
+    EXPECT_LT(Filler().GetChunkCounter(), 600u);
 }
 
 TEST_F(FillerTest, SecondStartOnTheSameViewWaitsForTheFirstFill)

@@ -133,6 +133,8 @@ TEST_F(PreviewPage, AWorkbookRecoveredFromBytesShowsItsSheets)
         Tabs()->SetCurSel(tab);
         ASSERT_TRUE(FillEnded());
         WaitFor([this] { return Grid()->GetItemText(301, 3) != ""; });
+        // The view shows the grown grid once its update has run.
+        ASSERT_TRUE(WaitFor([this] { return Grid()->model()->rowCount() + 1 == Grid()->GetRowCount(); }));
         EXPECT_EQ(Grid()->GetItemText(1, 1), first);
         EXPECT_EQ(Grid()->GetItemText(1, 2), "one");
         EXPECT_EQ(Grid()->GetItemText(2, 1), "7");
@@ -201,12 +203,8 @@ TEST_F(PreviewPage, FormulaBarShowsTheSelectedCellsFormula)
     ASSERT_TRUE(page->LoadPreview());
     ASSERT_TRUE(FillEnded());
     WaitFor([this] { return Grid()->GetItemText(3, 2) == "3"; });
-    // The view takes on new rows at its next throttled update: a cell can be
-    // focused once the view has it.
-    ASSERT_TRUE(WaitFor([this] {
-        Grid()->SetFocusCell(3, 2);
-        return Grid()->GetFocusCell().row == 3;
-    }));
+    ASSERT_TRUE(WaitFor([this] { return Grid()->model()->rowCount() + 1 == Grid()->GetRowCount(); }));
+    Grid()->SetFocusCell(3, 2);
     const QString expected = QString::fromStdU16String(formula->GetFormulaText(&Data(), book, sheet));
     EXPECT_EQ(expected, "1+2");
     EXPECT_EQ(page->GetFormulaBar()->text(), expected);
@@ -217,7 +215,7 @@ TEST_F(PreviewPage, FormulaBarShowsTheSelectedCellsFormula)
 TEST_F(PreviewPage, SwitchingTabsDuringAFillWaitsForTheWorkerToStop)
 {
     BuildFiveSheets();
-    AddBigSheet(20000);
+    AddBigSheet(60000);
     NewSheet(*Data().m_pWorkBookList->m_pTail, u"After");
     ASSERT_TRUE(page->LoadPreview());
     ASSERT_TRUE(FillEnded());
@@ -244,7 +242,7 @@ TEST_F(PreviewPage, BackAndSaveDuringAFillLeaveOnlyOnceTheWorkerHasStopped)
     };
     const SCase cases[] = {{&CSFSPreViewData::GetBackButton, 0}, {&CSFSPreViewData::GetSaveButton, 4}};
     BuildFiveSheets();
-    AddBigSheet(20000);
+    AddBigSheet(60000);
     for (const SCase& each : cases) {
         SCOPED_TRACE(each.target);
         Views()->SetPreviewView();
@@ -289,7 +287,7 @@ TEST_F(PreviewPage, BackAndSaveWithoutAFillLeaveAtOnce)
 TEST_F(PreviewPage, ClosingDuringAFillClosesOnceTheWorkerHasEnded)
 {
     BuildFiveSheets();
-    AddBigSheet(20000);
+    AddBigSheet(60000);
     ASSERT_TRUE(page->LoadPreview());
     ASSERT_TRUE(FillEnded());
     Tabs()->SetCurSel(5);
