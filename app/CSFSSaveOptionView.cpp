@@ -247,17 +247,17 @@ int CSFSSaveOptionView::StopSaving()
     else
         g_bPauseSave.Set();
     const int answer = AskCancelProcess(window());
-    // The worker goes on before the answer is acted on, so it is never left
-    // holding.
-    if (starter)
-        starter->ResumeThread();
-    else
-        g_bPauseSave.Clear();
+    // A Yes is recorded before the worker goes on, so a save that was about
+    // to finish cannot slip past it; the worker is let go whatever the answer.
     if (answer == CDlgProcesAlert::kYes) {
         if (starter)
             starter->RequestStop();
         else
             g_bAbortSave.store(1);
     }
+    if (starter)
+        starter->ResumeThread();
+    else
+        g_bPauseSave.Clear();
     return answer;
 }
