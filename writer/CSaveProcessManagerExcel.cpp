@@ -516,11 +516,24 @@ int CSaveProcessManagerExcel::WriteTextCells()
 
 int CSaveProcessManagerExcel::FormatBlankCells()
 {
-    return ForEachRecord(m_pWorkSheet->m_BlankList.m_pHead, [this](const CExcelRecordBLANK& record) {
-        if (record.GetColumn() > kLastTextColumn)
-            return;
-        ApplyCellFormat(record.GetRow() + 1, record.GetColumn() + 1, record.GetXF(), false);
-    });
+    if (ForEachRecord(m_pWorkSheet->m_BlankList.m_pHead, [this](const CExcelRecordBLANK& record) {
+            if (record.GetColumn() <= kLastTextColumn)
+                ApplyCellFormat(record.GetRow() + 1, record.GetColumn() + 1, record.GetXF(), false);
+        }))
+        return 1;
+    // Runs of formatted empty cells are mostly stored as MULBLANK records;
+    // their cells get their formats like single blanks. They were counted
+    // into the progress already.
+    for (const CExcelRecordMULBLANK* record = m_pWorkSheet->m_MulBlankList.m_pHead; record;
+         record = record->m_pNext) {
+        if (SaveStopRequested())
+            return 1;
+        const uint32_t count = record->GetCellCount();
+        for (uint32_t k = 0; k < count && record->GetFirstColumn() + k <= kLastTextColumn; ++k)
+            ApplyCellFormat(record->GetRow() + 1, static_cast<int>(record->GetFirstColumn() + k + 1),
+                            record->GetXF(k), false);
+    }
+    return 0;
 }
 
 int CSaveProcessManagerExcel::WriteMergedCells()

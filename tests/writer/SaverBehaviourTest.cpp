@@ -36,6 +36,8 @@ std::vector<uint8_t> OneOfEachSheet()
         Label(3, 0, kPlainXf, 0),
         Blank(4, 0, kBorderXf),
         Merged({{5, 5, 0, 2}}),
+        // MULBLANK: row 8, columns 1-3 with the bordered format.
+        BiffRecord(0x00BE, ByteBuilder{}.u16(8).u16(1).u16(kBorderXf).u16(kBorderXf).u16(kBorderXf).u16(3)),
     });
 }
 
@@ -52,6 +54,8 @@ std::map<std::string, int> Kinds(CExcelData& data)
             kinds["boolerr"] += s->m_BoolErrList.m_nCount;
             kinds["text"] += s->m_LabelSSTList.m_nCount;
             kinds["formatting"] += s->m_BlankList.m_nCount;
+            for (auto* m = s->m_MulBlankList.m_pHead; m; m = m->m_pNext)
+                kinds["formatting"] += static_cast<int>(m->GetCellCount());
             kinds["merged"] += s->m_MergedCellsList.m_nCount;
             for (auto* c = s->m_ColInfoList.m_pHead; c; c = c->m_pNext)
                 kinds["columns"] += c->GetFirstColumn() <= 4 && c->GetLastColumn() >= 4;
@@ -107,19 +111,20 @@ TEST_F(Saver, EachClearOptionBitLeavesOutItsKindOnly)
     struct SBit {
         uint32_t bit;
         const char* kind;
+        int all; // how many the sheet has
     };
     const SBit bits[] = {
-        {CSaveOption::Numbers, "numbers"},       {CSaveOption::Formulas, "formulas"},
-        {CSaveOption::BoolErrors, "boolerr"},    {CSaveOption::Text, "text"},
-        {CSaveOption::Formatting, "formatting"}, {CSaveOption::MergedCells, "merged"},
-        {CSaveOption::ColumnInfo, "columns"},    {CSaveOption::RowInfo, "rows"},
+        {CSaveOption::Numbers, "numbers", 1},       {CSaveOption::Formulas, "formulas", 1},
+        {CSaveOption::BoolErrors, "boolerr", 1},    {CSaveOption::Text, "text", 1},
+        {CSaveOption::Formatting, "formatting", 4}, {CSaveOption::MergedCells, "merged", 1},
+        {CSaveOption::ColumnInfo, "columns", 1},    {CSaveOption::RowInfo, "rows", 1},
     };
     auto all = Recovered({{"S", OneOfEachSheet()}});
     ASSERT_TRUE(all);
     ASSERT_EQ(Save(*all, Destination("all.xls")), 0);
     const auto full = Kinds(*Parse(Destination("all.xls")));
     for (const SBit& b : bits)
-        EXPECT_EQ(full.at(b.kind), 1) << b.kind;
+        EXPECT_EQ(full.at(b.kind), b.all) << b.kind;
     for (const SBit& b : bits) {
         SCOPED_TRACE(b.kind);
         auto data = Recovered({{"S", OneOfEachSheet()}});
