@@ -54,9 +54,10 @@ protected:
         select->GetSourceBox()->setText(QPath(m_source));
         select->GetRecoverButton()->click();
         ASSERT_TRUE(WaitFor([this] { return ShownPage() == Views()->GetView(3); }, 10000));
-        // The "Save file" step link of the preview.
+        // The "Save file" step link of the preview, which first lets a
+        // running sheet fill stop.
         Frame()->OnCommand(61465);
-        ASSERT_EQ(ShownPage(), OptionsPage());
+        ASSERT_TRUE(Shown(OptionsPage()));
     }
     void TearDown() override
     {
@@ -135,11 +136,12 @@ TEST_F(SingleFileSave, TheBoxesReachTheDataWhenThePageIsLeftAndComeBack)
     page->GetOptionBox(6)->click(); // Save row information
     EXPECT_TRUE(Data()->m_SaveOption.IsSet(CSaveOption::Text));
     page->GetBackButton()->click();
-    EXPECT_EQ(ShownPage(), Views()->GetView(3));
+    EXPECT_TRUE(Shown(Views()->GetView(3)));
     EXPECT_EQ(Data()->m_SaveOption.GetWord(), 255u & ~8u & ~128u);
     // Formatting has no box and stays set.
     EXPECT_TRUE(Data()->m_SaveOption.IsSet(CSaveOption::Formatting));
     Frame()->OnCommand(61465);
+    ASSERT_TRUE(Shown(OptionsPage()));
     EXPECT_FALSE(page->GetOptionBox(3)->isChecked());
     EXPECT_FALSE(page->GetOptionBox(6)->isChecked());
     EXPECT_TRUE(page->GetOptionBox(5)->isChecked());
