@@ -179,11 +179,12 @@ int CSFSRepairProgressView::OnStopRepairing()
     if (selectPage)
         selectPage->SuspendRepairThread();
     const int answer = AskCancelProcess(window());
-    // The worker is released before the answer is acted on, so it is never
-    // left holding.
-    if (selectPage)
-        selectPage->ResumeRepairThread();
+    // A Yes is recorded before the worker is released, so a parse that was
+    // about to finish cannot slip past it; the worker is released whatever
+    // the answer.
     if (answer == CDlgProcesAlert::kYes)
         g_bSkipParse.store(1);
+    if (selectPage)
+        selectPage->ResumeRepairThread();
     return answer;
 }

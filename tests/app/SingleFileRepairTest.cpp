@@ -9,7 +9,6 @@
 #include "CSFSSaveOptionView.h"
 #include "CSFSSelectFileView.h"
 #include "CStaticRepairStatus.h"
-#include "CfbBuilder.h"
 #include "DestinationName.h"
 #include "PageLayout.h"
 #include "ParseState.h"
@@ -17,7 +16,7 @@
 #include "TestFiles.h"
 #include "WorkerFlags.h"
 
-#include "../engine/WorkbookFixture.h"
+#include "SingleFileFixture.h"
 
 #include <QFile>
 #include <QFileDialog>
@@ -34,55 +33,7 @@ constexpr char16_t kNoSourceMessage[] =
 constexpr char16_t kNoFileMessage[] =
     u"File does not exist. Please select the file\r\n using [Select file] button.";
 
-constexpr uint16_t kRows = 40;
-
-// A sheet of rows rows: A a NUMBER, B a LABELSST, C an RK integer, D a formula.
-std::vector<uint8_t> SheetRecords(uint16_t rows)
-{
-    std::vector<uint8_t> records;
-    for (uint16_t row = 0; row < rows; ++row) {
-        const auto cells = Concat({NumberRecord(row, 0, row * 1.5), LabelRecord(row, 1, row % 2),
-                                   RkRecord(row, 2, (uint32_t{row} << 2) | 2),
-                                   FormulaRecord(row, 3, row + 1.0)});
-        records.insert(records.end(), cells.begin(), cells.end());
-    }
-    return records;
-}
-
-// A two-sheet workbook whose compound-file directory is overwritten, so the
-// workbook is found only by scanning the file's bytes.
-std::vector<uint8_t> DamagedWorkbook()
-{
-    const auto stream =
-        WorkbookStream({"red", "green"}, {{"One", SheetRecords(kRows)}, {"Two", SheetRecords(kRows)}});
-    CfbFile file = CfbBuilder{}.Stream(u"Workbook", stream).Build();
-    for (uint32_t sector : file.directorySectors)
-        std::fill_n(file.bytes.begin() + static_cast<long>(CfbFile::SectorOffset(sector)), 512, 0x00);
-    return file.bytes;
-}
-
-QString QPath(const std::filesystem::path& path) { return QString::fromStdString(path.string()); }
-
-// Stands in front of the repair page's bar and holds the parse worker the
-// first time the worker reports progress with when() true.
-class CHoldingSink : public IProgressSink {
-public:
-    explicit CHoldingSink(std::function<bool()> when) : m_when(std::move(when)) {}
-    void SetRange(int64_t, int64_t) override { Check(); }
-    void SetPos(int64_t) override { Check(); }
-    bool Held() const { return m_held.load(); }
-
-private:
-    void Check()
-    {
-        if (m_held.load() || !m_when())
-            return;
-        g_bPauseParse.Set();
-        m_held.store(true);
-    }
-    std::function<bool()> m_when;
-    std::atomic<bool> m_held{false};
-};
+constexpr uint16_t kRows = kFixtureRows;
 
 class SingleFileRepair : public CStartedAppTest {
 protected:
@@ -120,7 +71,7 @@ protected:
     // Puts a holding sink in front of the repair page's bar.
     CHoldingSink& HoldWhen(std::function<bool()> when)
     {
-        m_sink = std::make_unique<CHoldingSink>(std::move(when));
+        m_sink = std::make_unique<CHoldingSink>(g_bPauseParse, std::move(when));
         RepairPage()->SetProgressSink(m_sink.get());
         return *m_sink;
     }
