@@ -8,6 +8,7 @@
 #include "CMainFrame.h"
 #include "CRegManager.h"
 #include "CSaveOption.h"
+#include "CThreadManager.h"
 #include "MFSRunState.h"
 #include "MFSStrings.h"
 #include "ParseState.h"
@@ -120,10 +121,21 @@ bool CMFSProcessManager::ParseOnWorker(CExcelData* data)
     return g_bParseSucceeded.load() == 1;
 }
 
-bool CMFSProcessManager::SaveOnWorker(CExcelData*)
+bool CMFSProcessManager::SaveOnWorker(CExcelData* data)
 {
-    // No save worker is built into this program yet: nothing is saved.
-    return false;
+    auto manager = std::make_unique<CThreadManager>();
+    manager->SetData(data);
+    // Handing over the data cleared the save's stop flag; a Skip made
+    // before still counts.
+    if (g_bMFSSkipFile.load())
+        manager->RequestStop();
+    manager->StartThread();
+    g_hSaveDoneEvent.Wait();
+    // The data is replaced by the next file only once the worker is gone.
+    manager->WaitForThread();
+    int result = 1;
+    manager->GetResult(result);
+    return result == 0;
 }
 
 void CMFSProcessManager::MakeDestinationName(QString source, const QString& folder, QString& destination)

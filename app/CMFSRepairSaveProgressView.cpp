@@ -15,6 +15,7 @@
 #include "ResourceText.h"
 #include "RunListRows.h"
 #include "Sinks.h"
+#include "WorkerFlags.h"
 
 #include <QPainter>
 #include <QProgressBar>
@@ -152,6 +153,8 @@ void CMFSRepairSaveProgressView::OnTimer()
     if (g_bMFSRunning.load()) {
         if (g_bParseRunning.load())
             m_pProgressSink->SetPos(g_nParseProgress.load());
+        if (g_bSaveRunning.load())
+            m_pProgressSink->SetPos(g_nSaveProgress.load());
         return;
     }
     StopTimer();

@@ -15,6 +15,8 @@
 #include <QPushButton>
 
 #include <atomic>
+#include <filesystem>
+#include <thread>
 
 namespace {
 
@@ -101,6 +103,33 @@ TEST_F(MfsSkip, SkipDuringASaveSkipsThatFileOnly)
     ASSERT_TRUE(WaitForRunEnd());
     EXPECT_EQ(Statuses(), (std::vector<QString>{QStringLiteral("Saved"), QStringLiteral("Saved"),
                                                 QStringLiteral("Skiped"), QStringLiteral("Saved")}));
+}
+
+TEST_F(MfsSkip, SkipDuringARealSaveLeavesNoFileAndTheRunGoesOn)
+{
+    const QStringList files = FourFiles();
+    CGate saving;
+    CHoldingProgressSink holdSave(saving);
+    const std::u16string held = files[1].toStdU16String();
+    CMFSProcessManager::SetFileSteps(
+        [&holdSave, held](CExcelData* data) {
+            if (data->GetFileName() == held)
+                data->m_pSaveProgress = &holdSave;
+            return CMFSProcessManager::ParseOnWorker(data);
+        },
+        {});
+    AddFiles(files);
+    StartRun(ScratchPath("out"));
+    ASSERT_TRUE(WaitForGate(saving));
+    EXPECT_EQ(g_bSaveRunning.load(), 1);
+    ProgressPage()->GetSkipButton()->click();
+    saving.Release();
+    ASSERT_TRUE(WaitForRunEnd());
+    EXPECT_EQ(Statuses(), (std::vector<QString>{QStringLiteral("Saved"), QStringLiteral("Skiped"),
+                                                QStringLiteral("Saved"), QStringLiteral("Saved")}));
+    EXPECT_FALSE(std::filesystem::exists(ScratchPath("out/f1(Sarvik).xls").toStdString()));
+    EXPECT_EQ(mfsfiles::CellLines(ScratchPath("out/f2(Sarvik).xls").toStdString()),
+              mfsfiles::SoundCells("S", 10, 2));
 }
 
 TEST_F(MfsSkip, ASkipBetweenParseAndSaveIsNotLost)
