@@ -1,32 +1,216 @@
 #include "CSFSPreViewData.h"
 
+#include "CCustomTabCtrl.h"
+#include "CEditFormulaBar.h"
 #include "CMainFrame.h"
+#include "CSheetViewer.h"
+#include "CSheetView.h"
+#include "CTQExcelApp.h"
+#include "CTQExcelDoc.h"
+#include "CViewManger.h"
+#include "ResourceIds.h"
 #include "WorkerFlags.h"
 
+#include <QPushButton>
+#include <QStyle>
 #include <QTimer>
 
 namespace {
 
-constexpr int kWaitPeriodMs = 1000;
+CViewManger* ViewManagerOfApp() { return TheApp() ? TheApp()->GetViewManager() : nullptr; }
+
+constexpr int kButtonTop = 61; // from the bottom of the page
+constexpr int kButtonHeight = 41;
+constexpr int kSaveWidth = 114;
+constexpr int kBackWidth = 87;
+constexpr int kButtonGap = 20;
+
+QPushButton* MakeButton(QWidget* page, const QString& caption, int id, QStyle::StandardPixmap icon)
+{
+    auto* button = new QPushButton(caption, page);
+    button->setProperty("controlId", id);
+    button->setIcon(page->style()->standardIcon(icon));
+    if (TheApp())
+        button->setFont(TheApp()->GetAppFont());
+    return button;
+}
 
 } // namespace
 
 CSFSPreViewData::CSFSPreViewData(QWidget* parent)
-    : CStepLinkPage(kIndex, parent), m_pWaitTimer(new QTimer(this))
+    : CStepLinkPage(kIndex, parent),
+      m_pTabs(new CCustomTabCtrl(this)),
+      m_pFormulaBar(new CEditFormulaBar(this)),
+      m_pBack(MakeButton(this, QStringLiteral("&Back"), kIdBack, QStyle::SP_ArrowBack)),
+      m_pSave(MakeButton(this, QStringLiteral("&Save"), kIdSave, QStyle::SP_DialogSaveButton)),
+      m_pWaitTimer(new QTimer(this))
 {
+    m_pTabs->hide();
+    m_pFormulaBar->setProperty("controlId", kIdFormulaBar);
+    m_pFormulaBar->setReadOnly(true);
+    if (TheApp())
+        m_pFormulaBar->setFont(TheApp()->GetAppFont());
     m_pWaitTimer->setInterval(kWaitPeriodMs);
-    QObject::connect(m_pWaitTimer, &QTimer::timeout, this, [this] {
-        if (g_bPreviewFilling.load())
-            return;
-        m_pWaitTimer->stop();
-        if (g_bClosePending.load() && GetParentFrame())
-            QMetaObject::invokeMethod(GetParentFrame(), &QWidget::close, Qt::QueuedConnection);
-    });
+    connect(m_pWaitTimer, &QTimer::timeout, this, [this] { OnTimer(); });
+    connect(m_pTabs, &QTabBar::currentChanged, this, [this] { OnSelchangeSheetTab(); });
+    connect(m_pBack, &QPushButton::clicked, this, [this] { OnBack(); });
+    connect(m_pSave, &QPushButton::clicked, this, [this] { OnSaveFile(); });
+}
+
+CSFSPreViewData::~CSFSPreViewData()
+{
+    // The grid goes with the viewer; a fill still running is stopped first
+    // so the grid's destruction does not wait for a whole sheet.
+    if (g_bPreviewFilling.load())
+        StopPreviewThread();
+    delete m_pViewer;
+}
+
+bool CSFSPreViewData::LoadPreview()
+{
+    delete m_pViewer;
+    m_pViewer = new CSheetViewer;
+    m_pViewer->SetPage(this);
+    m_pViewer->SetData(GetDocument() ? GetDocument()->GetExcelData() : nullptr);
+    return m_pViewer->ShowWorkbook();
+}
+
+void CSFSPreViewData::ShowSelectedSheet()
+{
+    if (!m_pViewer)
+        return;
+    // The tab's own sheet number, whatever order the tabs were dragged into.
+    m_pViewer->ShowSheet(m_pTabs->GetItemSheet(m_pTabs->GetCurSel()));
 }
 
 void CSFSPreViewData::StopPreviewThread() { g_bStopPreviewFill.store(1); }
 
 void CSFSPreViewData::StartWaitTimer() { m_pWaitTimer->start(); }
 
-// Nothing to show again until the page has its sheet viewer.
-void CSFSPreViewData::ShowSelectedSheet() {}
+void CSFSPreViewData::KillWaitTimer() { m_pWaitTimer->stop(); }
+
+bool CSFSPreViewData::IsWaiting() const { return m_pWaitTimer->isActive(); }
+
+void CSFSPreViewData::SetFormulaBarText(const QString& text) { m_pFormulaBar->setText(text); }
+
+bool CSFSPreViewData::OnCmdMsg(int id)
+{
+    switch (id) {
+    case kIdBack:
+    case res::kIdLinkSelectFile:
+        OnBack();
+        return true;
+    case kIdSave:
+    case res::kIdLinkSaveFile:
+        OnSaveFile();
+        return true;
+    case res::kCmdToolsSave:
+        if (GetParentFrame())
+            GetParentFrame()->OnSaveFile();
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool CSFSPreViewData::OnUpdateCmdUI(int id, bool& enabled) const
+{
+    if (id != res::kCmdToolsSave)
+        return false;
+    enabled = true;
+    return true;
+}
+
+void CSFSPreViewData::OnSelchangeSheetTab()
+{
+    if (!g_bPreviewFilling.load()) {
+        ShowSelectedSheet();
+        return;
+    }
+    // The selection still moves; the sheet selected when the worker has
+    // stopped is the one shown.
+    if (IsWaiting())
+        return;
+    StopPreviewThread();
+    StartWaitTimer();
+}
+
+void CSFSPreViewData::OnBack()
+{
+    CViewManger* manager = ViewManagerOfApp();
+    if (!manager)
+        return;
+    if (!g_bPreviewFilling.load()) {
+        manager->SetSelectFileView();
+        SwitchAndUpdate();
+        return;
+    }
+    KillWaitTimer();
+    StopPreviewThread();
+    manager->SetSelectFileView();
+    StartWaitTimer();
+}
+
+void CSFSPreViewData::OnSaveFile()
+{
+    CViewManger* manager = ViewManagerOfApp();
+    if (!manager)
+        return;
+    if (!g_bPreviewFilling.load()) {
+        manager->NextView();
+        SwitchAndUpdate();
+        return;
+    }
+    KillWaitTimer();
+    StopPreviewThread();
+    manager->NextView();
+    StartWaitTimer();
+}
+
+void CSFSPreViewData::OnTimer()
+{
+    if (g_bPreviewFilling.load())
+        return;
+    KillWaitTimer();
+    if (g_bClosePending.load()) {
+        if (GetParentFrame())
+            QMetaObject::invokeMethod(GetParentFrame(), &QWidget::close, Qt::QueuedConnection);
+        return;
+    }
+    CViewManger* manager = ViewManagerOfApp();
+    if (manager && manager->GetCurrentIndex() == kIndex)
+        ShowSelectedSheet();
+    else
+        SwitchAndUpdate();
+}
+
+void CSFSPreViewData::SwitchAndUpdate()
+{
+    if (CViewManger* manager = ViewManagerOfApp())
+        manager->SwitchView();
+    if (GetDocument())
+        GetDocument()->UpdateAllViews(this);
+}
+
+void CSFSPreViewData::resizeEvent(QResizeEvent* event)
+{
+    CStepLinkPage::resizeEvent(event);
+    const QSize client = contentsRect().size();
+    const int cx = client.width();
+    const int cy = client.height();
+    const int width = cx - kPageMarginRight - kPageMarginLeft;
+    m_pSave->setGeometry(cx - kPageMarginRight - kSaveWidth, cy - kButtonTop, kSaveWidth, kButtonHeight);
+    m_pBack->setGeometry(cx - kPageMarginRight - kSaveWidth - kButtonGap - kBackWidth, cy - kButtonTop, kBackWidth,
+                         kButtonHeight);
+    if (m_pViewer && m_pViewer->GetCurrentView())
+        m_pViewer->GetCurrentView()->setGeometry(kPageMarginLeft, kPageMarginTop, width,
+                                                 cy - kPageMarginBottom - kPageMarginTop);
+    m_pTabs->setGeometry(kPageMarginLeft, cy - kPageMarginBottom, width, kTabStripHeight);
+    m_pFormulaBar->setGeometry(kPageMarginLeft, kFormulaBarTop, width, kPageMarginTop - kFormulaBarTop);
+}
+
+void CSFSPreViewData::OnDraw(QPainter&)
+{
+    // Every repaint of the page hands the keyboard to Back.
+    m_pBack->setFocus();
+}

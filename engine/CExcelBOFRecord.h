@@ -1,5 +1,7 @@
 #pragma once
 
+#include "CTList.h"
+
 #include <cstdint>
 #include <string>
 

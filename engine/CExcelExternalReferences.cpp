@@ -8,16 +8,6 @@ namespace {
 constexpr uint32_t kRefEntrySize = 6;
 constexpr uint16_t kInternalSupBook = 0x0401;
 
-template <typename T>
-const T* Nth(const CTList<T>& list, uint32_t position)
-{
-    uint32_t at = 0;
-    for (const T* item = list.m_pHead; item; item = item->m_pNext, ++at)
-        if (at == position)
-            return item;
-    return nullptr;
-}
-
 } // namespace
 
 CExcelRecordGWBEXTERNSHEET_REFData::CExcelRecordGWBEXTERNSHEET_REFData(const uint8_t* entry)
@@ -43,7 +33,7 @@ CExcelRecordGWBEXTERNSHEET::CExcelRecordGWBEXTERNSHEET(const uint8_t* body, uint
 
 const CExcelRecordGWBEXTERNSHEET_REFData* CExcelRecordGWBEXTERNSHEET::GetReference(uint16_t index) const
 {
-    return Nth(m_RefList, index);
+    return ChainAt(m_RefList.m_pHead, index);
 }
 
 std::u16string CExcelRecordGWBEXTERNSHEET::GetSheetName(uint16_t refIndex,
@@ -52,7 +42,7 @@ std::u16string CExcelRecordGWBEXTERNSHEET::GetSheetName(uint16_t refIndex,
     const auto* ref = GetReference(refIndex);
     if (!ref || !workbook)
         return {};
-    const auto* supbook = Nth(workbook->m_SupBookList, ref->GetSupBookIndex());
+    const auto* supbook = ChainAt(workbook->m_SupBookList.m_pHead, ref->GetSupBookIndex());
     if (!supbook)
         return {};
     std::u16string first = supbook->GetSheetName(ref->GetFirstSheet(), workbook);

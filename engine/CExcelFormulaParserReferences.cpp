@@ -25,16 +25,6 @@ constexpr uint8_t kColumnInput = 0;
 constexpr uint8_t kRowInput = 4;
 constexpr uint8_t kTwoInputs = 12;
 
-template <typename T>
-const T* Nth(const CTList<T>& list, uint32_t position)
-{
-    uint32_t at = 0;
-    for (const T* item = list.m_pHead; item; item = item->m_pNext, ++at)
-        if (at == position)
-            return item;
-    return nullptr;
-}
-
 // The text of the data table whose range starts at row and column; empty
 // text when the sheet has no such table or its flags name no inputs.
 std::u16string TableText(const CExcelWorkSheet* sheet, uint16_t row, uint16_t column)
@@ -202,7 +192,7 @@ bool CExcelFormulaParser::IsInternalReference(uint16_t refIndex) const
 {
     const CExcelRecordGWBEXTERNSHEET* externSheet = m_pWorkBook ? m_pWorkBook->m_ExternSheetList.m_pHead : nullptr;
     const CExcelRecordGWBEXTERNSHEET_REFData* ref = externSheet ? externSheet->GetReference(refIndex) : nullptr;
-    const CExcelRecordGWBSUPBOOK* supbook = ref ? Nth(m_pWorkBook->m_SupBookList, ref->GetSupBookIndex()) : nullptr;
+    const CExcelRecordGWBSUPBOOK* supbook = ref ? ChainAt(m_pWorkBook->m_SupBookList.m_pHead, ref->GetSupBookIndex()) : nullptr;
     return supbook && supbook->IsInternal();
 }
 

@@ -46,25 +46,13 @@ std::u16string CExcelSSTData::GetText() const
 
 CExcelSSTDataList::~CExcelSSTDataList()
 {
-    CExcelSSTData* entry = m_pHead;
-    while (entry) {
-        CExcelSSTData* next = entry->m_pNext;
-        delete entry;
-        entry = next;
-    }
-    m_pHead = m_pTail = nullptr;
-    m_nCount = 0;
+    DeleteChain(m_pHead, m_pTail, m_nCount);
 }
 
 void CExcelSSTDataList::Add(const CExcelSSTData& entry)
 {
     auto* copy = new CExcelSSTData(entry);
-    if (!m_pHead)
-        m_pHead = copy;
-    else
-        m_pTail->m_pNext = copy;
-    m_pTail = copy;
-    ++m_nCount;
+    LinkAtTail(m_pHead, m_pTail, m_nCount, copy);
     m_Index.push_back(copy);
 }
 

@@ -2,16 +2,6 @@
 
 namespace {
 
-template <typename T>
-const T* Nth(const CTList<T>& list, uint32_t position)
-{
-    uint32_t at = 0;
-    for (const T* item = list.m_pHead; item; item = item->m_pNext, ++at)
-        if (at == position)
-            return item;
-    return nullptr;
-}
-
 // The record at position through the index when it covers the whole list,
 // else by walking the list.
 template <typename T>
@@ -19,7 +9,7 @@ const T* Lookup(const std::vector<const T*>& index, const CTList<T>& list, uint3
 {
     if (index.size() == static_cast<size_t>(list.m_nCount))
         return position < index.size() ? index[position] : nullptr;
-    return Nth(list, position);
+    return ChainAt(list.m_pHead, position);
 }
 
 constexpr uint32_t kMissingFont = 4;

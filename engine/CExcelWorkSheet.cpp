@@ -2,14 +2,7 @@
 
 CExcelWorkSheetList::~CExcelWorkSheetList()
 {
-    CExcelWorkSheet* sheet = m_pHead;
-    while (sheet) {
-        CExcelWorkSheet* next = sheet->m_pNext;
-        delete sheet;
-        sheet = next;
-    }
-    m_pHead = m_pTail = nullptr;
-    m_nCount = 0;
+    DeleteChain(m_pHead, m_pTail, m_nCount);
 }
 
 void CExcelWorkSheetList::AddCopy(const CExcelWorkSheet& sheet)
@@ -19,12 +12,7 @@ void CExcelWorkSheetList::AddCopy(const CExcelWorkSheet& sheet)
     copy->m_nStart = sheet.m_nStart;
     copy->m_nEnd = sheet.m_nEnd;
     copy->m_nVisibility = sheet.m_nVisibility;
-    if (!m_pHead)
-        m_pHead = copy;
-    else
-        m_pTail->m_pNext = copy;
-    m_pTail = copy;
-    ++m_nCount;
+    LinkAtTail(m_pHead, m_pTail, m_nCount, copy);
 }
 
 std::u16string CExcelWorkSheetList::GetName(uint16_t n) const

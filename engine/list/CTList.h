@@ -2,6 +2,47 @@
 
 #include <cstdint>
 
+// Helpers for every list of the engine that chains its elements through
+// `m_pNext`, whether a CTList or a list class of its own.
+
+// Links element at the tail of the list held as (head, tail, count).
+template <typename T>
+void LinkAtTail(T*& head, T*& tail, int32_t& count, T* element)
+{
+    element->m_pNext = nullptr;
+    if (head == nullptr)
+        head = element;
+    else
+        tail->m_pNext = element;
+    tail = element;
+    ++count;
+}
+
+// Deletes every element from head on and leaves the list empty.
+template <typename T>
+void DeleteChain(T*& head, T*& tail, int32_t& count)
+{
+    T* element = head;
+    while (element != nullptr) {
+        T* next = element->m_pNext;
+        delete element;
+        element = next;
+    }
+    head = nullptr;
+    tail = nullptr;
+    count = 0;
+}
+
+// The element at position (counting from head = 0), or null past the end.
+template <typename T>
+T* ChainAt(T* head, uint64_t position)
+{
+    for (uint64_t at = 0; head != nullptr; head = head->m_pNext, ++at)
+        if (at == position)
+            return head;
+    return nullptr;
+}
+
 // The program's intrusive singly linked list. Every element type carries its
 // own `m_pNext` link and a virtual destructor; the list owns its elements and
 // deletes them when it is destroyed. Readers walk from m_pHead through the
@@ -15,30 +56,8 @@ public:
     virtual ~CTList() { RemoveAll(); }
 
     // Links a newly allocated element at the tail and takes ownership of it.
-    void Add(T* element)
-    {
-        element->m_pNext = nullptr;
-        if (m_pHead == nullptr) {
-            m_pHead = element;
-        } else {
-            m_pTail->m_pNext = element;
-        }
-        m_pTail = element;
-        ++m_nCount;
-    }
-
-    void RemoveAll()
-    {
-        T* element = m_pHead;
-        while (element != nullptr) {
-            T* next = element->m_pNext;
-            delete element;
-            element = next;
-        }
-        m_pHead = nullptr;
-        m_pTail = nullptr;
-        m_nCount = 0;
-    }
+    void Add(T* element) { LinkAtTail(m_pHead, m_pTail, m_nCount, element); }
+    void RemoveAll() { DeleteChain(m_pHead, m_pTail, m_nCount); }
 
     T* m_pHead = nullptr;
     T* m_pTail = nullptr;

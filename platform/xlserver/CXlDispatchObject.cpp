@@ -32,14 +32,6 @@ void FillException(EXCEPINFO* info, std::u16string_view reason)
 
 } // namespace
 
-size_t CXlCall::ArgCount() const
-{
-    size_t count = 0;
-    for (const VARIANT* arg : args)
-        count += arg != nullptr;
-    return count;
-}
-
 std::optional<int32_t> CXlCall::Int(size_t i) const
 {
     const VARIANT* v = Arg(i);

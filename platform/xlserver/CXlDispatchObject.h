@@ -40,7 +40,6 @@ public:
     UINT* argError = nullptr;
 
     bool Has(size_t i) const { return args[i] != nullptr; }
-    size_t ArgCount() const;
 
     // Readers of one argument (or of the put value with index kValue). Each
     // answers nothing when the argument is missing or of a kind it cannot

@@ -5,7 +5,9 @@
 #include "XlConstants.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -94,6 +96,23 @@ std::optional<double> ParseNumber(std::u16string_view text)
     if (end != narrow.c_str() + narrow.size() || !std::isfinite(value))
         return std::nullopt;
     return value;
+}
+
+std::u16string ConstantText(const SXlCell& cell)
+{
+    switch (cell.kind) {
+    case EXlCellKind::Number: {
+        char buffer[32];
+        std::snprintf(buffer, sizeof buffer, "%.15g", cell.number);
+        return std::u16string(buffer, buffer + std::strlen(buffer));
+    }
+    case EXlCellKind::Boolean:
+        return cell.code ? u"TRUE" : u"FALSE";
+    case EXlCellKind::Error:
+        return std::u16string(LiteralOfBiffError(cell.code));
+    default:
+        return u"";
+    }
 }
 
 // What one cell is going to receive.
@@ -198,9 +217,14 @@ HRESULT CXlRange::GetValue(VARIANT* result, bool asFormula) const
         *result = asFormula ? MakeBstrVariant(u"") : VARIANT{};
         return S_OK;
     }
+    if (asFormula && cell->kind != EXlCellKind::Formula && cell->kind != EXlCellKind::Text) {
+        // A constant's formula is the text it shows, as typed back in.
+        *result = MakeBstrVariant(ConstantText(*cell));
+        return S_OK;
+    }
     switch (cell->kind) {
     case EXlCellKind::Blank:
-        *result = asFormula ? MakeBstrVariant(u"") : VARIANT{};
+        *result = VARIANT{};
         break;
     case EXlCellKind::Number:
         *result = MakeR8Variant(cell->number);

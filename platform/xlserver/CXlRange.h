@@ -12,7 +12,6 @@ public:
 
     const SXlArea& Area() const { return m_area; }
     CXlSheet* Sheet() const { return m_sheet; }
-    const CXlBook* Book() const { return m_book.get(); }
 
     // Cells(row, column) or Cells(k) counted from the top-left of within;
     // Cells() is within itself.

@@ -1,6 +1,8 @@
-// Workbooks written through the server are read back twice: by the test's
-// own compound-file/BIFF reader and by python3-xlrd. Both must list exactly
+// Workbooks written through the server are read back three times: by the
+// test's own compound-file/BIFF reader, by the project's engine and by
+// python3-xlrd. Each must list exactly
 // the facts each case expects.
+#include "EngineDump.h"
 #include "TestFiles.h"
 #include "XlTestDriver.h"
 #include "XlsDump.h"
@@ -234,6 +236,10 @@ TEST_P(XlRoundTrip, BothReadersSeeWhatWasWritten)
     const auto book = ReadXls(ReadAllBytes(path), &error);
     ASSERT_TRUE(book) << error;
     EXPECT_EQ(DumpWithTestReader(*book), expected);
+
+    const auto recovered = DumpWithEngine(path);
+    ASSERT_TRUE(recovered) << "the engine could not parse the workbook";
+    EXPECT_EQ(*recovered, EngineComparable(expected));
 
     if (!XlrdAvailable())
         GTEST_SKIP() << "python3 with xlrd is not installed";

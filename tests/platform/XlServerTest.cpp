@@ -4,6 +4,7 @@
 #include "TestFiles.h"
 #include "XlServer.h"
 #include "XlTestDriver.h"
+#include "XlsDump.h"
 #include "XlsTestReader.h"
 
 #include <gtest/gtest.h>
@@ -57,6 +58,10 @@ SXlsWorkbook SaveAndRead(CXlTestSession& s, const ScratchDir& dir, const char* n
     std::string error;
     auto book = ReadXls(ReadAllBytes(path), &error);
     EXPECT_TRUE(book) << error;
+    // Every workbook written here must also open in an independent reader.
+    if (XlrdAvailable()) {
+        EXPECT_TRUE(DumpWithXlrd(path, &error)) << "xlrd: " << error;
+    }
     return book ? *book : SXlsWorkbook{};
 }
 
@@ -524,6 +529,8 @@ TEST_F(XlServer, FormulasAreStoredToCalculateOnLoad)
     EXPECT_EQ(FormulaOf(session, sheet.get(), 1, 3), u"=SUM( A1, B1 )");
     CVariant value(ValueOf(session, sheet.get(), 1, 3));
     EXPECT_EQ(value->vt, VT_EMPTY); // never calculated here
+    ASSERT_TRUE(SUCCEEDED(session.SetCell(sheet.get(), 1, 1, R8(2.5))));
+    EXPECT_EQ(FormulaOf(session, sheet.get(), 1, 1), u"2.5");
     ScratchDir dir;
     const SXlsWorkbook book = SaveAndRead(session, dir);
     const SXlsCell& cell = book.sheets[0].cells.at({0, 2});

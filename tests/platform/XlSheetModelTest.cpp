@@ -1,0 +1,105 @@
+// The sheet model's cell runs: formats over areas split and join runs of
+// blank cells, values take the format the empty cell showed.
+#include "CXlSheet.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+XlFormatMap SetTo(uint16_t xf)
+{
+    return [xf](uint16_t) { return std::optional<uint16_t>(xf); };
+}
+
+struct SRun {
+    uint16_t first, last, xf;
+    EXlCellKind kind;
+    friend bool operator==(const SRun&, const SRun&) = default;
+};
+
+std::vector<SRun> Runs(const CXlSheet& sheet, uint32_t row)
+{
+    std::vector<SRun> runs;
+    if (row < sheet.Rows().size()) {
+        for (const SXlCell& c : sheet.Rows()[row].cells)
+            runs.push_back({c.first, c.last, c.xf, c.kind});
+    }
+    return runs;
+}
+
+constexpr auto kBlank = EXlCellKind::Blank;
+constexpr auto kNumber = EXlCellKind::Number;
+
+TEST(XlSheetModel, FormatsSplitAndJoinBlankRuns)
+{
+    CXlSheet sheet(u"S");
+    ASSERT_TRUE(sheet.ApplyFormat({0, 0, 0, 4}, SetTo(1)));
+    EXPECT_EQ(Runs(sheet, 0), (std::vector<SRun>{{0, 4, 1, kBlank}}));
+    ASSERT_TRUE(sheet.ApplyFormat({0, 1, 0, 2}, SetTo(2)));
+    EXPECT_EQ(Runs(sheet, 0), (std::vector<SRun>{{0, 0, 1, kBlank}, {1, 2, 2, kBlank}, {3, 4, 1, kBlank}}));
+    ASSERT_TRUE(sheet.SetNumber(0, 1, 5));
+    EXPECT_EQ(Runs(sheet, 0), (std::vector<SRun>{{0, 0, 1, kBlank}, {1, 1, 2, kNumber}, {2, 2, 2, kBlank},
+                                                 {3, 4, 1, kBlank}}));
+    ASSERT_TRUE(sheet.ApplyFormat({0, 0, 0, 4}, SetTo(1)));
+    EXPECT_EQ(Runs(sheet, 0), (std::vector<SRun>{{0, 0, 1, kBlank}, {1, 1, 1, kNumber}, {2, 4, 1, kBlank}}));
+}
+
+TEST(XlSheetModel, FailedFormatChangesNothing)
+{
+    CXlSheet sheet(u"S");
+    ASSERT_TRUE(sheet.SetNumber(3, 3, 1));
+    ASSERT_TRUE(sheet.ApplyFormat({3, 3, 3, 3}, SetTo(4)));
+    const auto failOnFour = [](uint16_t xf) { return xf == 4 ? std::nullopt : std::optional<uint16_t>(9); };
+    EXPECT_FALSE(sheet.ApplyFormat({0, 0, 5, 5}, failOnFour));
+    EXPECT_EQ(sheet.CellRecordCount(), 1u);
+    EXPECT_EQ(sheet.FormatAt(3, 3), 4);
+}
+
+TEST(XlSheetModel, NewValuesTakeTheRowOrColumnFormat)
+{
+    CXlSheet sheet(u"S");
+    ASSERT_TRUE(sheet.ApplyFormat({0, 2, kXlRowCount - 1, 2}, SetTo(3)));
+    EXPECT_EQ(sheet.CellRecordCount(), 0u);
+    ASSERT_TRUE(sheet.SetNumber(100, 2, 1));
+    EXPECT_EQ(sheet.FormatAt(100, 2), 3);
+    // A formatted row crossing the formatted column gets a cell there.
+    ASSERT_TRUE(sheet.ApplyFormat({7, 0, 7, kXlColumnCount - 1}, [](uint16_t xf) {
+        return std::optional<uint16_t>(xf == 3 ? 5 : 6);
+    }));
+    EXPECT_EQ(sheet.Rows()[7].xf, 6);
+    EXPECT_EQ(Runs(sheet, 7), (std::vector<SRun>{{2, 2, 5, kBlank}}));
+    EXPECT_EQ(sheet.FormatAt(7, 9), 6);
+    EXPECT_EQ(sheet.FormatAt(8, 2), 3);
+}
+
+TEST(XlSheetModel, OverlappingMergesBecomeTheirUnion)
+{
+    CXlSheet sheet(u"S");
+    sheet.Merge({0, 0, 1, 1});
+    sheet.Merge({5, 5, 6, 6});
+    sheet.Merge({1, 1, 2, 2});
+    ASSERT_EQ(sheet.Merges().size(), 2u);
+    EXPECT_EQ(sheet.Merges()[1], (SXlArea{0, 0, 2, 2}));
+    sheet.Merge({3, 3, 3, 3}); // one cell: nothing to merge
+    EXPECT_EQ(sheet.Merges().size(), 2u);
+    sheet.Unmerge({6, 6, 6, 6});
+    EXPECT_EQ(sheet.Merges().size(), 1u);
+}
+
+TEST(XlSheetModel, ArrayFormulaProtectsItsCells)
+{
+    CXlSheet sheet(u"S");
+    SXlFormula formula;
+    formula.tokens = {0x1E, 1, 0};
+    ASSERT_TRUE(sheet.SetArrayFormula({0, 0, 1, 1}, formula));
+    EXPECT_FALSE(sheet.SetNumber(1, 1, 3));
+    EXPECT_FALSE(sheet.SetArrayFormula({1, 1, 2, 2}, formula));
+    ASSERT_TRUE(sheet.SetArrayFormula({0, 0, 2, 2}, formula));
+    EXPECT_TRUE(sheet.IsInArray(2, 2));
+    const SXlFormula* anchor = sheet.FormulaOf(*sheet.Find(0, 0));
+    ASSERT_NE(anchor, nullptr);
+    EXPECT_TRUE(anchor->isArray);
+    EXPECT_EQ(anchor->arrayArea, (SXlArea{0, 0, 2, 2}));
+}
+
+} // namespace
