@@ -1,14 +1,10 @@
 #pragma once
 
+#include "PageMargins.h"
+
 #include <QFrame>
 #include <QRect>
 #include <QWidget>
-
-// Margins of the wizard pages' working area.
-inline constexpr int kPageMarginLeft = 200;
-inline constexpr int kPageMarginTop = 55;
-inline constexpr int kPageMarginRight = 25;
-inline constexpr int kPageMarginBottom = 85;
 
 // The size of a page inside its border: the cx and cy of the layouts.
 inline QSize ClientSize(const QFrame* page) { return page->contentsRect().size(); }

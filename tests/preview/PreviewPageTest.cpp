@@ -201,7 +201,12 @@ TEST_F(PreviewPage, FormulaBarShowsTheSelectedCellsFormula)
     ASSERT_TRUE(page->LoadPreview());
     ASSERT_TRUE(FillEnded());
     WaitFor([this] { return Grid()->GetItemText(3, 2) == "3"; });
-    Grid()->SetFocusCell(3, 2);
+    // The view takes on new rows at its next throttled update: a cell can be
+    // focused once the view has it.
+    ASSERT_TRUE(WaitFor([this] {
+        Grid()->SetFocusCell(3, 2);
+        return Grid()->GetFocusCell().row == 3;
+    }));
     const QString expected = QString::fromStdU16String(formula->GetFormulaText(&Data(), book, sheet));
     EXPECT_EQ(expected, "1+2");
     EXPECT_EQ(page->GetFormulaBar()->text(), expected);
