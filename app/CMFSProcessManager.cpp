@@ -9,15 +9,14 @@
 #include "CRegManager.h"
 #include "CSaveOption.h"
 #include "CThreadManager.h"
+#include "DestinationName.h"
 #include "MFSRunState.h"
 #include "MFSStrings.h"
 #include "ParseState.h"
 #include "ResourceText.h"
 #include "Sinks.h"
-#include "Text.h"
 #include "WorkerFlags.h"
 
-#include <filesystem>
 #include <memory>
 
 namespace {
@@ -32,15 +31,6 @@ CMFSProcessManager::FileStep& SaveStep()
 {
     static CMFSProcessManager::FileStep step = CMFSProcessManager::SaveOnWorker;
     return step;
-}
-
-// Anything at the path counts, a dangling link too: a save must never land
-// on an existing name.
-bool NameTaken(const QString& path)
-{
-    std::error_code error;
-    return std::filesystem::exists(
-        std::filesystem::symlink_status(PathFromText(path.toStdU16String()), error));
 }
 
 } // namespace
@@ -141,22 +131,7 @@ bool CMFSProcessManager::SaveOnWorker(CExcelData* data)
 void CMFSProcessManager::MakeDestinationName(QString source, const QString& folder, QString& destination)
 {
     const QString name = source.mid(source.lastIndexOf(QLatin1Char('/')) + 1);
-    const QString base = folder + name;
-    // Only the file name's own dot starts an extension, never one in a
-    // folder name.
-    const qsizetype nameDot = name.lastIndexOf(QLatin1Char('.'));
-    const qsizetype dot = nameDot < 0 ? -1 : folder.size() + nameDot;
-    const QString suffix = CRegManager().GetSuffix();
-    QString counter;
-    for (quint64 n = 0;; ++n) {
-        const QString candidate = dot < 0 ? base + suffix + counter + QStringLiteral(".xls")
-                                          : base.left(dot) + suffix + counter + base.mid(dot);
-        if (!NameTaken(candidate)) {
-            destination = candidate;
-            return;
-        }
-        counter = QStringLiteral("_%1").arg(n);
-    }
+    destination = DefaultDestinationName(folder + name, CRegManager().GetSuffix());
 }
 
 void CMFSProcessManager::HoldTest() { g_bMFSPause.WaitWhileSet(); }
