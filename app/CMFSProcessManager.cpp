@@ -60,13 +60,13 @@ int CMFSProcessManager::Run(CMFSDataContainer* container)
         auto data = std::make_unique<CExcelData>();
         data->SetFileName(sources.at(n).toStdU16String());
         QString destination;
-        MakeDestinationName(sources.at(n), container->m_strDestFolder, destination);
+        MakeDestinationName(sources.at(n), container->GetRunDestFolder(), destination);
         data->m_strDestinationPath = destination.toStdU16String();
         IProgressSink* progress = m_pPage ? m_pPage->GetProgressSink() : nullptr;
         data->m_pParseProgress = progress;
         data->m_pSaveProgress = progress;
         data->m_SaveOption.Reset();
-        data->m_SaveOption.Set(container->m_pSaveOption->GetWord());
+        data->m_SaveOption.Set(container->GetRunOptions());
         container->SetCurrentData(std::move(data));
 
         WriteRow(container, n, destination, FromResource(res::kMfsSaving));

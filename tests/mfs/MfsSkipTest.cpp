@@ -2,6 +2,11 @@
 
 #include "CDlgProcesAlert.h"
 #include "CExcelData.h"
+#include "CMFSSaveOptionView.h"
+#include "CMainFrame.h"
+#include "CSaveOption.h"
+#include "CTQCheckBox.h"
+#include "ResourceIds.h"
 #include "CMFSRepairSaveProgressView.h"
 #include "CMFSRepairSavedStatusView.h"
 #include "CMFSRSProgressStatusListCtrl.h"
@@ -12,6 +17,7 @@
 #include "WorkerFlags.h"
 
 #include <QCoreApplication>
+#include <QLineEdit>
 #include <QPushButton>
 
 #include <atomic>
@@ -211,6 +217,32 @@ TEST_F(MfsSkip, SkipAllNoLetsTheRunGoOn)
     ASSERT_TRUE(WaitForRunEnd());
     EXPECT_EQ(Statuses(), std::vector<QString>(4, QStringLiteral("Saved")));
     EXPECT_EQ(MessageTexts().back(), QStringLiteral("Files repaired and saved successfully."));
+}
+
+TEST_F(MfsSkip, ChangesOnTheOptionsPageDuringARunWaitForTheNextRun)
+{
+    const QStringList files = FourFiles();
+    HoldParseOf(files[0]);
+    AddFiles(files);
+    StartRun(ScratchPath("out"));
+    ASSERT_TRUE(WaitForGate(m_gate));
+    // Back from the progress page: the options page, whose Save is refused
+    // while the run goes on.
+    Frame()->OnCommand(res::kCmdBack);
+    ASSERT_EQ(ShownPage(), OptionsPage());
+    OptionsPage()->GetOptionBox(0)->click();
+    OptionsPage()->GetDestinationBox()->setText(ScratchPath("elsewhere"));
+    OptionsPage()->GetSaveButton()->click();
+    EXPECT_EQ(ShownPage(), OptionsPage());
+    Frame()->OnCommand(res::kCmdNext);
+    EXPECT_EQ(ShownPage(), ProgressPage());
+    m_gate.Release();
+    ASSERT_TRUE(WaitForRunEnd());
+    const auto destinations = m_saver.Destinations();
+    ASSERT_EQ(destinations.size(), 4u);
+    for (const auto& destination : destinations)
+        EXPECT_EQ(destination.rfind(ScratchPath("out/").toStdString(), 0), 0u) << destination;
+    EXPECT_EQ(m_saver.OptionWords(), std::vector<uint32_t>(4, CSaveOption::All));
 }
 
 TEST_F(MfsSkip, SkipAllWithNoRunAsksNothing)
