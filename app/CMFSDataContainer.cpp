@@ -16,6 +16,13 @@ void CMFSDataContainer::SetCurrentData(std::unique_ptr<CExcelData> data)
     m_pCurrentData = std::move(data);
 }
 
+void CMFSDataContainer::BeginRun()
+{
+    m_RunSourceList = m_SourceList;
+    m_strRunDestFolder = m_strDestFolder;
+    m_nRunOptions = m_pSaveOption->GetWord();
+}
+
 void CMFSDataContainer::ResetResults()
 {
     std::lock_guard lock(m_resultsMutex);

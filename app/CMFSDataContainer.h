@@ -35,10 +35,13 @@ public:
     void SetCurrentData(std::unique_ptr<CExcelData> data);
     CExcelData* GetCurrentData() const { return m_pCurrentData.get(); }
 
-    // Fixes the list of files the next run works through (the source list as
-    // it is now); the run reads only this copy.
-    void BeginRun() { m_RunSourceList = m_SourceList; }
+    // Fixes what the next run works with: the source list, the destination
+    // folder and the save options as they are now. The run reads only these
+    // copies, so the pages may change the originals while it goes on.
+    void BeginRun();
     const QStringList& GetRunSources() const { return m_RunSourceList; }
+    const QString& GetRunDestFolder() const { return m_strRunDestFolder; }
+    uint32_t GetRunOptions() const { return m_nRunOptions; }
 
     // Empties the destinations and results, so that a run starts clean.
     void ResetResults();
@@ -61,6 +64,8 @@ public:
 private:
     std::unique_ptr<CExcelData> m_pCurrentData;
     QStringList m_RunSourceList;
+    QString m_strRunDestFolder;
+    uint32_t m_nRunOptions = 0;
     mutable std::mutex m_resultsMutex;
     QStringList m_DestinationList;
     // Entry n is 1 when file n was saved; grows with the list.

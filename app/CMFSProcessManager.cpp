@@ -8,15 +8,15 @@
 #include "CMainFrame.h"
 #include "CRegManager.h"
 #include "CSaveOption.h"
+#include "CThreadManager.h"
+#include "DestinationName.h"
 #include "MFSRunState.h"
 #include "MFSStrings.h"
 #include "ParseState.h"
 #include "ResourceText.h"
 #include "Sinks.h"
-#include "Text.h"
 #include "WorkerFlags.h"
 
-#include <filesystem>
 #include <memory>
 
 namespace {
@@ -31,15 +31,6 @@ CMFSProcessManager::FileStep& SaveStep()
 {
     static CMFSProcessManager::FileStep step = CMFSProcessManager::SaveOnWorker;
     return step;
-}
-
-// Anything at the path counts, a dangling link too: a save must never land
-// on an existing name.
-bool NameTaken(const QString& path)
-{
-    std::error_code error;
-    return std::filesystem::exists(
-        std::filesystem::symlink_status(PathFromText(path.toStdU16String()), error));
 }
 
 } // namespace
@@ -69,13 +60,13 @@ int CMFSProcessManager::Run(CMFSDataContainer* container)
         auto data = std::make_unique<CExcelData>();
         data->SetFileName(sources.at(n).toStdU16String());
         QString destination;
-        MakeDestinationName(sources.at(n), container->m_strDestFolder, destination);
+        MakeDestinationName(sources.at(n), container->GetRunDestFolder(), destination);
         data->m_strDestinationPath = destination.toStdU16String();
         IProgressSink* progress = m_pPage ? m_pPage->GetProgressSink() : nullptr;
         data->m_pParseProgress = progress;
         data->m_pSaveProgress = progress;
         data->m_SaveOption.Reset();
-        data->m_SaveOption.Set(container->m_pSaveOption->GetWord());
+        data->m_SaveOption.Set(container->GetRunOptions());
         container->SetCurrentData(std::move(data));
 
         WriteRow(container, n, destination, FromResource(res::kMfsSaving));
@@ -120,31 +111,27 @@ bool CMFSProcessManager::ParseOnWorker(CExcelData* data)
     return g_bParseSucceeded.load() == 1;
 }
 
-bool CMFSProcessManager::SaveOnWorker(CExcelData*)
+bool CMFSProcessManager::SaveOnWorker(CExcelData* data)
 {
-    // No save worker is built into this program yet: nothing is saved.
-    return false;
+    auto manager = std::make_unique<CThreadManager>();
+    manager->SetData(data);
+    // Handing over the data cleared the save's stop flag; a Skip made
+    // before still counts.
+    if (g_bMFSSkipFile.load())
+        manager->RequestStop();
+    manager->StartThread();
+    g_hSaveDoneEvent.Wait();
+    // The data is replaced by the next file only once the worker is gone.
+    manager->WaitForThread();
+    int result = 1;
+    manager->GetResult(result);
+    return result == 0;
 }
 
 void CMFSProcessManager::MakeDestinationName(QString source, const QString& folder, QString& destination)
 {
     const QString name = source.mid(source.lastIndexOf(QLatin1Char('/')) + 1);
-    const QString base = folder + name;
-    // Only the file name's own dot starts an extension, never one in a
-    // folder name.
-    const qsizetype nameDot = name.lastIndexOf(QLatin1Char('.'));
-    const qsizetype dot = nameDot < 0 ? -1 : folder.size() + nameDot;
-    const QString suffix = CRegManager().GetSuffix();
-    QString counter;
-    for (quint64 n = 0;; ++n) {
-        const QString candidate = dot < 0 ? base + suffix + counter + QStringLiteral(".xls")
-                                          : base.left(dot) + suffix + counter + base.mid(dot);
-        if (!NameTaken(candidate)) {
-            destination = candidate;
-            return;
-        }
-        counter = QStringLiteral("_%1").arg(n);
-    }
+    destination = DefaultDestinationName(folder + name, CRegManager().GetSuffix());
 }
 
 void CMFSProcessManager::HoldTest() { g_bMFSPause.WaitWhileSet(); }

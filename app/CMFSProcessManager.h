@@ -31,8 +31,8 @@ public:
 
     // folder + the source's file name, with the recovered-file suffix (and a
     // counter "_0", "_1", ... when needed) before the file name's extension,
-    // or suffix + ".xls" appended when it has none. The name is one that no
-    // file (or link) has yet.
+    // or suffix + ".xls" appended when it has none: the single-file default
+    // name, so it is a name nothing on disk has yet.
     static void MakeDestinationName(QString source, const QString& folder, QString& destination);
 
     // The parse and save steps the run uses. Tests replace them; an empty

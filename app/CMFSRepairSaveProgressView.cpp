@@ -6,39 +6,30 @@
 #include "CMFSRSProgressStatusListCtrl.h"
 #include "CMFSRSThreadManager.h"
 #include "CMainFrame.h"
+#include "CPageButton.h"
 #include "CTQExcelApp.h"
 #include "CTQExcelDoc.h"
 #include "CViewManger.h"
 #include "MFSRunState.h"
 #include "MFSStrings.h"
+#include "PageLayout.h"
 #include "ParseState.h"
 #include "ResourceText.h"
 #include "RunListRows.h"
 #include "Sinks.h"
+#include "WorkerFlags.h"
 
 #include <QPainter>
 #include <QProgressBar>
-#include <QPushButton>
 #include <QResizeEvent>
 #include <QTimer>
-
-namespace {
-
-QPushButton* MakeButton(QWidget* page, std::string_view text, int id)
-{
-    auto* button = new QPushButton(FromResource(text), page);
-    button->setProperty("controlId", id);
-    return button;
-}
-
-} // namespace
 
 CMFSRepairSaveProgressView::CMFSRepairSaveProgressView(QWidget* parent)
     : CWizardPage(kIndex, parent),
       m_pTimer(new QTimer(this)),
       m_pThreadManager(std::make_unique<CMFSRSThreadManager>(this)),
-      m_pSkip(MakeButton(this, res::kMfsSkip, res::kIdMfsSkip)),
-      m_pSkipAll(MakeButton(this, res::kMfsSkipAll, res::kIdMfsSkipAll)),
+      m_pSkip(new CPageButton(FromResource(res::kMfsSkip), res::kIdMfsSkip, res::kBmpMfsSkip, this)),
+      m_pSkipAll(new CPageButton(FromResource(res::kMfsSkipAll), res::kIdMfsSkipAll, res::kBmpMfsSkipAll, this)),
       m_pProgressList(new CMFSRSProgressStatusListCtrl(this)),
       m_pProgressBar(new QProgressBar(this)),
       m_pProgressSink(new CGuiProgressSink(m_pProgressBar, this))
@@ -48,10 +39,6 @@ CMFSRepairSaveProgressView::CMFSRepairSaveProgressView(QWidget* parent)
     connect(m_pTimer, &QTimer::timeout, this, &CMFSRepairSaveProgressView::OnTimer);
     m_pProgressBar->setProperty("controlId", res::kIdMfsProgress);
     m_pProgressBar->setTextVisible(false);
-    for (QPushButton* button : {m_pSkip, m_pSkipAll}) {
-        const int id = button->property("controlId").toInt();
-        connect(button, &QPushButton::clicked, this, [this, id] { SendCommand(id); });
-    }
 }
 
 // The run goes before the list and bar it writes to.
@@ -64,20 +51,20 @@ IProgressSink* CMFSRepairSaveProgressView::GetProgressSink() const { return m_pP
 void CMFSRepairSaveProgressView::resizeEvent(QResizeEvent* event)
 {
     CWizardPage::resizeEvent(event);
-    const QRect client = contentsRect();
-    const int cx = client.width();
-    const int cy = client.height();
-    const QPoint at = client.topLeft();
-    m_pProgressList->setGeometry(QRect(200, 55, cx - 225, cy - 140).translated(at));
-    m_pProgressBar->setGeometry(QRect(200, cy - 50, cx - 419, 30).translated(at));
-    m_pSkipAll->setGeometry(QRect(cx - 199, cy - 61, 87, 41).translated(at));
-    m_pSkip->setGeometry(QRect(cx - 107, cy - 61, 87, 41).translated(at));
+    const int cx = ClientSize(this).width();
+    const int cy = ClientSize(this).height();
+    PlaceInClient(this, m_pProgressList, kPageMarginLeft, kPageMarginTop, cx - kPageMarginLeft - kPageMarginRight,
+                  cy - kPageMarginTop - kPageMarginBottom);
+    PlaceInClient(this, m_pProgressBar, kPageMarginLeft, cy - 50, cx - 419, 30);
+    PlaceInClient(this, m_pSkipAll, cx - 199, cy - 61, 87, 41);
+    PlaceInClient(this, m_pSkip, cx - 107, cy - 61, 87, 41);
 }
 
 QRect CMFSRepairSaveProgressView::GetStatusLineRect() const
 {
-    const QRect client = contentsRect();
-    return QRect(QPoint(200, client.height() - 80), QPoint(client.width() - 25, client.height() - 60));
+    const QSize client = ClientSize(this);
+    return QRect(QPoint(kPageMarginLeft, client.height() - kPageMarginBottom + 5),
+                 QPoint(client.width() - kPageMarginRight, client.height() - kPageMarginBottom + 25));
 }
 
 void CMFSRepairSaveProgressView::OnDraw(QPainter& painter)
@@ -152,6 +139,8 @@ void CMFSRepairSaveProgressView::OnTimer()
     if (g_bMFSRunning.load()) {
         if (g_bParseRunning.load())
             m_pProgressSink->SetPos(g_nParseProgress.load());
+        if (g_bSaveRunning.load())
+            m_pProgressSink->SetPos(g_nSaveProgress.load());
         return;
     }
     StopTimer();

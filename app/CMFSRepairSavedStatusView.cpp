@@ -2,34 +2,32 @@
 
 #include "CMFSDataContainer.h"
 #include "CMFSRSStatusListCtrl.h"
+#include "CPageButton.h"
 #include "CTQExcelApp.h"
 #include "CTQExcelDoc.h"
 #include "CViewManger.h"
 #include "MFSStrings.h"
+#include "PageLayout.h"
 #include "ResourceText.h"
 #include "RunListRows.h"
 
-#include <QPushButton>
 #include <QResizeEvent>
 
 CMFSRepairSavedStatusView::CMFSRepairSavedStatusView(QWidget* parent)
     : CWizardPage(kIndex, parent),
-      m_pBack(new QPushButton(FromResource(res::kMfsBack), this)),
+      m_pBack(new CPageButton(FromResource(res::kMfsBack), res::kIdMfsBack, CPageButton::kBmpBack, this)),
       m_pResultsList(new CMFSRSStatusListCtrl(this))
 {
-    m_pBack->setProperty("controlId", res::kIdMfsBack);
-    connect(m_pBack, &QPushButton::clicked, this, [this] { SendCommand(res::kIdMfsBack); });
 }
 
 void CMFSRepairSavedStatusView::resizeEvent(QResizeEvent* event)
 {
     CWizardPage::resizeEvent(event);
-    const QRect client = contentsRect();
-    const int cx = client.width();
-    const int cy = client.height();
-    const QPoint at = client.topLeft();
-    m_pResultsList->setGeometry(QRect(200, 55, cx - 225, cy - 140).translated(at));
-    m_pBack->setGeometry(QRect(cx - 112, cy - 61, 87, 41).translated(at));
+    const int cx = ClientSize(this).width();
+    const int cy = ClientSize(this).height();
+    PlaceInClient(this, m_pResultsList, kPageMarginLeft, kPageMarginTop, cx - kPageMarginLeft - kPageMarginRight,
+                  cy - kPageMarginTop - kPageMarginBottom);
+    PlaceInClient(this, m_pBack, cx - 112, cy - 61, 87, 41);
 }
 
 void CMFSRepairSavedStatusView::OnShowWindow(bool show)

@@ -4,6 +4,7 @@
 #include "CMFSDataContainer.h"
 #include "CMFSRepairSaveProgressView.h"
 #include "CMainFrame.h"
+#include "CPageButton.h"
 #include "CSaveOption.h"
 #include "CTQCheckBox.h"
 #include "CTQExcelApp.h"
@@ -11,6 +12,7 @@
 #include "CViewManger.h"
 #include "MFSRunState.h"
 #include "MFSStrings.h"
+#include "PageLayout.h"
 #include "ResourceIds.h"
 #include "ResourceText.h"
 #include "Sinks.h"
@@ -19,7 +21,6 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
-#include <QResizeEvent>
 
 namespace {
 
@@ -46,13 +47,6 @@ QString ChooseFolderWithDialog(QWidget* owner, const QString& title)
     return QFileDialog::getExistingDirectory(owner, title);
 }
 
-QPushButton* MakeButton(QWidget* page, std::string_view text, int id)
-{
-    auto* button = new QPushButton(FromResource(text), page);
-    button->setProperty("controlId", id);
-    return button;
-}
-
 CViewManger* ViewManager() { return TheApp() ? TheApp()->GetViewManager() : nullptr; }
 
 } // namespace
@@ -62,39 +56,35 @@ uint32_t CMFSSaveOptionView::OptionBit(int k) { return kOptionBoxes[k].bit; }
 CMFSSaveOptionView::CMFSSaveOptionView(QWidget* parent)
     : CWizardPage(kIndex, parent),
       m_pDestination(new QLineEdit(this)),
-      m_pBack(MakeButton(this, res::kMfsBack, res::kIdMfsBack)),
-      m_pBrowse(MakeButton(this, res::kMfsBrowse, res::kIdMfsBrowse)),
-      m_pSave(MakeButton(this, res::kMfsSave, res::kIdMfsSave)),
+      m_pBack(new CPageButton(FromResource(res::kMfsBack), res::kIdMfsBack, CPageButton::kBmpBack, this)),
+      m_pBrowse(new QPushButton(FromResource(res::kMfsBrowse), this)),
+      m_pSave(new CPageButton(FromResource(res::kMfsSave), res::kIdMfsSave, CPageButton::kBmpSave, this)),
       m_folderChooser(ChooseFolderWithDialog)
 {
     m_pDestination->setProperty("controlId", res::kIdMfsDestination);
+    m_pBrowse->setProperty("controlId", res::kIdMfsBrowse);
     if (TheApp())
         m_pBrowse->setFont(TheApp()->GetAppFont());
+    connect(m_pBrowse, &QPushButton::clicked, this, [this] { SendCommand(res::kIdMfsBrowse); });
     for (int k = 0; k < kOptionCount; ++k) {
         auto* box = new CTQCheckBox(this);
         box->setProperty("controlId", kOptionBoxes[k].id);
         box->SetText(QString::fromUtf8(kOptionBoxes[k].text));
         m_pOptions[static_cast<size_t>(k)] = box;
     }
-    for (QPushButton* button : {m_pBack, m_pBrowse, m_pSave}) {
-        const int id = button->property("controlId").toInt();
-        connect(button, &QPushButton::clicked, this, [this, id] { SendCommand(id); });
-    }
 }
 
 void CMFSSaveOptionView::resizeEvent(QResizeEvent* event)
 {
     CWizardPage::resizeEvent(event);
-    const QRect client = contentsRect();
-    const int cx = client.width();
-    const int cy = client.height();
-    const QPoint at = client.topLeft();
-    m_pDestination->setGeometry(QRect(200, 105, cx - 385, 20).translated(at));
-    m_pBrowse->setGeometry(QRect(cx - 180, 105, 65, 20).translated(at));
+    const int cx = ClientSize(this).width();
+    const int cy = ClientSize(this).height();
+    PlaceInClient(this, m_pDestination, kPageMarginLeft, 105, cx - 385, 20);
+    PlaceInClient(this, m_pBrowse, cx - 180, 105, 65, 20);
     for (int k = 0; k < kOptionCount; ++k)
-        m_pOptions[static_cast<size_t>(k)]->setGeometry(QRect(200, 150 + 23 * k, 200, 18).translated(at));
-    m_pSave->setGeometry(QRect(cx - 112, cy - 61, 87, 41).translated(at));
-    m_pBack->setGeometry(QRect(cx - 219, cy - 61, 87, 41).translated(at));
+        PlaceInClient(this, m_pOptions[static_cast<size_t>(k)], kPageMarginLeft, 150 + 23 * k, 200, 18);
+    PlaceInClient(this, m_pSave, cx - 112, cy - 61, 87, 41);
+    PlaceInClient(this, m_pBack, cx - 219, cy - 61, 87, 41);
 }
 
 void CMFSSaveOptionView::OnDraw(QPainter& painter)

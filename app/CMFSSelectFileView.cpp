@@ -2,61 +2,50 @@
 
 #include "CListCtrlFile.h"
 #include "CMainFrame.h"
+#include "CPageButton.h"
 #include "CMFSDataContainer.h"
 #include "CTQExcelApp.h"
 #include "CTQExcelDoc.h"
 #include "CViewManger.h"
 #include "MFSRunState.h"
 #include "MFSStrings.h"
+#include "PageLayout.h"
 #include "ResourceIds.h"
 #include "ResourceText.h"
 #include "RunListRows.h"
 
 #include <QPainter>
-#include <QPushButton>
 #include <QResizeEvent>
-
-namespace {
-
-QPushButton* MakeButton(QWidget* page, std::string_view text, int id)
-{
-    auto* button = new QPushButton(FromResource(text), page);
-    button->setProperty("controlId", id);
-    return button;
-}
-
-} // namespace
 
 CMFSSelectFileView::CMFSSelectFileView(QWidget* parent)
     : CWizardPage(kIndex, parent),
       m_pFileList(new CListCtrlFile(this)),
-      m_pRemoveFile(MakeButton(this, res::kMfsRemoveFile, res::kIdMfsRemoveFile)),
-      m_pRemoveAll(MakeButton(this, res::kMfsRemoveAllFiles, res::kIdMfsRemoveAllFiles)),
-      m_pAddFiles(MakeButton(this, res::kMfsAddFiles, res::kCmdSelectFileToRepair)),
-      m_pRepairAndSave(MakeButton(this, res::kMfsRepairAndSave, res::kCmdRepair))
+      m_pRemoveFile(new CPageButton(FromResource(res::kMfsRemoveFile), res::kIdMfsRemoveFile,
+                                    res::kBmpMfsRemoveFile, this)),
+      m_pRemoveAll(new CPageButton(FromResource(res::kMfsRemoveAllFiles), res::kIdMfsRemoveAllFiles,
+                                   res::kBmpMfsRemoveAllFiles, this)),
+      m_pAddFiles(new CPageButton(FromResource(res::kMfsAddFiles), res::kCmdSelectFileToRepair,
+                                  res::kBmpMfsAddFiles, this)),
+      m_pRepairAndSave(new CPageButton(FromResource(res::kMfsRepairAndSave), res::kCmdRepair,
+                                       res::kBmpMfsRepairAndSave, this))
 {
     m_pFileList->setProperty("controlId", res::kIdMfsFileList);
     SetRunListStyle(m_pFileList);
     m_pFileList->InsertFileColumns();
-    for (QPushButton* button : {m_pRemoveFile, m_pRemoveAll, m_pAddFiles, m_pRepairAndSave}) {
-        const int id = button->property("controlId").toInt();
-        connect(button, &QPushButton::clicked, this, [this, id] { SendCommand(id); });
-    }
 }
 
 void CMFSSelectFileView::resizeEvent(QResizeEvent* event)
 {
     CWizardPage::resizeEvent(event);
-    const QRect client = contentsRect();
-    const int cx = client.width();
-    const int cy = client.height();
-    const QPoint at = client.topLeft();
-    m_rectList = QRect(200, 155, cx - 225, cy - 240);
-    m_pFileList->setGeometry(m_rectList.translated(at));
-    m_pRemoveFile->setGeometry(QRect(cx - 320, 108, 135, 42).translated(at));
-    m_pRemoveAll->setGeometry(QRect(cx - 180, 108, 155, 42).translated(at));
-    m_pAddFiles->setGeometry(QRect(cx - 310, cy - 62, 115, 42).translated(at));
-    m_pRepairAndSave->setGeometry(QRect(cx - 175, cy - 62, 155, 42).translated(at));
+    const int cx = ClientSize(this).width();
+    const int cy = ClientSize(this).height();
+    m_rectList = QRect(kPageMarginLeft, kPageMarginTop + 100, cx - kPageMarginLeft - kPageMarginRight,
+                       cy - kPageMarginTop - 100 - kPageMarginBottom);
+    PlaceInClient(this, m_pFileList, m_rectList.x(), m_rectList.y(), m_rectList.width(), m_rectList.height());
+    PlaceInClient(this, m_pRemoveFile, cx - 320, 108, 135, 42);
+    PlaceInClient(this, m_pRemoveAll, cx - 180, 108, 155, 42);
+    PlaceInClient(this, m_pAddFiles, cx - 310, cy - 62, 115, 42);
+    PlaceInClient(this, m_pRepairAndSave, cx - 175, cy - 62, 155, 42);
 }
 
 void CMFSSelectFileView::OnDraw(QPainter& painter)

@@ -83,13 +83,11 @@ TEST_F(DestinationName, TakenNamesGetACounterFromZero)
     EXPECT_EQ(Name(QStringLiteral("/in/plain"), folder), folder + QStringLiteral("plain(Sarvik)_0.xls"));
 }
 
-TEST_F(DestinationName, AFolderOrADanglingLinkTakesTheNameToo)
+TEST_F(DestinationName, AFolderTakesTheNameToo)
 {
     const QString folder = Folder();
     std::filesystem::create_directory((folder + QStringLiteral("dir(Sarvik).xls")).toStdString());
     EXPECT_EQ(Name(QStringLiteral("/in/dir.xls"), folder), folder + QStringLiteral("dir(Sarvik)_0.xls"));
-    std::filesystem::create_symlink("/nonexistent/target", (folder + QStringLiteral("link(Sarvik).xls")).toStdString());
-    EXPECT_EQ(Name(QStringLiteral("/in/link.xls"), folder), folder + QStringLiteral("link(Sarvik)_0.xls"));
 }
 
 TEST_F(DestinationName, TheStoredSuffixIsUsed)

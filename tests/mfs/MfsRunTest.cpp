@@ -68,7 +68,7 @@ protected:
                 paths.append(WriteFile(f.name, mfsfiles::RawAfterGarbage("Data", 20, base)));
                 break;
             case kTruncated:
-                paths.append(WriteFile(f.name, mfsfiles::Truncated("Data", 40, base)));
+                paths.append(WriteFile(f.name, mfsfiles::Truncated("Data", 200, base)));
                 break;
             case kText:
                 paths.append(WriteFile(f.name, {'n', 'o', 't', 'e', 's', '\n'}));
@@ -88,6 +88,7 @@ protected:
 
 TEST_F(MfsRun, TenFilesEachGetTheirOwnDestination)
 {
+    UseRealSaver();
     const QStringList sources = WriteTenFiles();
     AddFiles(sources);
     ASSERT_EQ(Rows(SelectPage()->GetFileList()).size(), sources.size());
@@ -117,7 +118,28 @@ TEST_F(MfsRun, TenFilesEachGetTheirOwnDestination)
             EXPECT_TRUE(savedNames.insert(destination).second) << "two files saved to one name";
         }
     }
-    EXPECT_EQ(m_saver.Destinations().size(), 8u);
+
+    // What was saved holds the recovered cells.
+    for (size_t i = 0; i < std::size(kTenFiles); ++i) {
+        const RunFile& f = kTenFiles[i];
+        if (!f.saved)
+            continue;
+        SCOPED_TRACE(f.name);
+        const std::filesystem::path saved = (out + QLatin1Char('/') + QString::fromUtf8(f.destination)).toStdString();
+        const auto cells = mfsfiles::CellLines(saved);
+        switch (f.kind) {
+        case kTruncated:
+            EXPECT_FALSE(cells.empty());
+            EXPECT_EQ(cells, mfsfiles::CellLines(sources[static_cast<qsizetype>(i)].toStdString()));
+            break;
+        case kText:
+            EXPECT_TRUE(cells.empty());
+            break;
+        default:
+            EXPECT_EQ(cells, mfsfiles::SoundCells("Data", 20, 10.0 * static_cast<double>(i)));
+            break;
+        }
+    }
 
     // The sources are left as they were.
     EXPECT_EQ(ReadAllBytes(sources[0].toStdString()), mfsfiles::Sound("Data", 20, 0));

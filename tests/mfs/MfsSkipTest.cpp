@@ -2,6 +2,11 @@
 
 #include "CDlgProcesAlert.h"
 #include "CExcelData.h"
+#include "CMFSSaveOptionView.h"
+#include "CMainFrame.h"
+#include "CSaveOption.h"
+#include "CTQCheckBox.h"
+#include "ResourceIds.h"
 #include "CMFSRepairSaveProgressView.h"
 #include "CMFSRepairSavedStatusView.h"
 #include "CMFSRSProgressStatusListCtrl.h"
@@ -12,9 +17,12 @@
 #include "WorkerFlags.h"
 
 #include <QCoreApplication>
+#include <QLineEdit>
 #include <QPushButton>
 
 #include <atomic>
+#include <filesystem>
+#include <thread>
 
 namespace {
 
@@ -103,6 +111,33 @@ TEST_F(MfsSkip, SkipDuringASaveSkipsThatFileOnly)
                                                 QStringLiteral("Skiped"), QStringLiteral("Saved")}));
 }
 
+TEST_F(MfsSkip, SkipDuringARealSaveLeavesNoFileAndTheRunGoesOn)
+{
+    const QStringList files = FourFiles();
+    CGate saving;
+    CHoldingProgressSink holdSave(saving);
+    const std::u16string held = files[1].toStdU16String();
+    CMFSProcessManager::SetFileSteps(
+        [&holdSave, held](CExcelData* data) {
+            if (data->GetFileName() == held)
+                data->m_pSaveProgress = &holdSave;
+            return CMFSProcessManager::ParseOnWorker(data);
+        },
+        {});
+    AddFiles(files);
+    StartRun(ScratchPath("out"));
+    ASSERT_TRUE(WaitForGate(saving));
+    EXPECT_EQ(g_bSaveRunning.load(), 1);
+    ProgressPage()->GetSkipButton()->click();
+    saving.Release();
+    ASSERT_TRUE(WaitForRunEnd());
+    EXPECT_EQ(Statuses(), (std::vector<QString>{QStringLiteral("Saved"), QStringLiteral("Skiped"),
+                                                QStringLiteral("Saved"), QStringLiteral("Saved")}));
+    EXPECT_FALSE(std::filesystem::exists(ScratchPath("out/f1(Sarvik).xls").toStdString()));
+    EXPECT_EQ(mfsfiles::CellLines(ScratchPath("out/f2(Sarvik).xls").toStdString()),
+              mfsfiles::SoundCells("S", 10, 2));
+}
+
 TEST_F(MfsSkip, ASkipBetweenParseAndSaveIsNotLost)
 {
     const QStringList files = FourFiles();
@@ -182,6 +217,32 @@ TEST_F(MfsSkip, SkipAllNoLetsTheRunGoOn)
     ASSERT_TRUE(WaitForRunEnd());
     EXPECT_EQ(Statuses(), std::vector<QString>(4, QStringLiteral("Saved")));
     EXPECT_EQ(MessageTexts().back(), QStringLiteral("Files repaired and saved successfully."));
+}
+
+TEST_F(MfsSkip, ChangesOnTheOptionsPageDuringARunWaitForTheNextRun)
+{
+    const QStringList files = FourFiles();
+    HoldParseOf(files[0]);
+    AddFiles(files);
+    StartRun(ScratchPath("out"));
+    ASSERT_TRUE(WaitForGate(m_gate));
+    // Back from the progress page: the options page, whose Save is refused
+    // while the run goes on.
+    Frame()->OnCommand(res::kCmdBack);
+    ASSERT_EQ(ShownPage(), OptionsPage());
+    OptionsPage()->GetOptionBox(0)->click();
+    OptionsPage()->GetDestinationBox()->setText(ScratchPath("elsewhere"));
+    OptionsPage()->GetSaveButton()->click();
+    EXPECT_EQ(ShownPage(), OptionsPage());
+    Frame()->OnCommand(res::kCmdNext);
+    EXPECT_EQ(ShownPage(), ProgressPage());
+    m_gate.Release();
+    ASSERT_TRUE(WaitForRunEnd());
+    const auto destinations = m_saver.Destinations();
+    ASSERT_EQ(destinations.size(), 4u);
+    for (const auto& destination : destinations)
+        EXPECT_EQ(destination.rfind(ScratchPath("out/").toStdString(), 0), 0u) << destination;
+    EXPECT_EQ(m_saver.OptionWords(), std::vector<uint32_t>(4, CSaveOption::All));
 }
 
 TEST_F(MfsSkip, SkipAllWithNoRunAsksNothing)

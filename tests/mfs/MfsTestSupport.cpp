@@ -1,13 +1,17 @@
 #include "MfsTestSupport.h"
 
 #include "CExcelData.h"
+#include "CExcelWorkBook.h"
+#include "CFileParsingManager.h"
 #include "CMFSRepairSaveProgressView.h"
 #include "CMFSRepairSavedStatusView.h"
 #include "CMFSSaveOptionView.h"
 #include "CMFSSelectFileView.h"
 #include "CfbBuilder.h"
 #include "MFSRunState.h"
+#include "ParseState.h"
 #include "Text.h"
+#include "XlServer.h"
 #include "WorkbookFixture.h"
 
 #include <QCoreApplication>
@@ -15,6 +19,8 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
+#include <algorithm>
+#include <cstdio>
 #include <fstream>
 
 namespace mfsfiles {
@@ -22,6 +28,13 @@ namespace mfsfiles {
 namespace {
 
 const std::vector<std::string> kStrings = {"alpha", "beta", "gamma"};
+
+std::string NumberText(double value)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.17g", value);
+    return text;
+}
 
 std::vector<uint8_t> Stream(const std::string& sheet, uint16_t rows, double base)
 {
@@ -60,6 +73,50 @@ std::vector<uint8_t> Truncated(const std::string& sheet, uint16_t rows, double b
     const size_t start = CfbFile::SectorOffset(file.Stream(u"Workbook").sectors.front());
     file.bytes.resize(start + stream.size() * 3 / 4);
     return file.bytes;
+}
+
+std::vector<std::string> SoundCells(const std::string& sheet, uint16_t rows, double base)
+{
+    std::vector<std::string> lines;
+    for (uint16_t row = 0; row < rows; ++row) {
+        const std::string at = sheet + "!" + std::to_string(row) + " ";
+        lines.push_back(at + "0 n " + NumberText(base + row));
+        lines.push_back(at + "1 s " + kStrings[row % 3]);
+        lines.push_back(at + "2 n " + NumberText(row));
+    }
+    std::sort(lines.begin(), lines.end());
+    return lines;
+}
+
+std::vector<std::string> CellLines(const std::filesystem::path& file)
+{
+    CExcelData data;
+    data.SetFileName(TextFromPath(file));
+    CFileParsingManager parser;
+    if (!parser.StartParsing(&data))
+        return {};
+    g_hParseDoneEvent.Wait();
+    if (!g_bParseSucceeded.load())
+        return {};
+    std::vector<std::string> lines;
+    for (CExcelWorkBook* book = data.m_pWorkBookList->m_pHead; book; book = book->m_pNext)
+        for (CExcelWorkSheet* sheet = book->m_SheetList.m_pHead; sheet; sheet = sheet->m_pNext) {
+            const std::string name = ToUtf8(sheet->GetName()) + "!";
+            auto at = [&name](uint16_t row, uint16_t column) {
+                return name + std::to_string(row) + " " + std::to_string(column) + " ";
+            };
+            for (auto* r = sheet->m_NumberList.m_pHead; r; r = r->m_pNext)
+                lines.push_back(at(r->GetRow(), r->GetColumn()) + "n " + NumberText(r->GetValue()));
+            for (auto* r = sheet->m_RKList.m_pHead; r; r = r->m_pNext)
+                lines.push_back(at(r->GetRow(), r->GetColumn()) + "n " + NumberText(r->GetValue()));
+            for (auto* r = sheet->m_LabelSSTList.m_pHead; r; r = r->m_pNext) {
+                bool found = false;
+                lines.push_back(at(r->GetRow(), r->GetColumn()) + "s " +
+                                ToUtf8(book->GetSSTString(r->GetSSTIndex(), found)));
+            }
+        }
+    std::sort(lines.begin(), lines.end());
+    return lines;
 }
 
 } // namespace mfsfiles
@@ -117,8 +174,11 @@ void CMfsTest::SetUp()
     StoreStartUpMode(QStringLiteral("M"));
     StartApp();
     g_bMFSSkipFile.store(0);
+    RegisterExcelServer();
     CMFSProcessManager::SetFileSteps({}, [this](CExcelData* data) { return m_saver.Save(data); });
 }
+
+void CMfsTest::UseRealSaver() { CMFSProcessManager::SetFileSteps({}, {}); }
 
 void CMfsTest::TearDown()
 {

@@ -31,8 +31,15 @@ std::vector<uint8_t> Sound(const std::string& sheet, uint16_t rows, double base)
 std::vector<uint8_t> BrokenHeader(const std::string& sheet, uint16_t rows, double base);
 // A bare BIFF stream after a run of garbage, no compound file at all.
 std::vector<uint8_t> RawAfterGarbage(const std::string& sheet, uint16_t rows, double base);
-// A compound file cut off inside its worksheet.
+// A compound file cut off inside its worksheet (rows enough for the stream
+// to live in regular sectors).
 std::vector<uint8_t> Truncated(const std::string& sheet, uint16_t rows, double base);
+// The cells Sound(sheet, rows, base) holds, as CellLines writes them.
+std::vector<std::string> SoundCells(const std::string& sheet, uint16_t rows, double base);
+// The number and text cells the engine recovers from a file, as sorted
+// lines "Sheet!row column n value" and "Sheet!row column s text"; empty when
+// the parse fails.
+std::vector<std::string> CellLines(const std::filesystem::path& file);
 } // namespace mfsfiles
 
 // A point a worker stops at until the test lets it go on.
@@ -77,11 +84,13 @@ private:
 
 // A started application in multiple-file mode with helpers that drive the
 // four pages as a user does. The parse is the engine's; the save is the
-// fake saver unless a test puts its own step in.
+// fake saver unless a test puts its own step in (UseRealSaver: the save
+// worker and the in-process spreadsheet server).
 class CMfsTest : public CAppTest {
 protected:
     void SetUp() override;
     void TearDown() override;
+    static void UseRealSaver();
 
     CMFSSelectFileView* SelectPage() const;
     CMFSSaveOptionView* OptionsPage() const;
