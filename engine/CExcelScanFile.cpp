@@ -11,6 +11,7 @@
 
 #include <cstring>
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -54,6 +55,33 @@ void PlaceSheetsAtTheirBofs(const CExcelBOFRecordList& bofList, CExcelWorkBook& 
         std::unique_ptr<CExcelWorkSheet> found(bofList.CreateWorkSheet(k, m));
         sheet->m_nStart = found ? found->m_nStart : fileLength;
         sheet->m_nEnd = found ? found->m_nEnd : fileLength;
+    }
+}
+
+// With a stream copy a sheet's BOUNDSHEET position is an offset into the
+// working file. A position that does not lead to a worksheet BOF (a damaged
+// record, or bytes lost or inserted before the sheet) would read whatever lies
+// there and lose the sheet's cells: such a sheet takes the k-th worksheet BOF
+// of its workbook instead, unless another sheet already starts there.
+void MendSheetPositions(const CExcelBOFRecordList& bofList, CExcelWorkBook& workbook, uint32_t m)
+{
+    std::unordered_set<uint64_t> bofStarts;
+    for (const CExcelBOFRecord* entry = bofList.m_pHead; entry; entry = entry->m_pNext)
+        if (entry->IsWorksheet())
+            bofStarts.insert(entry->m_nStart);
+    std::unordered_set<uint64_t> claimed;
+    for (const CExcelWorkSheet* sheet = workbook.m_SheetList.m_pHead; sheet; sheet = sheet->m_pNext)
+        claimed.insert(sheet->m_nStart);
+    uint32_t k = 0;
+    for (CExcelWorkSheet* sheet = workbook.m_SheetList.m_pHead; sheet; sheet = sheet->m_pNext, ++k) {
+        if (bofStarts.count(sheet->m_nStart))
+            continue;
+        std::unique_ptr<CExcelWorkSheet> found(bofList.CreateWorkSheet(k, m));
+        if (!found || claimed.count(found->m_nStart))
+            continue;
+        sheet->m_nStart = found->m_nStart;
+        sheet->m_nEnd = found->m_nEnd;
+        claimed.insert(found->m_nStart);
     }
 }
 
@@ -176,6 +204,8 @@ bool CExcelScanFile::ScanWorkBooks(CExcelData* data)
     const uint64_t fileLength = rawSource && file.Open(PathFromText(data->GetFileName())) ? file.Size() : 0;
     uint32_t m = 0;
     for (CExcelWorkBook* workbook = data->m_pWorkBookList->m_pHead; workbook; workbook = workbook->m_pNext, ++m) {
+        if (!rawSource)
+            MendSheetPositions(bofList, *workbook, m);
         AddUnnamedSheets(bofList, *workbook, m);
         if (rawSource)
             PlaceSheetsAtTheirBofs(bofList, *workbook, m, fileLength);

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <sys/resource.h>
 
 #include <chrono>
@@ -190,6 +192,24 @@ TEST_F(ParseJob, SoundCompoundFileIsParsedFromItsStreamCopy)
     EXPECT_FALSE(std::filesystem::exists(PathFromText(working)));
     EXPECT_TRUE(std::filesystem::exists(source));
     EXPECT_EQ(PrivateTempFiles(), before);
+}
+
+TEST_F(ParseJob, SheetsWhosePositionsMissTheirBofAreFoundByTheScan)
+{
+    // Bytes inserted before the first worksheet shift every sheet away from
+    // the position its BOUNDSHEET record gives.
+    auto stream = TwoSheetStream();
+    const auto sheetBof = BiffBof(0x0010);
+    const auto at = std::search(stream.begin(), stream.end(), sheetBof.begin(), sheetBof.end());
+    ASSERT_NE(at, stream.end());
+    stream.insert(at, 300, 0xFF);
+    const auto source = m_dir.Write("Shifted.xls", CfbBuilder{}.Stream(u"Workbook", stream).Build().bytes);
+    CExcelData data;
+    ASSERT_TRUE(Parse(data, source));
+    const auto sheets = Recovered(data);
+    ASSERT_EQ(sheets.size(), 2u);
+    ExpectSheet(sheets[0], Expected(u"First", 50, 100));
+    ExpectSheet(sheets[1], Expected(u"Second", 50, 200));
 }
 
 TEST_F(ParseJob, DamagedContainersFallBackToTheFileBytes)
