@@ -284,8 +284,9 @@ TEST_F(SettingsPage, BrowseFillsTheLocationWithTheChosenFolder)
         ASSERT_NE(files, nullptr);
         title = files->windowTitle();
         EXPECT_EQ(files->fileMode(), QFileDialog::Directory);
+        // Entering the folder chooses it, without waiting for the dialog to
+        // list the folder's contents.
         files->setDirectory(chosen);
-        files->selectFile(chosen);
         QMetaObject::invokeMethod(files, "accept");
     }));
     Page()->GetBrowseButton()->click();

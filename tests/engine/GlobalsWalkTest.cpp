@@ -308,8 +308,10 @@ TEST(GlobalsWalk, SheetPlacementOnTheRawFileAndOnACopiedStream)
     const auto copied = Walk(bytes, true);
     EXPECT_EQ(SheetNames(copied->Book()), names);
     const CExcelWorkSheet* named = copied->Book().m_SheetList.m_pHead;
-    EXPECT_EQ(named->m_nStart, 5000u);
-    EXPECT_EQ(named->m_pNext->m_nStart, 6000u);
+    // Positions that lead to no worksheet BOF give way to the BOFs the scan
+    // found, in order.
+    EXPECT_EQ(named->m_nStart, s0);
+    EXPECT_EQ(named->m_pNext->m_nStart, s1);
     EXPECT_EQ(named->m_pNext->m_pNext->m_nStart, s2);
     EXPECT_EQ(named->m_pNext->m_pNext->m_nEnd, bytes.size());
 }
