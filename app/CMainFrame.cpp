@@ -96,7 +96,14 @@ CViewManger* ViewManager() { return TheApp() ? TheApp()->GetViewManager() : null
 
 CMainFrame::CMainFrame() : m_pDocument(std::make_unique<CTQExcelDoc>(this)) {}
 
-CMainFrame::~CMainFrame() = default;
+CMainFrame::~CMainFrame()
+{
+    // The multiple-file run works on the document's data, which goes before
+    // the pages do: the run ends first.
+    if (CViewManger* manager = ViewManager())
+        if (CMFSRepairSaveProgressView* page = manager->GetMultiSaveProgressView())
+            page->EndRun();
+}
 
 bool CMainFrame::LoadFrame()
 {

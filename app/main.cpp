@@ -1,5 +1,6 @@
 #include "CGuiMessageSink.h"
 #include "CTQExcelApp.h"
+#include "XlServer.h"
 
 #include <QApplication>
 
@@ -9,6 +10,8 @@ int main(int argc, char** argv)
     // Workers' messages reach the user as message boxes from here on.
     CGuiMessageSink messageSink;
     CScopedMessageSink installSink(messageSink);
+    // The spreadsheet server the saver drives runs inside this process.
+    RegisterExcelServer();
     CTQExcelApp theApp;
     if (!theApp.InitInstance(QCoreApplication::arguments().mid(1)))
         return 1;

@@ -8,11 +8,25 @@ if(SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined
                       -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
-  # GCC's flow analysis under the sanitizers reports false "maybe
-  # uninitialized" warnings inside the standard library headers.
+  # GCC 12's flow analysis under the sanitizers reports false "maybe
+  # uninitialized" and "stringop-overflow" warnings inside the standard
+  # library headers.
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-    add_compile_options(-Wno-maybe-uninitialized)
+    add_compile_options(-Wno-maybe-uninitialized -Wno-stringop-overflow)
   endif()
+endif()
+
+# The fuzzing build: clang, libFuzzer's coverage in every target, and the
+# address and undefined-behaviour sanitizers, which abort on the first report
+# so that the fuzzer records it as a finding.
+option(FUZZ "Build the libFuzzer targets of fuzz/ instead of the tests (needs clang)" OFF)
+if(FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "FUZZ=ON needs clang: configure with -DCMAKE_CXX_COMPILER=clang++")
+  endif()
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined
+                      -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
 endif()
 
 # Adds every CMakeLists.txt-bearing child folder of the current folder.
@@ -27,9 +41,13 @@ function(add_child_folders)
   endforeach()
 endfunction()
 
-# project_test(name SOURCES... LIBS...): a GoogleTest executable run by ctest.
+# project_test(name SOURCES... LIBS... [ENV K=V...] [TIMEOUT seconds]): a
+# GoogleTest executable run by ctest; TIMEOUT (default 300) bounds each test.
 function(project_test name)
-  cmake_parse_arguments(T "" "" "SOURCES;LIBS;ENV" ${ARGN})
+  cmake_parse_arguments(T "" "TIMEOUT" "SOURCES;LIBS;ENV" ${ARGN})
+  if(NOT T_TIMEOUT)
+    set(T_TIMEOUT 300)
+  endif()
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
   set(test_env "CORPUS_DIR=${PROJECT_SOURCE_DIR}/../shared/corpus")
@@ -39,5 +57,5 @@ function(project_test name)
     set_property(TARGET ${name} PROPERTY CROSSCOMPILING_EMULATOR ${CMAKE_COMMAND} -E env ${T_ENV})
   endif()
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-                       PROPERTIES ENVIRONMENT "${test_env}" TIMEOUT 300)
+                       PROPERTIES ENVIRONMENT "${test_env}" TIMEOUT ${T_TIMEOUT})
 endfunction()

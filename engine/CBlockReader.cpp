@@ -9,7 +9,9 @@ bool CBlockReader::Fill(uint64_t offset)
         return true;
     if (offset >= Size())
         return false;
-    m_Block.resize(kBlockSize);
+    // The block never reaches past the end of the file, so a small file
+    // costs a small block and no block is cleared only to be shrunk again.
+    m_Block.resize(static_cast<size_t>(std::min<uint64_t>(kBlockSize, Size() - offset)));
     const size_t got = m_File.ReadAt(offset, m_Block.data(), m_Block.size());
     m_Block.resize(got);
     m_nBlockStart = offset;

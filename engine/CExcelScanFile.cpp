@@ -116,7 +116,8 @@ bool CExcelScanFile::ScanBOFRecords(CExcelData* data)
     if (length >= kBofRecordSize) {
         // Every offset at which a whole BOF record fits is a candidate.
         const uint64_t candidates = length - kBofRecordSize + 1;
-        std::vector<uint8_t> buffer(kBlockSize + kProbeSize);
+        // A small file needs no more than its own size of buffer.
+        std::vector<uint8_t> buffer(static_cast<size_t>(std::min<uint64_t>(kBlockSize, candidates)) + kProbeSize);
         for (uint64_t base = 0; base < candidates; base += kBlockSize) {
             if (ParseStopRequested())
                 return false;

@@ -5,7 +5,7 @@
 #include "CExcelScanFile.h"
 #include "CExcelWorkSheetParser.h"
 #include "CInterfaceOle.h"
-#include "CSaveProcessManagerExcel.h"
+#include "TempWorkbookName.h"
 #include "ParseState.h"
 
 bool CFilePaser::ExtractWorkbookStream()
@@ -15,7 +15,7 @@ bool CFilePaser::ExtractWorkbookStream()
     ole.ParseFile();
     if (ole.GetParseError() != 0 || ole.AnalizeFileStructureOle() == 0)
         return false;
-    const std::u16string name = WorkingCopyName(CSaveProcessManagerExcel().MakeTempFileName());
+    const std::u16string name = WorkingCopyName(MakeTempWorkbookName());
     if (!name.empty() && ole.CopyWorkbook(name) == 0)
         m_pData->SetWorkingFileName(name);
     return true;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PageMargins.h"
+
 #include <QString>
 
 class CCustomTabCtrl;
@@ -17,11 +19,6 @@ public:
     virtual void SetFormulaBarText(const QString& text) = 0;
 };
 
-// The page margins round the grid, in pixels; the tab strip sits under the
-// grid and the formula bar above it.
-constexpr int kPageMarginLeft = 200;
-constexpr int kPageMarginTop = 55;
-constexpr int kPageMarginRight = 25;
-constexpr int kPageMarginBottom = 85;
+// The tab strip sits under the grid and the formula bar above it.
 constexpr int kFormulaBarTop = 30;
 constexpr int kTabStripHeight = 20;

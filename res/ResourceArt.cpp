@@ -144,6 +144,40 @@ QImage DrawConfirmation()
     return image;
 }
 
+// Button images: a sign on a transparent 24 x 24 square, so that the
+// button's face shows around it.
+QImage DrawButtonImage(void (*sign)(QPainter&))
+{
+    QImage image(kButtonImageSize, kButtonImageSize, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    sign(p);
+    p.end();
+    return image;
+}
+
+QImage DrawApply()
+{
+    return DrawButtonImage([](QPainter& p) {
+        QPainterPath tick;
+        tick.moveTo(4, 13);
+        tick.lineTo(10, 19);
+        tick.lineTo(20, 6);
+        p.setPen(QPen(Color(kBandColor), 3.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.drawPath(tick);
+    });
+}
+
+QImage DrawCancel()
+{
+    return DrawButtonImage([](QPainter& p) {
+        p.setPen(QPen(QColor(0xC0, 0x39, 0x2B), 3.5, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(6, 6), QPointF(18, 18));
+        p.drawLine(QPointF(18, 6), QPointF(6, 18));
+    });
+}
+
 // Icons: drawn on a transparent 32 x 32 square.
 using IconPainter = void (*)(QPainter&);
 
@@ -215,6 +249,8 @@ constexpr SBitmapArt kBitmapArt[] = {
     {kBmpBackground, DrawBackground},
     {kBmpAbout, DrawAbout},
     {kBmpConfirmation, DrawConfirmation},
+    {kBmpApply, DrawApply},
+    {kBmpCancel, DrawCancel},
 };
 
 std::mutex g_cacheMutex;

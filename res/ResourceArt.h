@@ -22,8 +22,10 @@ inline constexpr QSize kBackgroundSize{847, 504};
 inline constexpr QSize kAboutSize{348, 367};
 inline constexpr QSize kConfirmationSize{398, 180};
 inline constexpr int kIconSize = 32;
+inline constexpr int kButtonImageSize = 24;
 
-// The bitmap of that id (24-bit RGB), or a null image for an unknown id.
+// The bitmap of that id (24-bit RGB; button images have a transparent
+// ground), or a null image for an unknown id.
 QImage LoadBitmap(int id);
 // The icon of that id at 32 x 32, or a null icon for an unknown id.
 QIcon LoadIcon(int id);

@@ -68,6 +68,10 @@ constexpr int kBmpBackground = 141;
 constexpr int kBmpAbout = 199;
 constexpr int kBmpConfirmation = 200;
 
+// Images of the settings page's buttons (24 x 24).
+constexpr int kBmpApply = 163;
+constexpr int kBmpCancel = 164;
+
 // Icons of the tool bar and the menus (32 x 32).
 constexpr int kIconHelp = 192;
 constexpr int kIconMultiFile = 194;

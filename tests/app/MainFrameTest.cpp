@@ -321,7 +321,15 @@ TEST_F(MainFrame, CommandStatesOfTheBars)
 {
     for (int id : {32781, 32782, 32784, 32797, 32798, 57664, 57665})
         EXPECT_TRUE(Frame()->IsCommandEnabled(id)) << id;
-    // No page handles these yet.
+    // The select-file page handles Select and Repair; its Tools Save waits
+    // for a preview.
+    for (int id : {61449, 61448})
+        EXPECT_TRUE(Frame()->IsCommandEnabled(id)) << id;
+    EXPECT_FALSE(Frame()->IsCommandEnabled(32813));
+    Frame()->SetToolbarState(1, 1);
+    EXPECT_TRUE(Frame()->IsCommandEnabled(32813));
+    // Elsewhere no page handles them.
+    Frame()->OnCommand(res::kCmdNext);
     for (int id : {61449, 61448, 32813})
         EXPECT_FALSE(Frame()->IsCommandEnabled(id)) << id;
 }

@@ -2,7 +2,7 @@
 #include "CExcelWorkBook.h"
 #include "CFileParsingManager.h"
 #include "CFilePaser.h"
-#include "CSaveProcessManagerExcel.h"
+#include "TempWorkbookName.h"
 #include "CfbBuilder.h"
 #include "ParseState.h"
 #include "Sinks.h"
@@ -134,9 +134,8 @@ bool IsStreamCopyName(const std::u16string& path)
 
 TEST(TempNames, GuidNamesInThePrivateFolder)
 {
-    const CSaveProcessManagerExcel saver;
-    const std::u16string first = saver.MakeTempFileName();
-    const std::u16string second = saver.MakeTempFileName();
+    const std::u16string first = MakeTempWorkbookName();
+    const std::u16string second = MakeTempWorkbookName();
     EXPECT_NE(first, second);
     const std::string folder = (PrivateTempFolder() / "").string();
     static const std::regex name("[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\.xls");
@@ -161,7 +160,7 @@ TEST(TempNames, StreamCopyNameLowerCasesTheFileNameOnly)
     };
     for (const Case& c : cases)
         EXPECT_EQ(CFilePaser::WorkingCopyName(c.workbook), c.copy);
-    const std::u16string made = CSaveProcessManagerExcel().MakeTempFileName();
+    const std::u16string made = MakeTempWorkbookName();
     const std::u16string copy = CFilePaser::WorkingCopyName(made);
     EXPECT_TRUE(IsStreamCopyName(copy)) << ToUtf8(copy);
 }

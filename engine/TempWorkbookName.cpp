@@ -1,10 +1,10 @@
-#include "CSaveProcessManagerExcel.h"
+#include "TempWorkbookName.h"
 
 #include "Guid.h"
 #include "TempFolder.h"
 #include "Text.h"
 
-std::u16string CSaveProcessManagerExcel::MakeTempFileName() const
+std::u16string MakeTempWorkbookName()
 {
     const std::filesystem::path folder = PrivateTempFolder();
     // Without the private folder the name would land in the working

@@ -1,0 +1,230 @@
+#include "CSettingView.h"
+
+#include "CButtonCustomRadio.h"
+#include "CRegManager.h"
+#include "CTQExcelApp.h"
+#include "CViewManger.h"
+#include "ResourceArt.h"
+#include "ResourceIds.h"
+#include "Sinks.h"
+
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QValidator>
+
+#include <utility>
+
+namespace {
+
+const QString kApplyText = QStringLiteral("&Apply");
+const QString kCancelText = QStringLiteral("&Cancel");
+const QString kSingleFileText = QStringLiteral("Start in Single file mode");
+const QString kMultipleFileText = QStringLiteral("Start in Multiple file mode");
+const QString kStartUpCaption = QStringLiteral("Application Startup mode:");
+const QString kBrowseText = QStringLiteral("Browse...");
+const QString kLocationCaption =
+    QStringLiteral("Recovered files save location(Only for Multiple file repair mode):");
+const QString kSuffixCaption = QStringLiteral("Recovered file suffix:");
+const QString kBrowseTitle = QStringLiteral("Select the destination direcorty to save the file:");
+const std::u16string kBadSuffixMessage =
+    u"The recovered file suffix cannot contain \"/\", \"..\" or a null character.\n"
+    u"Please enter another suffix.";
+
+const QString kStartUpMultiple = QStringLiteral("M");
+const QString kStartUpSingle = QStringLiteral("S");
+
+// An edit box that turns every letter put into it into lower case, whether
+// typed, pasted or set by the program.
+class CLowerCaseValidator : public QValidator {
+public:
+    using QValidator::QValidator;
+
+    State validate(QString& input, int&) const override
+    {
+        input = input.toLower();
+        return Acceptable;
+    }
+};
+
+QLineEdit* MakeLowerCaseEdit(QWidget* parent)
+{
+    auto* edit = new QLineEdit(parent);
+    edit->setValidator(new CLowerCaseValidator(edit));
+    return edit;
+}
+
+void SetLowerCaseText(QLineEdit* edit, const QString& text) { edit->setText(text.toLower()); }
+
+QPushButton* MakeImageButton(QWidget* parent, const QString& text, int bitmapId)
+{
+    auto* button = new QPushButton(text, parent);
+    button->setIcon(QIcon(QPixmap::fromImage(res::LoadBitmap(bitmapId))));
+    button->setIconSize(QSize(res::kButtonImageSize, res::kButtonImageSize));
+    return button;
+}
+
+// A radio button framed by a thin border, as the page's radios are.
+void FrameRadio(QRadioButton* radio)
+{
+    radio->setAutoFillBackground(true);
+    radio->setStyleSheet(QStringLiteral(
+        "QRadioButton { border: 1px solid #808080; background: white; padding-left: 3px; }"));
+}
+
+} // namespace
+
+CSettingView::CSettingView(QWidget* parent) : CWizardPage(kIndex, parent) { OnCreate(); }
+
+void CSettingView::OnCreate()
+{
+    m_pApply = MakeImageButton(this, kApplyText, res::kBmpApply);
+    m_pCancel = MakeImageButton(this, kCancelText, res::kBmpCancel);
+    m_pSingleFile = new CButtonCustomRadio(kSingleFileText, this);
+    m_pMultipleFile = new QRadioButton(kMultipleFileText, this);
+    m_pStartUpCaption = new QLabel(kStartUpCaption, this);
+    m_pBrowse = new QPushButton(kBrowseText, this);
+    m_pLocation = new QLineEdit(this);
+    m_pSuffix = MakeLowerCaseEdit(this);
+
+    const std::pair<QWidget*, int> ids[] = {
+        {m_pApply, kIdApply},           {m_pCancel, kIdCancel}, {m_pSingleFile, kIdSingleFile},
+        {m_pMultipleFile, kIdMultipleFile}, {m_pBrowse, kIdBrowse}, {m_pLocation, kIdLocation},
+        {m_pSuffix, kIdSuffix},
+    };
+    for (const auto& [control, id] : ids) {
+        control->setProperty("controlId", id);
+        if (TheApp())
+            control->setFont(TheApp()->GetAppFont());
+    }
+    FrameRadio(m_pSingleFile);
+    FrameRadio(m_pMultipleFile);
+    m_pStartUpCaption->setAutoFillBackground(true);
+    QPalette captionPalette = m_pStartUpCaption->palette();
+    captionPalette.setColor(QPalette::Window, Qt::white);
+    captionPalette.setColor(QPalette::WindowText, Qt::black);
+    m_pStartUpCaption->setPalette(captionPalette);
+
+    const std::pair<QPushButton*, int> commands[] = {
+        {m_pApply, kIdApply}, {m_pCancel, kIdCancel}, {m_pBrowse, kIdBrowse}};
+    for (const auto& [button, id] : commands)
+        connect(button, &QPushButton::clicked, this, [this, id = id] { SendCommand(id); });
+}
+
+void CSettingView::resizeEvent(QResizeEvent* event)
+{
+    CWizardPage::resizeEvent(event);
+    OnSize(contentsRect().width(), contentsRect().height());
+}
+
+void CSettingView::OnSize(int cx, int cy)
+{
+    // Client coordinates start inside the page's border.
+    const QPoint origin = contentsRect().topLeft();
+    auto place = [origin](QWidget* control, int x, int y, int width, int height) {
+        control->setGeometry(QRect(origin + QPoint(x, y), QSize(width, height)));
+    };
+    place(m_pCancel, cx - 135, cy - 62, 115, 42);
+    place(m_pApply, cx - 270, cy - 62, 115, 42);
+    place(m_pStartUpCaption, 250, 80, 200, 18);
+    place(m_pSingleFile, 250, 105, 200, 25);
+    place(m_pMultipleFile, 250, 140, 200, 25);
+    place(m_pBrowse, cx - 90, 195, 65, 20);
+    place(m_pLocation, 250, 195, cx - 345, 20);
+    m_rcLocation = QRect(QPoint(250, 195), QPoint(cx - 95 - 1, 215 - 1));
+    place(m_pSuffix, 250, 245, 200, 20);
+    m_rcSuffix = QRect(QPoint(250, 245), QPoint(450 - 1, 265 - 1));
+}
+
+void CSettingView::OnDraw(QPainter& painter)
+{
+    painter.save();
+    if (TheApp())
+        painter.setFont(TheApp()->GetAppFont());
+    painter.setPen(Qt::black);
+    painter.setBackground(Qt::white);
+    painter.setBackgroundMode(Qt::OpaqueMode);
+    for (const auto& [area, caption] :
+         {std::pair{m_rcLocation, kLocationCaption}, std::pair{m_rcSuffix, kSuffixCaption}}) {
+        const QRect above(QPoint(area.left(), area.top() - 15), QPoint(area.right(), area.top() - 3));
+        painter.drawText(above, Qt::AlignLeft | Qt::AlignTop, caption);
+    }
+    painter.restore();
+}
+
+void CSettingView::OnUpdate(CWizardPage*)
+{
+    if (!isVisible())
+        return;
+    const CRegManager settings;
+    const bool multiple = settings.GetStartUpMode() == kStartUpMultiple;
+    m_pMultipleFile->setChecked(multiple);
+    m_pSingleFile->setChecked(!multiple);
+    m_pLocation->setText(settings.GetRecLocation());
+    SetLowerCaseText(m_pSuffix, settings.GetSuffix());
+}
+
+bool CSettingView::OnCmdMsg(int id)
+{
+    switch (id) {
+    case kIdApply:
+        OnApply();
+        return true;
+    case kIdCancel:
+        OnCancel();
+        return true;
+    case kIdBrowse:
+        OnBrowse();
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool CSettingView::IsAcceptableSuffix(const QString& text)
+{
+    return !text.contains(QLatin1Char('/')) && !text.contains(QChar(u'\0')) &&
+           !text.contains(QStringLiteral(".."));
+}
+
+void CSettingView::OnApply()
+{
+    const QString suffix = m_pSuffix->text();
+    if (!IsAcceptableSuffix(suffix)) {
+        ShowMessage(kBadSuffixMessage, MessageIcon::Warning);
+        m_pSuffix->setFocus();
+        return;
+    }
+    const CRegManager settings;
+    settings.SetStartUpMode(m_pSingleFile->isChecked() ? kStartUpSingle : kStartUpMultiple);
+    settings.SetRecLocation(m_pLocation->text());
+    settings.SetSuffix(suffix);
+    LeavePage();
+}
+
+void CSettingView::OnCancel() { LeavePage(); }
+
+void CSettingView::LeavePage()
+{
+    if (CViewManger* manager = TheApp() ? TheApp()->GetViewManager() : nullptr) {
+        manager->LeaveSettingsView();
+        manager->SwitchView();
+    }
+}
+
+void CSettingView::OnBrowse()
+{
+    QFileDialog dialog(this, kBrowseTitle);
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    QString folder = dialog.selectedFiles().first();
+    // The root keeps its only separator.
+    while (folder.size() > 1 && folder.endsWith(QLatin1Char('/')))
+        folder.chop(1);
+    m_pLocation->setText(folder);
+}

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <string_view>
+
+// Texts of multiple-file mode: its four pages and its run.
+namespace res {
+
+// Control and command ids of the pages.
+constexpr int kIdMfsFileList = 61466;
+constexpr int kIdMfsRemoveFile = 61480;
+constexpr int kIdMfsRemoveAllFiles = 61481;
+constexpr int kIdMfsDestination = 61458;
+constexpr int kIdMfsBrowse = 61459;
+constexpr int kIdMfsSave = 61491;
+constexpr int kIdMfsBack = 61456;
+constexpr int kIdMfsProgress = 61455;
+constexpr int kIdMfsSkip = 61482;
+constexpr int kIdMfsSkipAll = 61484;
+constexpr int kIdMfsPollTimer = 61483;
+constexpr int kIdMfsOpenRepairedFile = 61496;
+
+// Button pictures of the pages.
+constexpr int kBmpMfsRepairAndSave = 165;
+constexpr int kBmpMfsRemoveAllFiles = 166;
+constexpr int kBmpMfsRemoveFile = 167;
+constexpr int kBmpMfsAddFiles = 168;
+constexpr int kBmpMfsSkip = 169;
+constexpr int kBmpMfsSkipAll = 171;
+
+// Page 7.
+inline constexpr std::string_view kMfsSelectPrompt =
+    "Select the corrupt files using [Add files] button and \r\nclick [Repair and save] button.";
+inline constexpr std::string_view kMfsRemoveFile = "R&emove file";
+inline constexpr std::string_view kMfsRemoveAllFiles = "Re&move all files";
+inline constexpr std::string_view kMfsAddFiles = "&Add files";
+inline constexpr std::string_view kMfsRepairAndSave = "&Repair and save";
+
+// Page 8.
+inline constexpr std::string_view kMfsDestinationLabel = "Destination directory path:";
+inline constexpr std::string_view kMfsBrowse = "Browse...";
+inline constexpr std::string_view kMfsSave = "&Save";
+inline constexpr std::string_view kMfsBack = "&Back";
+inline constexpr std::string_view kMfsBrowseTitle = "Select the destination direcorty to save the file:";
+inline constexpr std::string_view kMfsNoDestination =
+    "Please set the destination folder path to save the repaired file.";
+
+// Page 9.
+inline constexpr std::string_view kMfsSkip = "&Skip";
+inline constexpr std::string_view kMfsSkipAll = "Skip &All";
+inline constexpr std::string_view kMfsNoContainer = "Error: NULL data container";
+
+// The run lists' columns.
+inline constexpr std::string_view kMfsColumnNumber = "S. No.";
+inline constexpr std::string_view kMfsColumnSource = "Source File";
+inline constexpr std::string_view kMfsColumnDestination = "Destination File";
+inline constexpr std::string_view kMfsColumnStatus = "Status";
+
+// Page 10.
+inline constexpr std::string_view kMfsOpenFile = "Open file";
+inline constexpr std::string_view kMfsNoDestinationYet = "...";
+inline constexpr std::string_view kMfsFailed = "Failed";
+
+// The run.
+inline constexpr std::string_view kMfsParsing = "Parsing file...";
+inline constexpr std::string_view kMfsSavingFile = "Saving file...";
+inline constexpr std::string_view kMfsSaving = "Saving";
+inline constexpr std::string_view kMfsSaved = "Saved";
+inline constexpr std::string_view kMfsSkipped = "Skiped";
+inline constexpr std::string_view kMfsAllSaved = "Files repaired and saved successfully.";
+// When some files were not saved: how many of how many were.
+inline constexpr std::string_view kMfsSomeSaved = "%1 of %2 files repaired and saved.";
+
+} // namespace res

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "PageMargins.h"
+
+#include <QFrame>
+#include <QRect>
+#include <QWidget>
+
+// The size of a page inside its border: the cx and cy of the layouts.
+inline QSize ClientSize(const QFrame* page) { return page->contentsRect().size(); }
+
+// Places child at a rectangle given in the page's client coordinates
+// (inside its border).
+inline void PlaceInClient(const QFrame* page, QWidget* child, int x, int y, int width, int height)
+{
+    child->setGeometry(QRect(QPoint(x, y) + page->contentsRect().topLeft(), QSize(width, height)));
+}
+
+// Where child lies in the page's client coordinates.
+inline QRect ClientGeometry(const QFrame* page, const QWidget* child)
+{
+    return child->geometry().translated(-page->contentsRect().topLeft());
+}

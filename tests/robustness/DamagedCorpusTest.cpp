@@ -1,0 +1,178 @@
+#include "ByteBuilder.h"
+#include "CExcelData.h"
+#include "CFileParsingManager.h"
+#include "CfbBuilder.h"
+#include "DamagedFiles.h"
+#include "ParseState.h"
+#include "Sinks.h"
+#include "TestFiles.h"
+#include "Text.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The parse job's body, run here on the test's thread: the stream copy
+// (the working file, which the data removes again), the scan, the globals
+// walk and every worksheet.
+void Parse(CExcelData& data)
+{
+    ParseSourceFile(&data);
+}
+
+// What the product does with one source file, step by step, on one
+// CExcelData; every step must cope with whatever the steps before it made
+// of a damaged file.
+struct RecoveryStep {
+    const char* name;
+    void (*run)(CExcelData& data);
+};
+
+const std::vector<RecoveryStep>& RecoverySteps()
+{
+    static const std::vector<RecoveryStep> steps = {
+        {"parse", Parse},
+    };
+    return steps;
+}
+
+// Recovers the file at source and checks what must hold whatever its
+// damage: the source is untouched and no temporary file remains.
+void Recover(const fs::path& source)
+{
+    const Bytes before = ReadAllBytes(source);
+    {
+        CRecordingMessageSink messages;
+        CScopedMessageSink scoped(messages);
+        g_bSkipParse.store(0);
+        ResetParseCounters();
+        CExcelData data;
+        data.SetFileName(TextFromPath(source));
+        for (const RecoveryStep& step : RecoverySteps()) {
+            SCOPED_TRACE(step.name);
+            step.run(data);
+        }
+    }
+    EXPECT_EQ(ReadAllBytes(source), before);
+    EXPECT_EQ(PrivateTempFiles(), std::vector<std::string>{});
+}
+
+// A small sound workbook whose stream is large enough for regular sectors,
+// so every damage applies to it even when the samples are absent.
+Bytes BuiltWorkbook()
+{
+    ByteBuilder sst;
+    sst.u32(200).u32(200);
+    for (int k = 0; k < 200; ++k)
+        sst.u16(10).u8(0).ascii("string " + std::to_string(100 + k));
+    const Bytes stream = Concat({BiffBof(0x0005), BiffRecord(0x00FC, sst), BiffEof(), BiffBof(0x0010),
+                                 BiffRecord(0x0203, ByteBuilder{}.u16(0).u16(0).u16(0).f64(1.5)), BiffEof()});
+    return CfbBuilder{}.Stream(u"Workbook", stream).Build().bytes;
+}
+
+} // namespace
+
+void PrintTo(const Damage& damage, std::ostream* out)
+{
+    *out << damage.name;
+}
+
+namespace {
+
+class DamagedFiles : public testing::TestWithParam<Damage> {
+protected:
+    // Damages the file and recovers the result; false when the damage does
+    // not apply to it.
+    bool RecoverDamaged(const std::string& name, const Bytes& original, const fs::path& source)
+    {
+        SCOPED_TRACE(name);
+        const Bytes damaged = GetParam().make(original, source);
+        if (damaged.empty())
+            return false;
+        Recover(m_dir.Write(name, damaged));
+        return true;
+    }
+
+    ScratchDir m_dir;
+};
+
+TEST_P(DamagedFiles, BuiltWorkbookIsRecoveredSafely)
+{
+    const Bytes original = BuiltWorkbook();
+    EXPECT_TRUE(RecoverDamaged("built.xls", original, m_dir.Write("original.xls", original)));
+}
+
+// Each test runs every sample with one damage; the ctest timeout bounds it,
+// so a hang fails it.
+TEST_P(DamagedFiles, EverySampleIsRecoveredSafely)
+{
+    const auto files = CorpusFiles();
+    if (files.empty())
+        GTEST_SKIP() << "no corpus";
+    int recovered = 0;
+    for (const fs::path& source : files)
+        recovered += RecoverDamaged(source.filename().string(), ReadAllBytes(source), source) ? 1 : 0;
+    EXPECT_GT(recovered, 0);
+    std::cout << "[          ] " << recovered << " of " << files.size() << " samples damaged and recovered\n";
+}
+
+INSTANTIATE_TEST_SUITE_P(Robustness, DamagedFiles, testing::ValuesIn(Damages()),
+                         [](const testing::TestParamInfo<Damage>& damage) { return std::string(damage.param.name); });
+
+// The damages hit exactly the structures they name.
+TEST(DamagedFileMaker, FindsTheTablesOfACompoundFile)
+{
+    const CfbFile file = CfbBuilder{}.Stream(u"Workbook", PatternBytes(20000)).Build();
+    const CompoundLayout layout = ReadCompoundLayout(file.bytes);
+    EXPECT_EQ(layout.sectorSize, 512u);
+    EXPECT_EQ(layout.fatSectors, file.fatSectors);
+    EXPECT_EQ(layout.directorySectors, file.directorySectors);
+}
+
+Bytes Damaged(const char* name, const Bytes& original, const fs::path& source)
+{
+    for (const Damage& damage : Damages())
+        if (std::string(damage.name) == name)
+            return damage.make(original, source);
+    ADD_FAILURE() << "no damage named " << name;
+    return {};
+}
+
+// The 512-byte blocks of the file (0: the header, n + 1: sector n) in which
+// the damaged bytes differ.
+std::vector<size_t> ChangedBlocks(const Bytes& original, const Bytes& damaged)
+{
+    std::vector<size_t> blocks;
+    for (size_t at = 0; at < std::min(damaged.size(), original.size()); ++at)
+        if (damaged[at] != original[at] && (blocks.empty() || blocks.back() != at / 512))
+            blocks.push_back(at / 512);
+    return blocks;
+}
+
+std::vector<size_t> Blocks(const std::vector<uint32_t>& sectors)
+{
+    std::vector<size_t> blocks;
+    for (uint32_t sector : sectors)
+        blocks.push_back(size_t{sector} + 1);
+    return blocks;
+}
+
+TEST(DamagedFileMaker, DamagesOnlyWhatItNames)
+{
+    const CfbFile file = CfbBuilder{}.Stream(u"Workbook", PatternBytes(20000)).Build();
+    ScratchDir dir;
+    const fs::path source = dir.Write("source.xls", file.bytes);
+    const Bytes& original = file.bytes;
+    EXPECT_EQ(Damaged("Intact", original, source), original);
+    EXPECT_EQ(ChangedBlocks(original, Damaged("HeaderZeroed", original, source)), std::vector<size_t>{0});
+    EXPECT_EQ(ChangedBlocks(original, Damaged("FatOverwritten", original, source)), Blocks(file.fatSectors));
+    EXPECT_EQ(ChangedBlocks(original, Damaged("DirectoryZeroed", original, source)), Blocks(file.directorySectors));
+    EXPECT_EQ(Damaged("CutTo70Percent", original, source).size(), original.size() * 7 / 10);
+    EXPECT_FALSE(ChangedBlocks(original, Damaged("RandomBlocks", original, source)).empty());
+    EXPECT_EQ(Damaged("RandomBlocks", original, source), Damaged("RandomBlocks", original, source));
+    EXPECT_EQ(Damaged("BareWorkbook", original, source), PatternBytes(20000));
+}
+
+} // namespace

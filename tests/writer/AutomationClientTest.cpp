@@ -1,0 +1,241 @@
+// The automation client's call sequences, recorded by a stand-in server:
+// members, kinds and the order of the arguments of every operation.
+#include "CXLAutomation.h"
+#include "CXLEzAutomation.h"
+#include "ComRuntime.h"
+#include "RecordingServer.h"
+#include "Sinks.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+// Every SelectRange(c1, r1, c2, r2) with the corners (r1, c1) and (r2, c2):
+// each corner selected and read back as an address, then
+// Range(second, first) selected.
+Lines RangeCalls(const std::string& r1, const std::string& c1, const std::string& r2, const std::string& c2)
+{
+    return {
+        "Worksheets.Cells get (" + r1 + "d," + c1 + "d)", "Cells.Select get ()", "App.ActiveCell get ()",
+        "ActiveCell.Address get ()",
+        "Worksheets.Cells get (" + r2 + "d," + c2 + "d)", "Cells.Select get ()", "App.ActiveCell get ()",
+        "ActiveCell.Address get ()",
+        "Worksheets.Range get ('addr2','addr1')", "Range.Select get ()",
+    };
+}
+
+Lines Join(std::initializer_list<Lines> parts)
+{
+    Lines all;
+    for (const Lines& part : parts)
+        all.insert(all.end(), part.begin(), part.end());
+    return all;
+}
+
+struct SCallCase {
+    const char* name;
+    std::function<bool(CXLAutomation&)> operation;
+    bool result;
+    Lines calls;
+    const char* refuse = nullptr; // a member the server refuses
+};
+
+class AutomationClient : public ::testing::Test {
+protected:
+    void SetUp() override { m_server.Register(); }
+
+    CRecordingMessageSink m_sink;
+    CScopedMessageSink m_install{m_sink};
+    CRecordingServer m_server;
+};
+
+} // namespace
+
+TEST_F(AutomationClient, StartsTheServerAndCreatesTheWorkbook)
+{
+    CXLAutomation client(true);
+    EXPECT_TRUE(client.CreateWorkbook());
+    EXPECT_EQ(m_server.Calls(), (Lines{
+                                    "App.Visible put (=T)",
+                                    "App.Workbooks get ()",
+                                    "Workbooks.Add method (Template:=-4167s)",
+                                    "Add.Worksheets get (1s)",
+                                }));
+    EXPECT_TRUE(m_sink.Texts().empty());
+    EXPECT_TRUE(m_server.Faults().empty());
+}
+
+TEST_F(AutomationClient, OperationsSendTheirCallsInOrder)
+{
+    const SCallCase cases[] = {
+        {"cell number: column pushed first, so Cells(row, column)",
+         [](CXLAutomation& c) { return c.SetCellNumber(3, 5, 1.5, u"0.00"); }, true,
+         {"Worksheets.Cells get (5d,3d)", "Cells.Value put (=1.5d)", "Worksheets.Cells get (5d,3d)",
+          "Cells.NumberFormat put (='0.00')"}},
+        {"text: the text format first, so '=' stays text",
+         [](CXLAutomation& c) { return c.SetCellText(1, 2, u"=A1"); }, true,
+         {"Worksheets.Cells get (2d,1d)", "Cells.NumberFormat put (='@')", "Worksheets.Cells get (2d,1d)",
+          "Cells.Value put (='=A1')"}},
+        {"empty text sends nothing", [](CXLAutomation& c) { return c.SetCellText(1, 2, u""); }, false, {}},
+        {"Boolean value", [](CXLAutomation& c) { return c.SetCellBoolean(2, 1, true); }, true,
+         {"Worksheets.Cells get (1d,2d)", "Cells.Value put (=T)"}},
+        {"error value", [](CXLAutomation& c) { return c.SetCellError(2, 1, int32_t(0x800A07D7)); }, true,
+         {"Worksheets.Cells get (1d,2d)", "Cells.Value put (=err800A07D7)"}},
+        {"formula stays set when its format is refused",
+         [](CXLAutomation& c) { return c.SetCellFormula(1, 1, u"=B1", u"bad"); }, true,
+         {"Worksheets.Cells get (1d,1d)", "Cells.Formula put (='=B1')", "Worksheets.Cells get (1d,1d)",
+          "Cells.NumberFormat put (='bad')"},
+         "NumberFormat"},
+        {"a refused formula fails at once", [](CXLAutomation& c) { return c.SetCellFormula(1, 1, u"=B1", u"0"); },
+         false, {"Worksheets.Cells get (1d,1d)", "Cells.Formula put (='=B1')"}, "Formula"},
+        {"empty formula sends nothing", [](CXLAutomation& c) { return c.SetCellFormula(1, 1, u"", u"0"); }, false,
+         {}},
+        {"array formula", [](CXLAutomation& c) { return c.SetFormulaArray(4, 3, u"=A1:A2"); }, true,
+         {"Worksheets.Cells get (3d,4d)", "Cells.FormulaArray put (='=A1:A2')"}},
+        {"select worksheet 1 of 3 is the third", [](CXLAutomation& c) { return c.SelectWorksheet(1); }, true,
+         {"Add.Worksheets get ()", "Worksheets.Count get ()", "Add.Worksheets get (3s)",
+          "Worksheets.Select get ()"}},
+        {"select worksheet 3 of 3 is the first", [](CXLAutomation& c) { return c.SelectWorksheet(3); }, true,
+         {"Add.Worksheets get ()", "Worksheets.Count get ()", "Add.Worksheets get (1s)",
+          "Worksheets.Select get ()"}},
+        {"select worksheet 0 fails", [](CXLAutomation& c) { return c.SelectWorksheet(0); }, false,
+         {"Add.Worksheets get ()", "Worksheets.Count get ()"}},
+        {"select worksheet 4 of 3 fails", [](CXLAutomation& c) { return c.SelectWorksheet(4); }, false,
+         {"Add.Worksheets get ()", "Worksheets.Count get ()"}},
+        {"sheet name", [](CXLAutomation& c) { return c.SetSheetName(u"Data"); }, true,
+         {"Worksheets.Name put (='Data')"}},
+        {"cell interior: row first", [](CXLAutomation& c) { return c.SetCellInterior(5, 3, 6, 1); }, true,
+         {"Worksheets.Cells get (5d,3d)", "Cells.Interior get ()", "Interior.ColorIndex put (=6s)",
+          "Interior.Pattern put (=1s)", "Interior.PatternColorIndex put (=-4105s)"}},
+        {"column interior", [](CXLAutomation& c) { return c.SetColumnInterior(2, 6, 1); }, true,
+         {"Worksheets.Columns get (2d)", "Columns.Interior get ()", "Interior.ColorIndex put (=6s)",
+          "Interior.Pattern put (=1s)", "Interior.PatternColorIndex put (=-4105s)"}},
+        {"row interior", [](CXLAutomation& c) { return c.SetRowInterior(7, 6, 1); }, true,
+         {"Worksheets.Rows get (7d)", "Rows.Interior get ()", "Interior.ColorIndex put (=6s)",
+          "Interior.Pattern put (=1s)", "Interior.PatternColorIndex put (=-4105s)"}},
+        {"column width through Columns(k)", [](CXLAutomation& c) { return c.SetColumnWidth(300, 8.5); }, true,
+         {"Worksheets.Columns get (300d)", "Columns.ColumnWidth put (=8.5d)"}},
+        {"row height", [](CXLAutomation& c) { return c.SetRowHeight(4, 12); }, true,
+         {"Worksheets.Rows get (4d)", "Rows.RowHeight put (=12d)"}},
+        {"select cell", [](CXLAutomation& c) { return c.SelectCell(1, 1); }, true,
+         {"Worksheets.Cells get (1d,1d)", "Cells.Select get ()"}},
+        {"select cell 0 sends nothing", [](CXLAutomation& c) { return c.SelectCell(0, 1); }, false, {}},
+        {"merge", [](CXLAutomation& c) { return c.MergeCells(1, 2, 3, 4); }, true,
+         Join({RangeCalls("2", "1", "4", "3"), {"Range.MergeCells put (=T)"}})},
+        {"borders: style, weight, then colour", [](CXLAutomation& c) { return c.SetBorders(2, 1, 2, 1, 2, 1, -4138, 3); },
+         true,
+         Join({RangeCalls("1", "2", "1", "2"),
+               {"Range.Borders get (2s)", "Borders.LineStyle put (=1s)", "Borders.Weight put (=-4138s)",
+                "Borders.ColorIndex put (=3s)"}})},
+        {"a refused line style leaves the colour, and is no failure of the range",
+         [](CXLAutomation& c) { return c.SetBorders(2, 1, 2, 1, 1, 99, 0, 3); }, true,
+         Join({RangeCalls("1", "2", "1", "2"), {"Range.Borders get (1s)", "Borders.LineStyle put (=99s)"}}),
+         "LineStyle"},
+        {"font", [](CXLAutomation& c) { return c.SetFont(1, 1, 1, 1, u"Arial", true, false, true, 5); }, true,
+         Join({RangeCalls("1", "1", "1", "1"),
+               {"Range.Font get ()", "Font.Name put (='Arial')", "Font.Bold put (=T)", "Font.Italic put (=F)",
+                "Font.Underline put (=T)", "Font.ColorIndex put (=5s)"}})},
+        {"font size", [](CXLAutomation& c) { return c.SetFontSize(1, 1, 2, 2, 11); }, true,
+         Join({RangeCalls("1", "1", "2", "2"), {"Range.Font get ()", "Font.Size put (=11s)"}})},
+        {"autofill puts the formula into its cell, then fills",
+         [](CXLAutomation& c) { return c.AutoFillFormula(1, 2, u"=B2*2", 1, 2, 1, 5); }, true,
+         Join({RangeCalls("2", "1", "5", "1"),
+               {"Worksheets.Cells get (2d,1d)", "Cells.Formula put (='=B2*2')",
+                "Cells.AutoFill get (Destination:=<Range>,Type:=0s)"}})},
+        {"autofill of a cell as it stands", [](CXLAutomation& c) { return c.AutoFill(1, 3, 1, 3, 3, 3); }, true,
+         Join({RangeCalls("3", "1", "3", "3"),
+               {"Worksheets.Cells get (3d,1d)", "Cells.AutoFill get (Destination:=<Range>,Type:=0s)"}})},
+        {"save as sends five named arguments",
+         [](CXLAutomation& c) { return c.SaveAs(u"/tmp/x.xls", -4143, u"", u"", false, false); }, true,
+         {"Workbooks.Add.SaveAs"}},
+        {"quit", [](CXLAutomation& c) { return c.ReleaseExcel(); }, true, {"App.Quit method ()"}},
+    };
+    for (const SCallCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        CRecordingServer server;
+        server.Register();
+        if (c.refuse)
+            server.Refuse(c.refuse);
+        CXLAutomation client(false);
+        ASSERT_TRUE(client.CreateWorkbook());
+        server.SetWorksheetCount(3);
+        ASSERT_TRUE(client.SelectWorksheet(3));
+        server.ClearCalls();
+        EXPECT_EQ(c.operation(client), c.result);
+        Lines expected = c.calls;
+        if (expected == Lines{"Workbooks.Add.SaveAs"})
+            expected = {"Add.SaveAs method (CreateBackup:=F,ReadOnlyRecommended:=F,WriteResPassword:='',"
+                        "Password:='',FileName:='/tmp/x.xls')"};
+        EXPECT_EQ(server.Calls(), expected);
+        EXPECT_TRUE(server.Faults().empty());
+    }
+}
+
+TEST_F(AutomationClient, AddWorksheetPutsTheNewSheetLast)
+{
+    CXLAutomation client(false);
+    ASSERT_TRUE(client.CreateWorkbook());
+    m_server.SetWorksheetCount(2);
+    m_server.ClearCalls();
+    EXPECT_EQ(client.AddWorksheet(), 2);
+    EXPECT_EQ(m_server.Calls(), (Lines{
+                                    "App.Workbooks get ()",
+                                    "Add.Worksheets get ()",
+                                    "Worksheets.Count get ()",
+                                    "Add.Worksheets get (2s)",
+                                    "Worksheets.Select get ()",
+                                    "Add.Sheets get ()",
+                                    "Sheets.Add get ()",
+                                    "Add.Worksheets get ()",
+                                    "Worksheets.Count get ()",
+                                    "Add.Worksheets get (2s)",
+                                    "Worksheets.Select get ()",
+                                    "Add.Move get (After:=<Worksheets>)",
+                                    "Add.Worksheets get ()",
+                                    "Worksheets.Count get ()",
+                                }));
+}
+
+TEST_F(AutomationClient, CellOperationsNeedTheWorkbookFirst)
+{
+    CXLAutomation client(false);
+    m_server.ClearCalls();
+    EXPECT_FALSE(client.SetCellNumber(1, 1, 2, u"0"));
+    EXPECT_FALSE(client.SetCellText(1, 1, u"x"));
+    EXPECT_FALSE(client.AutoFillFormula(1, 1, u"=1", 1, 1, 1, 2));
+    EXPECT_FALSE(client.SaveAs(u"/tmp/x.xls", -4143, u"", u"", false, false));
+    EXPECT_EQ(client.GetWorksheetsCount(), -1);
+    EXPECT_TRUE(m_server.Calls().empty());
+}
+
+TEST_F(AutomationClient, WithoutTheServerEveryOperationFailsQuietly)
+{
+    UnregisterProgId(u"Excel.Application");
+    CXLEzAutomation client(false);
+    EXPECT_EQ(m_sink.Entries().size(), 1u);
+    const auto entry = m_sink.Entries().at(0);
+    EXPECT_EQ(entry.text, u"Cannot obtain CLSID from ProgID");
+    EXPECT_EQ(entry.caption, u"Failed");
+    EXPECT_EQ(entry.icon, MessageIcon::Error);
+    EXPECT_FALSE(client.CreateWorkbook());
+    EXPECT_EQ(client.AddWorksheet(), -1);
+    EXPECT_FALSE(client.SelectWorksheet(1));
+    EXPECT_FALSE(client.SetCellNumber(1, 1, 1, u"0"));
+    EXPECT_FALSE(client.SaveAs(u"/tmp/x.xls", 0, u"", u"", false, false));
+    EXPECT_TRUE(client.ReleaseExcel());
+    EXPECT_TRUE(m_server.Calls().empty());
+}
+
+TEST_F(AutomationClient, FacadeSavesWithFixedValues)
+{
+    CXLEzAutomation client(false);
+    ASSERT_TRUE(client.CreateWorkbook());
+    m_server.ClearCalls();
+    EXPECT_TRUE(client.SaveAs(u"/tmp/y.xls", 1, u"secret", u"other", true, true));
+    EXPECT_EQ(m_server.Calls(), (Lines{"Add.SaveAs method (CreateBackup:=F,ReadOnlyRecommended:=F,"
+                                       "WriteResPassword:='',Password:='',FileName:='/tmp/y.xls')"}));
+}

@@ -1,0 +1,107 @@
+// BIFF cell-format values as the spreadsheet server takes them, and the
+// saver's calls for the record kinds whose values it converts.
+#include "CSaveProcessManagerExcel.h"
+#include "RecordingServer.h"
+#include "SaveState.h"
+#include "Sinks.h"
+#include "TestFiles.h"
+#include "Text.h"
+#include "WriterFixture.h"
+#include "XlFormatValues.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+using namespace wfx;
+
+TEST(FormatValues, ColourIndexesFollowThePaletteRule)
+{
+    struct SCase {
+        uint16_t biff;
+        int pattern; // -1: not a pattern colour
+        int border;
+    };
+    const SCase cases[] = {
+        {0, 25, 9}, {6, 31, 15}, {7, 0, 0}, {8, 1, 1}, {63, 56, 56}, {64, 1, 1}, {65, 2, 2}, {127, 8, 8},
+        {32767, -1, 0}, // the font colour for automatic
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.biff);
+        if (c.pattern >= 0) {
+            EXPECT_EQ(PatternColorIndex(static_cast<uint8_t>(c.biff)), c.pattern);
+        }
+        EXPECT_EQ(BorderColorIndex(c.biff), c.border);
+    }
+}
+
+TEST(FormatValues, LineStylesAndPatternsBecomeTheServersConstants)
+{
+    // [MS-XLS] line styles and the XlLineStyle / XlBorderWeight pairs that
+    // draw them.
+    const std::pair<uint8_t, SXlLine> lines[] = {
+        {0, {-4142, 0}},  {1, {1, 2}},      {2, {1, -4138}},  {3, {-4115, 2}},  {4, {-4118, 2}},
+        {5, {1, 4}},      {6, {-4119, 4}},  {7, {1, 1}},      {8, {-4115, -4138}}, {9, {4, 2}},
+        {10, {4, -4138}}, {11, {5, 2}},     {12, {5, -4138}}, {13, {13, -4138}}, {14, {14, 0}},
+    };
+    for (const auto& [biff, line] : lines) {
+        SCOPED_TRACE(int(biff));
+        EXPECT_EQ(LineOfStyle(biff).style, line.style);
+        EXPECT_EQ(LineOfStyle(biff).weight, line.weight);
+    }
+    const std::pair<uint8_t, int> patterns[] = {{0, -4142}, {1, 1},   {2, -4125}, {3, -4126}, {4, -4124},
+                                                {5, -4128}, {8, -4162}, {9, 9},   {18, 18},   {19, 19}};
+    for (const auto& [fill, pattern] : patterns)
+        EXPECT_EQ(PatternOfFill(fill), pattern) << int(fill);
+}
+
+TEST(FormatValues, ErrorValuesCarryTheirCodes)
+{
+    EXPECT_EQ(ErrorValueCode(0x07), int32_t(0x800A07D7));
+    EXPECT_EQ(ErrorValueCode(0x2A), int32_t(0x800A07FA));
+    uint8_t code = 0xFF;
+    EXPECT_TRUE(ErrorCodeOfText(u"#NAME?", code));
+    EXPECT_EQ(code, 0x1D);
+    EXPECT_FALSE(ErrorCodeOfText(u"#BAD", code));
+}
+
+TEST(SaverCalls, ConvertedValuesReachTheServerAsTheyShould)
+{
+    CRecordingMessageSink sink;
+    CScopedMessageSink install(sink);
+    CRecordingServer server;
+    server.Register();
+    g_bAbortSave.store(0);
+    ScratchDir dir;
+    const auto source = dir.Write(
+        "calls.xls", Stream(StandardGlobals({"x"}), {{"S", Concat({
+                                                             ColInfo(0, 2, 2340, kPlainXf),
+                                                             Row(4, 255, false, 0),
+                                                             Row(5, 0x8000 | 255, false, 0),
+                                                             BoolErr(0, 0, kPlainXf, 0x07, true),
+                                                             BoolErr(0, 1, kPlainXf, 1, false),
+                                                             Number(65535, 0, kPlainXf, 2),
+                                                         })}}));
+    auto data = Parse(source);
+    ASSERT_TRUE(data);
+    data->m_strDestinationPath = TextFromPath(dir.path() / "out.xls");
+    // The stand-in writes no file, so the move fails at the end.
+    EXPECT_EQ(CSaveProcessManagerExcel().Save(data.get()), 1);
+    const auto calls = server.Calls();
+    auto count = [&](const std::string& line) { return std::count(calls.begin(), calls.end(), line); };
+    // Width 2340: 62 pixels, 62 x 34 / 256 = 8.234375 characters, on
+    // columns 1-3 through Columns(k).
+    for (const char* column : {"1d", "2d", "3d"})
+        EXPECT_EQ(count(std::string("Worksheets.Columns get (") + column + ")"), 1) << column;
+    EXPECT_EQ(count("Columns.ColumnWidth put (=8.23438d)"), 3);
+    // Height word 255 is 12 points (whole points); bit 15 set: no height.
+    EXPECT_EQ(count("Worksheets.Rows get (5d)"), 1);
+    EXPECT_EQ(count("Rows.RowHeight put (=12d)"), 1);
+    EXPECT_EQ(count("Worksheets.Rows get (6d)"), 0);
+    // Boolean and error cells as values, not text; the last row is 65536.
+    EXPECT_EQ(count("Cells.Value put (=err800A07D7)"), 1);
+    EXPECT_EQ(count("Cells.Value put (=T)"), 1);
+    EXPECT_EQ(count("Worksheets.Cells get (65536d,1d)"), 2);
+    EXPECT_EQ(count("Cells.NumberFormat put (='@')"), 0);
+    EXPECT_TRUE(server.Faults().empty());
+}

@@ -1,0 +1,252 @@
+// Damaged workbooks are parsed, saved through the spreadsheet server and
+// the new file is read back by the engine (and by python3-xlrd where it is
+// installed): everything recovered that the options ask for is there.
+#include "CExcelCelRange.h"
+#include "CExcelWorkBook.h"
+#include "CSaveProcessManagerExcel.h"
+#include "CfbBuilder.h"
+#include "SaveState.h"
+#include "Sinks.h"
+#include "TempFolder.h"
+#include "TestFiles.h"
+#include "Text.h"
+#include "WriterFixture.h"
+#include "XlServer.h"
+#include "XlsDump.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+
+using namespace wfx;
+
+namespace {
+
+const std::vector<std::string> kStrings = {"alpha", "=not a formula", "gamma"};
+
+// One sheet of every kind of record the writer takes up.
+std::vector<uint8_t> RichSheet(uint16_t base)
+{
+    return Concat({
+        ColInfo(0, 2, 2340, kPlainXf),
+        Row(3, 255, false, 0),                   // custom height 12.75 pt, written as 12
+        Row(4, 0x8000 | 300, true, kFormattedXf), // default height, row format
+        Number(0, 0, kFormattedXf, base + 0.25),
+        Rk(0, 1, kPlainXf, (uint32_t{base} << 2) | 2), // integer RK
+        Label(1, 0, kBorderXf, 0),
+        Label(1, 1, kPlainXf, 1),
+        BoolErr(2, 0, kPlainXf, 1, false),
+        BoolErr(2, 1, kPlainXf, 0x07, true), // #DIV/0!
+        Formula(3, 0, kFormattedXf, base + 1.25, RefPlusOne(0, 0)),
+        Blank(5, 3, kBorderXf),
+        Merged({{5, 6, 0, 1}}),
+        Number(65535, 255, kPlainXf, 7), // the last cell of the sheet
+    });
+}
+
+std::vector<uint8_t> TwoSheetStream()
+{
+    return Stream(StandardGlobals(kStrings), {{"First", RichSheet(100)}, {"Second", RichSheet(200)}});
+}
+
+struct SDamage {
+    const char* name;
+    std::function<std::vector<uint8_t>(const std::vector<uint8_t>& stream)> make;
+};
+
+const SDamage kDamages[] = {
+    {"sound", [](const std::vector<uint8_t>& s) { return CfbBuilder{}.Stream(u"Workbook", s).Build().bytes; }},
+    {"container destroyed",
+     [](const std::vector<uint8_t>& s) {
+         auto file = CfbBuilder{}.Stream(u"Workbook", s).Build();
+         std::fill(file.bytes.begin(), file.bytes.begin() + 512, uint8_t{0}); // header gone
+         return file.bytes;
+     }},
+    {"bare stream", [](const std::vector<uint8_t>& s) { return s; }},
+    {"garbage blocks",
+     [](const std::vector<uint8_t>& s) {
+         // A lost sector (zeros) and a run of 0xFF inside the second sheet,
+         // before its first number.
+         std::vector<uint8_t> garbage(512, 0x00);
+         garbage.insert(garbage.end(), 64, 0xFF);
+         const auto number = Number(0, 0, kFormattedXf, 200.25);
+         const auto at = std::search(s.begin(), s.end(), number.begin(), number.end());
+         std::vector<uint8_t> out(s.begin(), at);
+         out.insert(out.end(), garbage.begin(), garbage.end());
+         out.insert(out.end(), at, s.end());
+         return CfbBuilder{}.Stream(u"Workbook", out).Build().bytes;
+     }},
+    {"truncated",
+     [](const std::vector<uint8_t>& s) {
+         // The file ends inside the second sheet's last record.
+         const auto keep = static_cast<std::ptrdiff_t>(s.size() > 10 ? s.size() - 10 : 0);
+         return std::vector<uint8_t>(s.begin(), s.begin() + keep);
+     }},
+};
+
+class SaverRoundTrip : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        RegisterExcelServer();
+        g_bAbortSave.store(0);
+    }
+
+    int Save(CExcelData& data, const std::filesystem::path& destination)
+    {
+        data.m_strDestinationPath = TextFromPath(destination);
+        CSaveProcessManagerExcel saver;
+        return saver.Save(&data);
+    }
+
+    CRecordingMessageSink m_sink;
+    CScopedMessageSink m_install{m_sink};
+    ScratchDir m_dir;
+};
+
+// The output XF of the value cell at (row, column) of a parsed sheet.
+const CExcelRecordWBXF* CellXf(const CExcelWorkBook& book, const CExcelWorkSheet& sheet, uint16_t row,
+                               uint16_t column)
+{
+    for (auto* r = sheet.m_NumberList.m_pHead; r; r = r->m_pNext)
+        if (r->GetRow() == row && r->GetColumn() == column)
+            return book.GetXF(r->GetXF());
+    for (auto* r = sheet.m_RKList.m_pHead; r; r = r->m_pNext)
+        if (r->GetRow() == row && r->GetColumn() == column)
+            return book.GetXF(r->GetXF());
+    for (auto* r = sheet.m_FormulaList.m_pHead; r; r = r->m_pNext)
+        if (r->GetRow() == row && r->GetColumn() == column)
+            return book.GetXF(r->GetXF());
+    for (auto* r = sheet.m_LabelSSTList.m_pHead; r; r = r->m_pNext)
+        if (r->GetRow() == row && r->GetColumn() == column)
+            return book.GetXF(r->GetXF());
+    for (auto* r = sheet.m_BlankList.m_pHead; r; r = r->m_pNext)
+        if (r->GetRow() == row && r->GetColumn() == column)
+            return book.GetXF(r->GetXF());
+    return nullptr;
+}
+
+std::u16string FormatOf(const CExcelWorkBook& book, const CExcelRecordWBXF* xf)
+{
+    return xf ? book.GetFormatCode(xf->GetFormatIndex()) : u"<none>";
+}
+
+} // namespace
+
+TEST_F(SaverRoundTrip, EveryRecoveredValueReachesTheNewWorkbook)
+{
+    for (const SDamage& damage : kDamages) {
+        SCOPED_TRACE(damage.name);
+        const auto source = m_dir.Write(std::string(damage.name) + ".xls", damage.make(TwoSheetStream()));
+        auto recovered = Parse(source);
+        ASSERT_TRUE(recovered);
+        const auto expected = CellLines(*recovered);
+        ASSERT_GE(expected.size(), 15u); // both sheets, less what truncation cut
+        const auto destination = m_dir.path() / (std::string(damage.name) + " saved.xls");
+        ASSERT_EQ(Save(*recovered, destination), 0);
+        auto saved = Parse(destination);
+        ASSERT_TRUE(saved);
+        EXPECT_EQ(CellLines(*saved), expected);
+        EXPECT_TRUE(m_sink.Texts().empty());
+    }
+}
+
+TEST_F(SaverRoundTrip, FormatsMergesWidthsAndHeightsReachTheNewWorkbook)
+{
+    const auto source = m_dir.Write("rich.xls", CfbBuilder{}.Stream(u"Workbook", TwoSheetStream()).Build().bytes);
+    auto recovered = Parse(source);
+    ASSERT_TRUE(recovered);
+    const auto destination = m_dir.path() / "saved.xls";
+    ASSERT_EQ(Save(*recovered, destination), 0);
+    auto saved = Parse(destination);
+    ASSERT_TRUE(saved);
+    const CExcelWorkBook& book = *saved->m_pWorkBookList->m_pHead;
+    ASSERT_EQ(book.m_SheetList.m_nCount, 2);
+    const CExcelWorkSheet& sheet = *book.m_SheetList.m_pHead;
+    EXPECT_EQ(sheet.GetName(), u"First");
+    EXPECT_EQ(book.m_SheetList.m_pHead->m_pNext->GetName(), u"Second");
+
+    // Number and formula cells: format "0.000", font index 5 = Georgia, a
+    // solid fill in colour 13.
+    for (auto [row, column] : {std::pair{0, 0}, std::pair{3, 0}}) {
+        const CExcelRecordWBXF* xf = CellXf(book, sheet, row, column);
+        ASSERT_TRUE(xf);
+        EXPECT_EQ(FormatOf(book, xf), u"0.000");
+        const CExcelRecordWBFONT* font = book.GetFontByIndex(xf->GetFontIndex());
+        ASSERT_TRUE(font);
+        EXPECT_EQ(font->GetName(), u"Georgia");
+        EXPECT_EQ(xf->GetFillPattern(), 1);
+        EXPECT_EQ(xf->GetPatternColor(), 13);
+    }
+    // Text cells are text: "@".
+    EXPECT_EQ(FormatOf(book, CellXf(book, sheet, 1, 1)), u"@");
+
+    // The bordered text cell and the formatted blank: every side with its
+    // own style and colour, the diagonal with the diagonal colour.
+    for (auto [row, column] : {std::pair{1, 0}, std::pair{5, 3}}) {
+        SCOPED_TRACE(row);
+        const CExcelRecordWBXF* xf = CellXf(book, sheet, row, column);
+        ASSERT_TRUE(xf);
+        EXPECT_EQ(xf->GetLeftLineStyle(), 1);
+        EXPECT_EQ(xf->GetRightLineStyle(), 2);
+        EXPECT_EQ(xf->GetTopLineStyle(), 4);
+        EXPECT_EQ(xf->GetBottomLineStyle(), 6);
+        EXPECT_EQ(xf->GetLeftLineColor(), 8);
+        EXPECT_EQ(xf->GetRightLineColor(), 10);
+        EXPECT_TRUE(xf->HasDiagonalUp());
+        EXPECT_FALSE(xf->HasDiagonalDown());
+        EXPECT_EQ(xf->GetDiagonalLineStyle(), 3);
+        EXPECT_EQ(xf->GetDiagonalLineColor(), 12);
+        const CExcelRecordWBFONT* font = book.GetFontByIndex(xf->GetFontIndex());
+        ASSERT_TRUE(font);
+        EXPECT_EQ(font->GetName(), u"Courier New");
+        EXPECT_TRUE(font->IsBold());
+        EXPECT_EQ(font->GetHeightPoints(), 12);
+    }
+
+    // Merge, widths of columns 0-2 only, the custom height as whole points.
+    ASSERT_EQ(sheet.m_MergedCellsList.m_nCount, 1);
+    CExcelCelRange8 range;
+    ASSERT_TRUE(sheet.m_MergedCellsList.m_pHead->GetRange(0, range));
+    EXPECT_EQ(range.GetText(), u"A6:B7");
+    std::map<uint16_t, uint32_t> widths;
+    for (auto* c = sheet.m_ColInfoList.m_pHead; c; c = c->m_pNext)
+        for (uint32_t k = c->GetFirstColumn(); k <= c->GetLastColumn() && k < 256; ++k)
+            widths[static_cast<uint16_t>(k)] = c->GetWidthPixels();
+    ASSERT_EQ(widths.size(), 3u);
+    for (const auto& [column, pixels] : widths) {
+        // ColumnWidth 8.234375 characters: 8 digits of 7 pixels and the
+        // padding, give or take the server's rounding.
+        EXPECT_GE(pixels, 60u) << column;
+        EXPECT_LE(pixels, 63u) << column;
+    }
+    bool heightFound = false;
+    for (auto* r = sheet.m_RowList.m_pHead; r; r = r->m_pNext) {
+        if (r->GetRow() == 3) {
+            heightFound = true;
+            EXPECT_EQ(r->GetHeightWord() & 0x7FFF, 240); // 12 points
+        }
+    }
+    EXPECT_TRUE(heightFound);
+}
+
+TEST_F(SaverRoundTrip, XlrdReadsTheSavedWorkbook)
+{
+    if (!XlrdAvailable())
+        GTEST_SKIP() << "python3 with xlrd is not installed";
+    const auto source = m_dir.Write("rich.xls", TwoSheetStream());
+    auto recovered = Parse(source);
+    ASSERT_TRUE(recovered);
+    const auto destination = m_dir.path() / "saved.xls";
+    ASSERT_EQ(Save(*recovered, destination), 0);
+    std::string error;
+    const auto lines = DumpWithXlrd(destination, &error);
+    ASSERT_TRUE(lines) << error;
+    auto has = [&](const std::string& line) { return std::find(lines->begin(), lines->end(), line) != lines->end(); };
+    for (const char* line : {"sheet First", "sheet Second", "cell 0 0 n 100.25", "fmt 0 0 0.000", "cell 0 1 n 100",
+                             "cell 1 0 s alpha", "cell 1 1 s =not a formula", "fmt 1 1 @", "cell 2 0 b 1",
+                             "cell 2 1 e 7", "cell 65535 255 n 7", "merge 5 6 0 1", "rowh 3 240",
+                             "cell 0 0 n 200.25"})
+        EXPECT_TRUE(has(line)) << line;
+}

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "ByteBuilder.h"
+#include "CExcelData.h"
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+// Byte-built BIFF8 records and workbook streams for the writer's tests.
+// Field layouts follow [MS-XLS]; rows and columns are 0-based.
+namespace wfx {
+
+// Cell records.
+std::vector<uint8_t> Number(uint16_t row, uint16_t column, uint16_t xf, double value);
+std::vector<uint8_t> Rk(uint16_t row, uint16_t column, uint16_t xf, uint32_t rk);
+std::vector<uint8_t> Label(uint16_t row, uint16_t column, uint16_t xf, uint32_t sst);
+std::vector<uint8_t> BoolErr(uint16_t row, uint16_t column, uint16_t xf, uint8_t value, bool isError);
+std::vector<uint8_t> Blank(uint16_t row, uint16_t column, uint16_t xf);
+// A FORMULA with a number result and the given tokens.
+std::vector<uint8_t> Formula(uint16_t row, uint16_t column, uint16_t xf, double result,
+                             const std::vector<uint8_t>& tokens);
+// A FORMULA whose result is not a number: kind 0 text (a STRING record
+// follows), 1 Boolean, 2 error, 3 empty text; value is the Boolean or code.
+std::vector<uint8_t> FormulaOther(uint16_t row, uint16_t column, uint16_t xf, uint8_t kind, uint8_t value,
+                                  const std::vector<uint8_t>& tokens);
+std::vector<uint8_t> StringRecord(const std::string& text);
+// tExp pointing at the first cell of a shared formula or array.
+std::vector<uint8_t> ExpTokens(uint16_t row, uint16_t column);
+std::vector<uint8_t> SharedFormula(uint16_t r1, uint16_t r2, uint8_t c1, uint8_t c2,
+                                   const std::vector<uint8_t>& tokens);
+std::vector<uint8_t> ArrayRecord(uint16_t r1, uint16_t r2, uint8_t c1, uint8_t c2,
+                                 const std::vector<uint8_t>& tokens);
+std::vector<uint8_t> Merged(const std::vector<std::vector<uint16_t>>& ranges); // r1, r2, c1, c2
+std::vector<uint8_t> ColInfo(uint16_t first, uint16_t last, uint16_t width, uint16_t xf);
+std::vector<uint8_t> Row(uint16_t row, uint16_t heightWord, bool hasFormat, uint16_t xf);
+
+// Formula tokens.
+std::vector<uint8_t> RefPlusOne(uint16_t row, uint16_t column); // =<cell>+1, relative
+std::vector<uint8_t> RefNTimesTwo(int16_t rowOffset, int8_t columnOffset); // shared: =<rel>*2
+std::vector<uint8_t> Ref3dTokens(uint16_t sheetRef, uint16_t row, uint16_t column); // =Sheet!cell
+
+// Globals records.
+std::vector<uint8_t> Font(uint16_t heightTwips, bool italic, uint16_t color, uint16_t weight, uint8_t underline,
+                          const std::string& name);
+std::vector<uint8_t> Format(uint16_t index, const std::string& code);
+// A cell XF. used: bits of the used-attribute byte (0x04 number format,
+// 0x08 font, 0x20 border, 0x40 pattern).
+std::vector<uint8_t> Xf(uint16_t font, uint16_t format, uint8_t used, uint32_t border1 = 0, uint32_t border2 = 0,
+                        uint16_t colors = 0);
+std::vector<uint8_t> Sst(const std::vector<std::string>& strings);
+std::vector<uint8_t> ExternSheet(uint16_t sheets);
+
+// The standard globals: five fonts (Arial 10; Courier New 12 bold; Times
+// New Roman 14 italic red; Verdana 9 underlined; Georgia 11), a custom
+// format 164 "0.000", and 17 XFs: 0-15 plain (font 0, General), then
+// kFormattedXf and kBorderXf.
+std::vector<uint8_t> StandardGlobals(const std::vector<std::string>& sst);
+constexpr uint16_t kPlainXf = 15;
+constexpr uint16_t kFormattedXf = 16; // font index 5 (Georgia), format 164, yellow solid fill
+constexpr uint16_t kBorderXf = 17;    // thin left, medium right (colour 10), dotted top, double bottom,
+                                      // diagonal up dashed in colour 12; font 2 (Courier New bold)
+
+struct Sheet {
+    std::string name;
+    std::vector<uint8_t> records; // between BOF and EOF
+};
+
+// A Workbook stream: BOF, globals, BOUNDSHEETs pointing at the sheets, EOF,
+// then the worksheet substreams.
+std::vector<uint8_t> Stream(const std::vector<uint8_t>& globals, const std::vector<Sheet>& sheets);
+
+// Parses a file with the engine's parse job; null when the parse failed.
+std::unique_ptr<CExcelData> Parse(const std::filesystem::path& file);
+
+// The cells of a parsed workbook, as lines ("Name!r c n 1.5", "... s text",
+// "... b 1", "... e 7", "... f A1+1"), sorted.
+std::vector<std::string> CellLines(CExcelData& data);
+
+} // namespace wfx

@@ -1,0 +1,641 @@
+#include "CSaveProcessManagerExcel.h"
+
+#include "CExcelCelRange.h"
+#include "CExcelData.h"
+#include "CExcelWorkBook.h"
+#include "CXLEzAutomation.h"
+#include "Guid.h"
+#include "SaveState.h"
+#include "Sinks.h"
+#include "TempFolder.h"
+#include "TempWorkbookName.h"
+#include "Text.h"
+#include "XlFormatValues.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+#include <vector>
+
+namespace {
+
+// The server's limits: rows 1-65536, columns 1-256.
+constexpr int kLastRow = 65536;
+constexpr int kLastColumn = 256;
+// LABELSST and BLANK cells beyond this 0-based column are not written.
+constexpr uint16_t kLastTextColumn = 255;
+constexpr uint8_t kTokenExp = 0x01;
+constexpr size_t kTokenStart = 2; // after the 16-bit token length
+
+void AddProgress(int32_t count = 1)
+{
+    g_nSaveProgress.fetch_add(count, std::memory_order_relaxed);
+}
+
+// The common frame of a write step: the stop test, then one more record in
+// the progress, before each record of list.
+template <typename Record, typename Handle>
+int ForEachRecord(Record* head, Handle handle)
+{
+    for (Record* record = head; record; record = record->m_pNext) {
+        if (SaveStopRequested())
+            return 1;
+        AddProgress();
+        handle(*record);
+    }
+    return 0;
+}
+
+uint32_t CellKey(uint32_t row, uint32_t column)
+{
+    return (row << 16) | (column & 0xFFFF);
+}
+
+std::u16string FormatOrGeneral(std::u16string format)
+{
+    return format.empty() ? u"General" : format;
+}
+
+// Makes the data written through fd reach the disk.
+bool SyncFile(const std::filesystem::path& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool ok = ::fsync(fd) == 0;
+    return (::close(fd) == 0) && ok;
+}
+
+bool CopyFileTo(const std::filesystem::path& from, int out)
+{
+    const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0)
+        return false;
+    std::vector<char> buffer(1 << 16);
+    bool ok = true;
+    for (;;) {
+        const ssize_t got = ::read(in, buffer.data(), buffer.size());
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0) {
+            ok = got == 0;
+            break;
+        }
+        if (!WriteAll(out, buffer.data(), static_cast<size_t>(got))) {
+            ok = false;
+            break;
+        }
+    }
+    struct stat st {};
+    // The copy keeps the permissions the server gave the workbook.
+    ok = ok && ::fstat(in, &st) == 0 && ::fchmod(out, st.st_mode & 0777) == 0;
+    ::close(in);
+    return ok;
+}
+
+} // namespace
+
+CSaveProcessManagerExcel::~CSaveProcessManagerExcel()
+{
+    delete m_pAutomation;
+}
+
+std::u16string CSaveProcessManagerExcel::MakeTempFileName() const
+{
+    return MakeTempWorkbookName();
+}
+
+std::u16string CSaveProcessManagerExcel::NotWrittenLine(int64_t count)
+{
+    return u"\r\nCells not written: " + FromUtf8(std::to_string(count));
+}
+
+int CSaveProcessManagerExcel::Save(CDataContainer* data)
+{
+    auto* excelData = dynamic_cast<CExcelData*>(data);
+    if (!excelData)
+        return 2;
+    m_pData = excelData;
+    delete m_pAutomation;
+    m_pAutomation = new CXLEzAutomation(false);
+    m_nNotWritten = 0;
+    InitProgress();
+    AddWorksheets();
+    WriteWorksheets();
+    g_strSaveLog.Append(NotWrittenLine(m_nNotWritten));
+    if (SaveWorkbook())
+        return 1;
+    delete m_pAutomation;
+    m_pAutomation = nullptr;
+    return 0;
+}
+
+bool CSaveProcessManagerExcel::InitProgress()
+{
+    int64_t total = 0;
+    for (CExcelWorkBook* book = m_pData->m_pWorkBookList->m_pHead; book; book = book->m_pNext) {
+        ++total;
+        for (CExcelWorkSheet* sheet = book->m_SheetList.m_pHead; sheet; sheet = sheet->m_pNext) {
+            total += sheet->m_NumberList.GetCount() + sheet->m_RKList.GetCount();
+            for (int32_t count : {sheet->m_FormulaList.m_nCount, sheet->m_BlankList.m_nCount,
+                                  sheet->m_MulBlankList.m_nCount, sheet->m_BoolErrList.m_nCount,
+                                  sheet->m_ColInfoList.m_nCount, sheet->m_RowList.m_nCount,
+                                  sheet->m_QuickTipList.m_nCount, sheet->m_MergedCellsList.m_nCount,
+                                  sheet->m_LabelSSTList.m_nCount})
+                total += count;
+        }
+    }
+    SendProgressRange(m_pData->m_pSaveProgress, 0, total);
+    SendProgressPos(m_pData->m_pSaveProgress, 1);
+    g_nSaveProgress.store(1, std::memory_order_relaxed);
+    return true;
+}
+
+int CSaveProcessManagerExcel::AddWorksheets()
+{
+    g_strSaveLog.Replace(u"Saving recovered file");
+    g_strSaveLog.Append(u"\r\nAdding worksheets");
+    int32_t n = 0;
+    for (CExcelWorkBook* book = m_pData->m_pWorkBookList->m_pHead; book; book = book->m_pNext) {
+        for (CExcelWorkSheet* sheet = book->m_SheetList.m_pHead; sheet; sheet = sheet->m_pNext) {
+            ++n;
+            const std::u16string name = sheet->GetName();
+            g_strSaveLog.Append(u"\r\n  Adding " + name);
+            g_nSaveProgress.store(n, std::memory_order_relaxed);
+            if (n == 1)
+                m_pAutomation->CreateWorkbook();
+            else
+                m_pAutomation->AddWorksheet();
+            m_pAutomation->SelectWorksheet(1);
+            m_pAutomation->SetSheetName(name);
+            if (SaveStopRequested())
+                return 1;
+        }
+    }
+    if (n == 0) {
+        g_nSaveProgress.store(1, std::memory_order_relaxed);
+        m_pAutomation->CreateWorkbook();
+        m_pAutomation->SelectWorksheet(1);
+        m_pAutomation->SetSheetName(u"Unnamed1");
+    }
+    return 0;
+}
+
+int CSaveProcessManagerExcel::WriteWorksheets()
+{
+    // The steps in the order they run, each under its save option bit.
+    struct SStep {
+        uint32_t option;
+        int (CSaveProcessManagerExcel::*write)();
+    };
+    static constexpr SStep kSteps[] = {
+        {CSaveOption::Formatting, &CSaveProcessManagerExcel::CountMulBlankRecords},
+        {CSaveOption::ColumnInfo, &CSaveProcessManagerExcel::WriteColumnInfo},
+        {CSaveOption::RowInfo, &CSaveProcessManagerExcel::WriteRowInfo},
+        {CSaveOption::Numbers, &CSaveProcessManagerExcel::WriteNumberCells},
+        {CSaveOption::Numbers, &CSaveProcessManagerExcel::WriteRkCells},
+        {CSaveOption::Formulas, &CSaveProcessManagerExcel::WriteFormulaCells},
+        {CSaveOption::BoolErrors, &CSaveProcessManagerExcel::WriteBoolErrCells},
+        {CSaveOption::Text, &CSaveProcessManagerExcel::WriteTextCells},
+        {CSaveOption::Formatting, &CSaveProcessManagerExcel::FormatBlankCells},
+        {CSaveOption::MergedCells, &CSaveProcessManagerExcel::WriteMergedCells},
+    };
+    g_strSaveLog.Append(u"\r\nWriting data to worksheet");
+    const CSaveOption& options = m_pData->m_SaveOption;
+    int written = 0;
+    for (CExcelWorkBook* book = m_pData->m_pWorkBookList->m_pHead; book; book = book->m_pNext) {
+        m_pWorkBook = book;
+        const int count = m_pAutomation->GetWorksheetsCount();
+        for (CExcelWorkSheet* sheet = book->m_SheetList.m_pHead; sheet; sheet = sheet->m_pNext) {
+            g_strSaveLog.Append(u"\r\n  Writing data to " + sheet->GetName());
+            m_pWorkSheet = sheet;
+            m_FilledSharedFormulas.clear();
+            m_NumberCells.clear();
+            m_bNumberCellsIndexed = false;
+            ++written;
+            m_pAutomation->SelectWorksheet(count - written + 1);
+            for (const SStep& step : kSteps) {
+                if (options.IsSet(step.option))
+                    (this->*step.write)();
+            }
+            m_pAutomation->SelectCell(1, 1);
+            if (SaveStopRequested())
+                return 1;
+        }
+        if (SaveStopRequested())
+            return 1;
+    }
+    m_pAutomation->SelectWorksheet(m_pAutomation->GetWorksheetsCount());
+    return 0;
+}
+
+bool CSaveProcessManagerExcel::SaveWorkbook()
+{
+    const std::u16string temp = MakeTempFileName();
+    m_pAutomation->SaveAs(temp, CXLEzAutomation::kXlWorkbookNormal, u"", u"", false, false);
+    m_pAutomation->ReleaseExcel();
+    delete m_pAutomation;
+    m_pAutomation = nullptr;
+    std::error_code ec;
+    const std::filesystem::path tempPath = PathFromText(temp);
+    if (SaveStopRequested()) {
+        if (!temp.empty())
+            std::filesystem::remove(tempPath, ec);
+        return true;
+    }
+    const std::u16string& destination = m_pData->m_strDestinationPath;
+    if (temp.empty() || !std::filesystem::is_regular_file(tempPath, ec) || !ReplaceFile(temp, destination)) {
+        // A workbook that cannot reach its destination is of no use in the
+        // private folder, which nobody looks into.
+        if (!temp.empty())
+            std::filesystem::remove(tempPath, ec);
+        ShowMessage(u"Fail to save the file " + destination + u". Please try to save the file with different name.");
+        return true;
+    }
+    return false;
+}
+
+bool CSaveProcessManagerExcel::ReplaceFile(const std::u16string& from, const std::u16string& to)
+{
+    const std::filesystem::path source = PathFromText(from);
+    const std::filesystem::path target = PathFromText(to);
+    if (to.empty() || !SyncFile(source))
+        return false;
+    if (::rename(source.c_str(), target.c_str()) == 0)
+        return true;
+    return errno == EXDEV && CopyAndReplaceFile(from, to);
+}
+
+bool CSaveProcessManagerExcel::CopyAndReplaceFile(const std::u16string& from, const std::u16string& to)
+{
+    const std::filesystem::path source = PathFromText(from);
+    const std::filesystem::path target = PathFromText(to);
+    if (to.empty() || target.filename().empty())
+        return false;
+    // A hidden name beside the destination, on its file system, so that the
+    // final step is a rename.
+    const std::filesystem::path staged =
+        target.parent_path() / ("." + target.filename().string() + "." + GuidText(NewGuid()) + ".tmp");
+    const int fd = CreateExclusiveFile(staged);
+    if (fd < 0)
+        return false;
+    bool ok = CopyFileTo(source, fd) && ::fsync(fd) == 0;
+    ok = (::close(fd) == 0) && ok;
+    ok = ok && ::rename(staged.c_str(), target.c_str()) == 0;
+    std::error_code ec;
+    if (!ok) {
+        std::filesystem::remove(staged, ec);
+        return false;
+    }
+    std::filesystem::remove(source, ec);
+    return true;
+}
+
+int CSaveProcessManagerExcel::CountMulBlankRecords()
+{
+    if (SaveStopRequested())
+        return 1;
+    AddProgress(m_pWorkSheet->m_MulBlankList.m_nCount);
+    return 0;
+}
+
+int CSaveProcessManagerExcel::WriteColumnInfo()
+{
+    return ForEachRecord(m_pWorkSheet->m_ColInfoList.m_pHead, [this](const CExcelRecordCOLINFO& record) {
+        WriteColumnInfoRecord(uint32_t{record.GetFirstColumn()} + 1, uint32_t{record.GetLastColumn()} + 1,
+                              record.GetXF(), record);
+    });
+}
+
+int CSaveProcessManagerExcel::WriteColumnInfoRecord(uint32_t first, uint32_t last, uint16_t xfIndex,
+                                                    const CExcelRecordCOLINFO& record)
+{
+    // Columns beyond the sheet's last do not exist; a damaged range stops
+    // there.
+    if (last > kLastColumn)
+        last = kLastColumn;
+    if (first > last)
+        return 0;
+    const double width = static_cast<uint16_t>(record.GetWidthPixels()) * 34.0 / 256.0;
+    for (uint32_t k = first; k <= last; ++k)
+        m_pAutomation->SetColumnWidth(static_cast<int>(k), width);
+    const CExcelRecordWBXF* xf = m_pWorkBook->GetXF(xfIndex);
+    if (!xf)
+        return 0;
+    if (xf->UsesPattern()) {
+        for (uint32_t k = first; k <= last; ++k)
+            m_pAutomation->SetColumnInterior(static_cast<int>(k), PatternColorIndex(xf->GetPatternColor()),
+                                             PatternOfFill(xf->GetFillPattern()));
+    }
+    ApplyRangeFormat(static_cast<int>(first), 1, static_cast<int>(last), kLastRow, *xf);
+    return 0;
+}
+
+int CSaveProcessManagerExcel::WriteRowInfo()
+{
+    return ForEachRecord(m_pWorkSheet->m_RowList.m_pHead, [this](const CExcelRecordROW& record) {
+        const int row = record.GetRow() + 1;
+        if (record.HasCustomHeight())
+            m_pAutomation->SetRowHeight(row, record.GetHeightPoints());
+        if (record.HasFormat())
+            ApplyRowFormat(row, record.GetXF());
+    });
+}
+
+int CSaveProcessManagerExcel::ApplyRowFormat(int row, uint16_t xfIndex)
+{
+    const CExcelRecordWBXF* xf = m_pWorkBook->GetXF(xfIndex);
+    if (!xf)
+        return 1;
+    if (xf->UsesPattern())
+        m_pAutomation->SetRowInterior(row, PatternColorIndex(xf->GetPatternColor()),
+                                      PatternOfFill(xf->GetFillPattern()));
+    ApplyRangeFormat(1, row, kLastColumn, row, *xf);
+    return 0;
+}
+
+void CSaveProcessManagerExcel::ApplyRangeFormat(int c1, int r1, int c2, int r2, const CExcelRecordWBXF& xf)
+{
+    if (xf.UsesFont()) {
+        if (const CExcelRecordWBFONT* font = m_pWorkBook->GetFontByIndex(xf.GetFontIndex()))
+            ApplyRangeFont(c1, r1, c2, r2, *font);
+    }
+    if (xf.UsesBorder())
+        ApplyBorders(c1, r1, c2, r2, xf);
+}
+
+bool CSaveProcessManagerExcel::WriteNumber(int row, int column, double value, const std::u16string& format)
+{
+    const std::u16string code = FormatOrGeneral(format);
+    if (m_pAutomation->SetCellNumber(column, row, value, code))
+        return true;
+    return code != u"General" && m_pAutomation->SetCellNumber(column, row, value, u"General");
+}
+
+int CSaveProcessManagerExcel::WriteNumberCells()
+{
+    return ForEachRecord(m_pWorkSheet->m_NumberList.m_pHead, [this](const CExcelRecordNUMBER& record) {
+        const int row = record.GetRow() + 1;
+        const int column = record.GetColumn() + 1;
+        if (!WriteNumber(row, column, record.GetValue(), record.GetNumberFormat(m_pWorkBook)))
+            NotWritten();
+        ApplyCellFormat(row, column, record.GetXF(), false);
+    });
+}
+
+int CSaveProcessManagerExcel::WriteRkCells()
+{
+    return ForEachRecord(m_pWorkSheet->m_RKList.m_pHead, [this](const CExcelRecordRKVALUE& record) {
+        const int row = record.GetRow() + 1;
+        const int column = record.GetColumn() + 1;
+        if (!WriteNumber(row, column, record.GetValue(), record.GetNumberFormat(m_pWorkBook)))
+            NotWritten();
+        ApplyCellFormat(row, column, record.GetXF(), false);
+    });
+}
+
+bool CSaveProcessManagerExcel::WriteFormulaResult(CExcelRecordFormula& formula, int row, int column,
+                                                  const std::u16string& format)
+{
+    switch (formula.GetResultKind()) {
+    case CExcelRecordFormula::Number:
+        return WriteNumber(row, column, formula.GetNumber(), format);
+    case CExcelRecordFormula::String: {
+        const std::u16string text = formula.GetString();
+        return text.empty() || m_pAutomation->SetCellText(column, row, text);
+    }
+    case CExcelRecordFormula::Boolean:
+        return m_pAutomation->SetCellBoolean(column, row, formula.GetValueText(nullptr) == u"TRUE");
+    case CExcelRecordFormula::Error: {
+        const std::u16string text = formula.GetValueText(nullptr);
+        uint8_t code = 0;
+        if (ErrorCodeOfText(text, code) && m_pAutomation->SetCellError(column, row, ErrorValueCode(code)))
+            return true;
+        return text.empty() || m_pAutomation->SetCellText(column, row, text);
+    }
+    default:
+        return true;
+    }
+}
+
+bool CSaveProcessManagerExcel::IsInFilledSharedRange(const CExcelRecordFormula& formula) const
+{
+    if (m_FilledSharedFormulas.empty())
+        return false;
+    // A member of a shared formula holds only a reference to the formula's
+    // first cell (tExp: row, column).
+    const std::vector<uint8_t> tokens = formula.GetTokens();
+    if (tokens.size() < kTokenStart + 5 || tokens[kTokenStart] != kTokenExp)
+        return false;
+    const uint32_t row = tokens[kTokenStart + 1] | (uint32_t{tokens[kTokenStart + 2]} << 8);
+    const uint32_t column = tokens[kTokenStart + 3] | (uint32_t{tokens[kTokenStart + 4]} << 8);
+    return m_FilledSharedFormulas.count(CellKey(row, column)) != 0;
+}
+
+bool CSaveProcessManagerExcel::HasNumberCellIn(uint32_t r1, uint32_t r2, uint32_t c1, uint32_t c2)
+{
+    if (!m_pData->m_SaveOption.IsSet(CSaveOption::Numbers))
+        return false;
+    if (!m_bNumberCellsIndexed) {
+        for (const CExcelRecordNUMBER* n = m_pWorkSheet->m_NumberList.m_pHead; n; n = n->m_pNext)
+            m_NumberCells.push_back(CellKey(n->GetRow(), n->GetColumn()));
+        for (const CExcelRecordRKVALUE* n = m_pWorkSheet->m_RKList.m_pHead; n; n = n->m_pNext)
+            m_NumberCells.push_back(CellKey(n->GetRow(), n->GetColumn()));
+        std::sort(m_NumberCells.begin(), m_NumberCells.end());
+        m_bNumberCellsIndexed = true;
+    }
+    for (uint32_t r = r1; r <= r2; ++r) {
+        const auto found = std::lower_bound(m_NumberCells.begin(), m_NumberCells.end(), CellKey(r, c1));
+        if (found != m_NumberCells.end() && *found <= CellKey(r, c2))
+            return true;
+    }
+    return false;
+}
+
+bool CSaveProcessManagerExcel::FillSharedFormula(const CExcelRecordFormula& formula, int row, int column,
+                                                 const std::u16string& text)
+{
+    // A cell inside the range that holds a number of its own is no member
+    // (it was edited after the formula was shared); a fill would replace
+    // its value, so the members keep their cached values instead.
+    if (HasNumberCellIn(formula.GetSharedFirstRow(), formula.GetSharedLastRow(), formula.GetSharedFirstColumn(),
+                        formula.GetSharedLastColumn()))
+        return false;
+    const int r1 = formula.GetSharedFirstRow() + 1;
+    const int r2 = formula.GetSharedLastRow() + 1;
+    const int c1 = formula.GetSharedFirstColumn() + 1;
+    const int c2 = formula.GetSharedLastColumn() + 1;
+    if (r1 == r2 || c1 == c2)
+        return m_pAutomation->AutoFillFormula(column, row, text, c1, r1, c2, r2);
+    if (!m_pAutomation->AutoFillFormula(column, row, text, c1, r1, c1, r2))
+        return false;
+    // Each row is filled across from its first cell, which the fill down
+    // has given the formula moved to that row.
+    bool filled = true;
+    for (int r = r1; r <= r2; ++r)
+        filled = m_pAutomation->AutoFill(c1, r, c1, r, c2, r) && filled;
+    return filled;
+}
+
+int CSaveProcessManagerExcel::WriteFormulaCells()
+{
+    return ForEachRecord(m_pWorkSheet->m_FormulaList.m_pHead, [this](CExcelRecordFormula& record) {
+        const std::u16string text = record.GetFormulaText(m_pData, m_pWorkBook, m_pWorkSheet);
+        const int row = record.GetRow() + 1;
+        const int column = record.GetColumn() + 1;
+        const std::u16string format = FormatOrGeneral(record.GetNumberFormat(m_pWorkBook));
+        // A formula that names another sheet may name one this workbook
+        // does not have, and one without text cannot be written: their
+        // cached results keep the values. Members of a filled shared
+        // formula have their formula from the fill.
+        const bool asFormula = !text.empty() && text.find(u'!') == std::u16string::npos;
+        if (!asFormula || !m_pAutomation->SetCellFormula(column, row, u"=" + text, format)) {
+            if (!(text.empty() && IsInFilledSharedRange(record)) && !WriteFormulaResult(record, row, column, format))
+                NotWritten();
+            ApplyCellFormat(row, column, record.GetXF(), true);
+            return;
+        }
+        if (record.GetSharedFormula() && FillSharedFormula(record, row, column, u"=" + text))
+            m_FilledSharedFormulas.insert(CellKey(record.GetRow(), record.GetColumn()));
+        if (record.GetArray())
+            m_pAutomation->SetFormulaArray(column, row, u"=" + text);
+        ApplyCellFormat(row, column, record.GetXF(), true);
+    });
+}
+
+int CSaveProcessManagerExcel::WriteBoolErrCells()
+{
+    return ForEachRecord(m_pWorkSheet->m_BoolErrList.m_pHead, [this](const CExcelRecordBOOLERR& record) {
+        const std::u16string text = record.GetText();
+        if (text.empty())
+            return;
+        const int row = record.GetRow() + 1;
+        const int column = record.GetColumn() + 1;
+        const bool written = record.IsError()
+                                 ? m_pAutomation->SetCellError(column, row, ErrorValueCode(record.GetValue()))
+                                 : m_pAutomation->SetCellBoolean(column, row, record.GetValue() != 0);
+        // An error code the server does not know keeps at least its text.
+        if (!written && !m_pAutomation->SetCellText(column, row, text))
+            NotWritten();
+        ApplyCellFormat(row, column, record.GetXF(), false);
+    });
+}
+
+int CSaveProcessManagerExcel::WriteTextCells()
+{
+    return ForEachRecord(m_pWorkSheet->m_LabelSSTList.m_pHead, [this](const CExcelRecordLABELSST& record) {
+        bool found = false;
+        const std::u16string text = m_pWorkBook->GetSSTString(record.GetSSTIndex(), found);
+        if (!found || record.GetColumn() > kLastTextColumn) {
+            NotWritten();
+            return;
+        }
+        const int row = record.GetRow() + 1;
+        const int column = record.GetColumn() + 1;
+        if (!text.empty() && !m_pAutomation->SetCellText(column, row, text))
+            NotWritten();
+        ApplyCellFormat(row, column, record.GetXF(), false);
+    });
+}
+
+int CSaveProcessManagerExcel::FormatBlankCells()
+{
+    if (ForEachRecord(m_pWorkSheet->m_BlankList.m_pHead, [this](const CExcelRecordBLANK& record) {
+            if (record.GetColumn() <= kLastTextColumn)
+                ApplyCellFormat(record.GetRow() + 1, record.GetColumn() + 1, record.GetXF(), false);
+        }))
+        return 1;
+    // Runs of formatted empty cells are mostly stored as MULBLANK records;
+    // their cells get their formats like single blanks. They were counted
+    // into the progress already.
+    for (const CExcelRecordMULBLANK* record = m_pWorkSheet->m_MulBlankList.m_pHead; record;
+         record = record->m_pNext) {
+        if (SaveStopRequested())
+            return 1;
+        const uint32_t count = record->GetCellCount();
+        for (uint32_t k = 0; k < count && record->GetFirstColumn() + k <= kLastTextColumn; ++k)
+            ApplyCellFormat(record->GetRow() + 1, static_cast<int>(record->GetFirstColumn() + k + 1),
+                            record->GetXF(k), false);
+    }
+    return 0;
+}
+
+int CSaveProcessManagerExcel::WriteMergedCells()
+{
+    for (CExcelRecordMERGEDCELLS* record = m_pWorkSheet->m_MergedCellsList.m_pHead; record;
+         record = record->m_pNext) {
+        if (SaveStopRequested())
+            return 1;
+        AddProgress();
+        for (uint16_t i = 0; i < record->GetRangeCount(); ++i) {
+            if (SaveStopRequested())
+                return 1;
+            CExcelCelRange8 range;
+            if (record->GetRange(i, range))
+                m_pAutomation->MergeCells(range.GetFirstColumn() + 1, range.GetFirstRow() + 1,
+                                          range.GetLastColumn() + 1, range.GetLastRow() + 1);
+        }
+    }
+    return 0;
+}
+
+int CSaveProcessManagerExcel::ApplyCellFormat(int row, int column, uint16_t xfIndex, bool forceFont)
+{
+    const CExcelRecordWBXF* xf = m_pWorkBook->GetXF(xfIndex);
+    if (!xf)
+        return 1;
+    if (xf->UsesPattern())
+        m_pAutomation->SetCellInterior(row, column, PatternColorIndex(xf->GetPatternColor()),
+                                       PatternOfFill(xf->GetFillPattern()));
+    if (xf->UsesFont() || forceFont) {
+        if (const CExcelRecordWBFONT* font = m_pWorkBook->GetFontByIndex(xf->GetFontIndex()))
+            ApplyCellFont(row, column, *font);
+    }
+    if (xf->UsesBorder())
+        ApplyBorders(column, row, column, row, *xf);
+    return 0;
+}
+
+int CSaveProcessManagerExcel::ApplyCellFont(int row, int column, const CExcelRecordWBFONT& font)
+{
+    if (font.GetName().empty())
+        return 1;
+    ApplyRangeFont(column, row, column, row, font);
+    return 0;
+}
+
+void CSaveProcessManagerExcel::ApplyRangeFont(int c1, int r1, int c2, int r2, const CExcelRecordWBFONT& font)
+{
+    m_pAutomation->SetFont(c1, r1, c2, r2, font.GetName(), font.IsBold(), font.IsItalic(), font.IsUnderline(),
+                           BorderColorIndex(font.GetColorIndex()));
+    m_pAutomation->SetFontSize(c1, r1, c2, r2, font.GetHeightPoints());
+}
+
+void CSaveProcessManagerExcel::ApplyBorders(int c1, int r1, int c2, int r2, const CExcelRecordWBXF& xf)
+{
+    struct SSide {
+        int index;
+        uint8_t style;
+        uint8_t color;
+        bool present;
+    };
+    const SSide sides[] = {
+        {1, xf.GetLeftLineStyle(), xf.GetLeftLineColor(), true},
+        {2, xf.GetRightLineStyle(), xf.GetRightLineColor(), true},
+        {3, xf.GetTopLineStyle(), xf.GetTopLineColor(), true},
+        {4, xf.GetBottomLineStyle(), xf.GetBottomLineColor(), true},
+        {5, xf.GetDiagonalLineStyle(), xf.GetDiagonalLineColor(), xf.HasDiagonalDown()},
+        {6, xf.GetDiagonalLineStyle(), xf.GetDiagonalLineColor(), xf.HasDiagonalUp()},
+    };
+    for (const SSide& side : sides) {
+        if (!side.present)
+            continue;
+        const SXlLine line = LineOfStyle(side.style);
+        m_pAutomation->SetBorders(c1, r1, c2, r2, side.index, line.style, line.weight, BorderColorIndex(side.color));
+    }
+}

@@ -1,0 +1,104 @@
+#pragma once
+
+#include "CSaveProcessManager.h"
+
+#include <cstdint>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+class CExcelData;
+class CExcelRecordCOLINFO;
+class CExcelRecordFormula;
+class CExcelRecordWBFONT;
+class CExcelRecordWBXF;
+class CExcelWorkBook;
+class CExcelWorkSheet;
+class CXLEzAutomation;
+
+// Writes one recovered workbook into a new .xls through the spreadsheet
+// automation server: one worksheet per recovered sheet, the parts the save
+// options ask for, saved under a temporary name and then moved over the
+// destination. Runs on the save worker; keeps the save log and progress of
+// the save state up to date and makes the stop test before every record.
+class CSaveProcessManagerExcel : public CSaveProcessManager {
+public:
+    CSaveProcessManagerExcel() = default;
+    CSaveProcessManagerExcel(const CSaveProcessManagerExcel&) = delete;
+    CSaveProcessManagerExcel& operator=(const CSaveProcessManagerExcel&) = delete;
+    // Quits a server instance still open.
+    ~CSaveProcessManagerExcel() override;
+
+    // 0 saved, 1 failed or stopped, 2 data is not a recovered workbook.
+    int Save(CDataContainer* data) override;
+
+    // A new temporary workbook name in the private temp folder; creates no
+    // file and needs no server.
+    std::u16string MakeTempFileName() const;
+
+    // Puts the finished workbook at from in place of to in one step: a
+    // rename, or, across file systems, a copy into to's folder renamed over
+    // to. An existing file at to stays whole until the new one is complete.
+    // from is gone afterwards when the answer is true.
+    static bool ReplaceFile(const std::u16string& from, const std::u16string& to);
+    // The same, always through a copy (the path taken across file systems).
+    static bool CopyAndReplaceFile(const std::u16string& from, const std::u16string& to);
+
+    // The last line of the save log: how many recovered cells the workbook
+    // did not receive.
+    static std::u16string NotWrittenLine(int64_t count);
+
+private:
+    bool InitProgress();
+    int AddWorksheets();
+    int WriteWorksheets();
+    // True on failure.
+    bool SaveWorkbook();
+
+    int CountMulBlankRecords();
+    int WriteColumnInfo();
+    int WriteColumnInfoRecord(uint32_t first, uint32_t last, uint16_t xfIndex, const CExcelRecordCOLINFO& record);
+    int WriteRowInfo();
+    int ApplyRowFormat(int row, uint16_t xfIndex);
+    int WriteNumberCells();
+    int WriteRkCells();
+    int WriteFormulaCells();
+    int WriteBoolErrCells();
+    int WriteTextCells();
+    int FormatBlankCells();
+    int WriteMergedCells();
+    int ApplyCellFormat(int row, int column, uint16_t xfIndex, bool forceFont);
+    int ApplyCellFont(int row, int column, const CExcelRecordWBFONT& font);
+
+    // A number with its format; a format the server refuses still leaves
+    // the number. True when the number was written.
+    bool WriteNumber(int row, int column, double value, const std::u16string& format);
+    // A formula cell's cached result as a plain value; true when written or
+    // when there is no value to write.
+    bool WriteFormulaResult(CExcelRecordFormula& formula, int row, int column, const std::u16string& format);
+    // Fills a shared formula's range from its first cell; true when filled.
+    bool FillSharedFormula(const CExcelRecordFormula& formula, int row, int column, const std::u16string& text);
+    // Whether a number cell written to this sheet lies in the rectangle
+    // (0-based, inclusive); a fill must not write over it.
+    bool HasNumberCellIn(uint32_t r1, uint32_t r2, uint32_t c1, uint32_t c2);
+    // Whether a formula is a member of a shared formula whose range was
+    // filled from its first cell already.
+    bool IsInFilledSharedRange(const CExcelRecordFormula& formula) const;
+    void ApplyBorders(int c1, int r1, int c2, int r2, const CExcelRecordWBXF& xf);
+    void ApplyRangeFont(int c1, int r1, int c2, int r2, const CExcelRecordWBFONT& font);
+    void ApplyRangeFormat(int c1, int r1, int c2, int r2, const CExcelRecordWBXF& xf);
+    void NotWritten() { ++m_nNotWritten; }
+
+    CXLEzAutomation* m_pAutomation = nullptr;
+    CExcelWorkBook* m_pWorkBook = nullptr;
+    CExcelWorkSheet* m_pWorkSheet = nullptr;
+    CExcelData* m_pData = nullptr;
+    int64_t m_nNotWritten = 0;
+    // First cells (row << 16 | column) of the shared formulas of the sheet
+    // being written whose ranges were filled.
+    std::unordered_set<uint32_t> m_FilledSharedFormulas;
+    // The number cells of the sheet being written, sorted by CellKey; made
+    // when its first shared formula is met.
+    std::vector<uint32_t> m_NumberCells;
+    bool m_bNumberCellsIndexed = false;
+};

@@ -1,0 +1,659 @@
+#include "CXLAutomation.h"
+
+#include "Bstr.h"
+#include "ComRuntime.h"
+#include "Sinks.h"
+#include "Variant.h"
+
+namespace {
+
+constexpr uint32_t kOleMajorVersion = 23;
+constexpr int16_t kXlWBATWorksheet = -4167;
+constexpr int16_t kXlAutomatic = -4105;
+constexpr int16_t kFillDefault = 0;
+
+// Names travel as the non-const pointers the dispatch interface takes; they
+// always point at string literals, which nothing writes to.
+LPOLESTR NameOf(const char16_t* name)
+{
+    return const_cast<LPOLESTR>(name);
+}
+
+void ShowStartupFailure(const char16_t* text)
+{
+    MessageSink().ShowMessage(text, u"Failed", MessageIcon::Error);
+}
+
+void FreeException(EXCEPINFO& info)
+{
+    SysFreeString(info.bstrSource);
+    SysFreeString(info.bstrDescription);
+    SysFreeString(info.bstrHelpFile);
+    info = EXCEPINFO{};
+}
+
+// Takes the object out of a result, leaving the result empty.
+IDispatch* TakeObject(CVariant& value)
+{
+    if (value->vt != VT_DISPATCH)
+        return nullptr;
+    IDispatch* object = value.get()->pdispVal;
+    VariantInit(value.get());
+    return object;
+}
+
+} // namespace
+
+CXLAutomation::CXLAutomation(bool visible)
+{
+    for (VARIANT& arg : m_aArgs)
+        VariantInit(&arg);
+    m_bOleStarted = StartOle();
+    StartExcel();
+    SetVisible(visible);
+}
+
+CXLAutomation::~CXLAutomation()
+{
+    ResetArguments();
+    ReleaseObjects();
+    if (m_bOleStarted)
+        OleUninitialize();
+}
+
+bool CXLAutomation::StartOle()
+{
+    if ((CoBuildVersion() >> 16) != kOleMajorVersion)
+        ShowStartupFailure(u"Incorrect version of OLE libraries.");
+    if (FAILED(OleInitialize(nullptr))) {
+        ShowStartupFailure(u"Cannot initialize OLE.");
+        return false;
+    }
+    return true;
+}
+
+bool CXLAutomation::StartExcel()
+{
+    if (m_pApplication)
+        return true;
+    CLSID clsid;
+    if (FAILED(CLSIDFromProgID(u"Excel.Application", &clsid))) {
+        ShowStartupFailure(u"Cannot obtain CLSID from ProgID");
+        return false;
+    }
+    void* object = nullptr;
+    if (FAILED(CoCreateInstance(clsid, nullptr, CLSCTX_LOCAL_SERVER, IID_IDispatch, &object)) || !object) {
+        ShowStartupFailure(u"Cannot start an instance of Excel for Automation.");
+        return false;
+    }
+    m_pApplication = static_cast<IDispatch*>(object);
+    return true;
+}
+
+void CXLAutomation::SetVisible(bool visible)
+{
+    if (!m_pApplication)
+        return;
+    PushBoolArgument(visible);
+    InvokeMember(m_pApplication, u"Visible", nullptr, DISPATCH_PROPERTYPUT, true);
+}
+
+bool CXLAutomation::InvokeMember(IDispatch* object, const char16_t* name, VARIANT* result, WORD kind,
+                                 bool clearAfter)
+{
+    if (!object)
+        return false;
+    m_aNames[0] = NameOf(name);
+    if (FAILED(object->GetIDsOfNames(IID_NULL, m_aNames.data(), static_cast<UINT>(m_nNamedArgCount + 1),
+                                     LOCALE_SYSTEM_DEFAULT, m_aDispIds.data())))
+        return false;
+    if (result)
+        VariantClear(result);
+    if (kind & (DISPATCH_PROPERTYPUT | DISPATCH_PROPERTYPUTREF)) {
+        m_nNamedArgCount = 1;
+        m_aDispIds[1] = DISPID_PROPERTYPUT;
+        result = nullptr;
+    }
+    DISPPARAMS params{m_aArgs.data(), &m_aDispIds[1], static_cast<UINT>(m_nArgCount),
+                      static_cast<UINT>(m_nNamedArgCount)};
+    EXCEPINFO exception{};
+    UINT argError = 0;
+    const HRESULT hr =
+        object->Invoke(m_aDispIds[0], IID_NULL, LOCALE_SYSTEM_DEFAULT, kind, &params, result, &exception, &argError);
+    if (clearAfter)
+        ResetArguments();
+    // The server's reasons are not shown; the caller goes on without them.
+    FreeException(exception);
+    return SUCCEEDED(hr);
+}
+
+void CXLAutomation::ResetArguments()
+{
+    for (int i = 0; i < m_nArgCount; ++i) {
+        if (m_aArgFlags[i] & kArgumentNotOwned)
+            VariantInit(&m_aArgs[i]);
+        else
+            VariantClear(&m_aArgs[i]);
+    }
+    m_nArgCount = 0;
+    m_nNamedArgCount = 0;
+}
+
+VARIANT* CXLAutomation::NewArgument(VARTYPE type, const char16_t* name, WORD flags)
+{
+    if (m_nArgCount >= kMaxArguments)
+        return nullptr;
+    VARIANT* arg = &m_aArgs[m_nArgCount];
+    VariantClear(arg);
+    arg->vt = type;
+    m_aArgFlags[m_nArgCount] = flags;
+    if (name) {
+        m_aNames[1 + m_nNamedArgCount] = NameOf(name);
+        ++m_nNamedArgCount;
+    }
+    return arg;
+}
+
+bool CXLAutomation::PushShortArgument(int16_t value, const char16_t* name, WORD flags)
+{
+    VARIANT* arg = NewArgument(VT_I2, name, flags);
+    if (!arg)
+        return false;
+    arg->iVal = value;
+    ++m_nArgCount;
+    return true;
+}
+
+bool CXLAutomation::PushBoolArgument(bool value, const char16_t* name, WORD flags)
+{
+    VARIANT* arg = NewArgument(VT_BOOL, name, flags);
+    if (!arg)
+        return false;
+    arg->boolVal = value ? VARIANT_TRUE : VARIANT_FALSE;
+    ++m_nArgCount;
+    return true;
+}
+
+bool CXLAutomation::PushDoubleArgument(double value, const char16_t* name, WORD flags)
+{
+    VARIANT* arg = NewArgument(VT_R8, name, flags);
+    if (!arg)
+        return false;
+    arg->dblVal = value;
+    ++m_nArgCount;
+    return true;
+}
+
+bool CXLAutomation::PushObjectArgument(IDispatch* value, const char16_t* name, WORD flags)
+{
+    VARIANT* arg = NewArgument(VT_DISPATCH, name, flags);
+    if (!arg) {
+        // The reference was handed over; the list cannot keep it.
+        if (value && !(flags & kArgumentNotOwned))
+            value->Release();
+        return false;
+    }
+    arg->pdispVal = value;
+    ++m_nArgCount;
+    return true;
+}
+
+bool CXLAutomation::PushTextArgument(const std::u16string& value, const char16_t* name, WORD flags)
+{
+    VARIANT* arg = NewArgument(VT_BSTR, name, flags);
+    if (!arg)
+        return false;
+    arg->bstrVal = SysAllocText(value);
+    ++m_nArgCount;
+    return true;
+}
+
+void CXLAutomation::ReleaseObjects()
+{
+    for (IDispatch** held : {&m_pApplication, &m_pFirstWorksheet, &m_pWorkbook, &m_pCurrentWorksheet}) {
+        if (*held)
+            (*held)->Release();
+        *held = nullptr;
+    }
+}
+
+bool CXLAutomation::GetObject(IDispatch* object, const char16_t* name, CVariant& result)
+{
+    return InvokeMember(object, name, result.get(), DISPATCH_PROPERTYGET, true) && result->vt == VT_DISPATCH &&
+           result->pdispVal;
+}
+
+bool CXLAutomation::GetCell(double column, double row, CVariant& cell)
+{
+    PushDoubleArgument(column);
+    PushDoubleArgument(row);
+    return GetObject(m_pCurrentWorksheet, u"Cells", cell);
+}
+
+bool CXLAutomation::PutValue(IDispatch* object, const char16_t* name)
+{
+    return InvokeMember(object, name, nullptr, DISPATCH_PROPERTYPUT, true);
+}
+
+bool CXLAutomation::PutText(IDispatch* object, const char16_t* name, const std::u16string& value)
+{
+    PushTextArgument(value);
+    return PutValue(object, name);
+}
+
+bool CXLAutomation::PutShort(IDispatch* object, const char16_t* name, int value)
+{
+    PushShortArgument(static_cast<int16_t>(value));
+    return PutValue(object, name);
+}
+
+bool CXLAutomation::PutDouble(IDispatch* object, const char16_t* name, double value)
+{
+    PushDoubleArgument(value);
+    return PutValue(object, name);
+}
+
+bool CXLAutomation::PutBool(IDispatch* object, const char16_t* name, bool value)
+{
+    PushBoolArgument(value);
+    return PutValue(object, name);
+}
+
+bool CXLAutomation::Select(IDispatch* object)
+{
+    CVariant ignored;
+    return InvokeMember(object, u"Select", ignored.get(), DISPATCH_PROPERTYGET, true);
+}
+
+void CXLAutomation::SetCurrentWorksheet(IDispatch* sheet)
+{
+    if (m_pCurrentWorksheet)
+        m_pCurrentWorksheet->Release();
+    m_pCurrentWorksheet = sheet;
+}
+
+bool CXLAutomation::CreateWorkbook()
+{
+    ResetArguments();
+    if (!m_pApplication)
+        return false;
+    CVariant books;
+    if (!GetObject(m_pApplication, u"Workbooks", books))
+        return false;
+    PushShortArgument(kXlWBATWorksheet, u"Template");
+    CVariant book;
+    if (!InvokeMember(books->pdispVal, u"Add", book.get(), DISPATCH_METHOD, true) || book->vt != VT_DISPATCH)
+        return false;
+    if (m_pWorkbook)
+        m_pWorkbook->Release();
+    m_pWorkbook = TakeObject(book);
+    PushShortArgument(1);
+    CVariant sheet;
+    if (!GetObject(m_pWorkbook, u"Worksheets", sheet))
+        return false;
+    if (m_pFirstWorksheet)
+        m_pFirstWorksheet->Release();
+    m_pFirstWorksheet = TakeObject(sheet);
+    return true;
+}
+
+int CXLAutomation::AddWorksheet()
+{
+    ResetArguments();
+    if (!m_pApplication)
+        return -1;
+    CVariant books;
+    if (!GetObject(m_pApplication, u"Workbooks", books))
+        return -1;
+    if (!m_pWorkbook) {
+        PushShortArgument(kXlWBATWorksheet, u"Template");
+        CVariant book;
+        if (!InvokeMember(books->pdispVal, u"Add", book.get(), DISPATCH_METHOD, true) || book->vt != VT_DISPATCH)
+            return -1;
+        m_pWorkbook = TakeObject(book);
+        PushShortArgument(1);
+        CVariant sheet;
+        if (!GetObject(m_pWorkbook, u"Worksheets", sheet))
+            return -1;
+        SetCurrentWorksheet(TakeObject(sheet));
+        return GetWorksheetsCount();
+    }
+    const int count = GetWorksheetsCount();
+    PushShortArgument(static_cast<int16_t>(count));
+    CVariant last;
+    if (!GetObject(m_pWorkbook, u"Worksheets", last) || !Select(last->pdispVal))
+        return 0;
+    CVariant sheets;
+    if (!GetObject(m_pWorkbook, u"Sheets", sheets))
+        return -1;
+    CVariant added;
+    if (!GetObject(sheets->pdispVal, u"Add", added))
+        return -1;
+    const int newCount = GetWorksheetsCount();
+    PushShortArgument(static_cast<int16_t>(newCount));
+    CVariant newest;
+    if (!GetObject(m_pWorkbook, u"Worksheets", newest) || !Select(newest->pdispVal))
+        return 0;
+    last->pdispVal->AddRef();
+    PushObjectArgument(last->pdispVal, u"After");
+    CVariant moved;
+    if (!InvokeMember(added->pdispVal, u"Move", moved.get(), DISPATCH_PROPERTYGET, true))
+        return -1;
+    SetCurrentWorksheet(TakeObject(added));
+    return GetWorksheetsCount();
+}
+
+int CXLAutomation::GetWorksheetsCount()
+{
+    ResetArguments();
+    if (!m_pWorkbook)
+        return -1;
+    CVariant sheets;
+    if (!GetObject(m_pWorkbook, u"Worksheets", sheets))
+        return -1;
+    CVariant count;
+    if (!InvokeMember(sheets->pdispVal, u"Count", count.get(), DISPATCH_PROPERTYGET, true) || count->vt != VT_I4)
+        return -1;
+    return count->lVal;
+}
+
+bool CXLAutomation::SelectWorksheet(int k)
+{
+    ResetArguments();
+    const int count = GetWorksheetsCount();
+    if (k < 1 || k > count)
+        return false;
+    PushShortArgument(static_cast<int16_t>(count - k + 1));
+    CVariant sheet;
+    if (!GetObject(m_pWorkbook, u"Worksheets", sheet) || !Select(sheet->pdispVal))
+        return false;
+    SetCurrentWorksheet(TakeObject(sheet));
+    return true;
+}
+
+bool CXLAutomation::SetSheetName(const std::u16string& name)
+{
+    ResetArguments();
+    return PutText(m_pCurrentWorksheet, u"Name", name);
+}
+
+bool CXLAutomation::PutCellText(double column, double row, const char16_t* name, const std::u16string& value)
+{
+    CVariant cell;
+    return GetCell(column, row, cell) && PutText(cell->pdispVal, name, value);
+}
+
+template <typename Push>
+bool CXLAutomation::PutCell(double column, double row, const char16_t* name, Push push)
+{
+    CVariant cell;
+    if (!GetCell(column, row, cell))
+        return false;
+    push();
+    return PutValue(cell->pdispVal, name);
+}
+
+bool CXLAutomation::SetCellText(double column, double row, const std::u16string& text)
+{
+    ResetArguments();
+    if (!m_pFirstWorksheet || text.empty())
+        return false;
+    return PutCellText(column, row, u"NumberFormat", u"@") && PutCellText(column, row, u"Value", text);
+}
+
+bool CXLAutomation::SetCellNumber(double column, double row, double value, const std::u16string& format)
+{
+    ResetArguments();
+    if (!m_pFirstWorksheet)
+        return false;
+    return PutCell(column, row, u"Value", [&] { PushDoubleArgument(value); }) &&
+           PutCellText(column, row, u"NumberFormat", format);
+}
+
+bool CXLAutomation::SetCellBoolean(double column, double row, bool value)
+{
+    ResetArguments();
+    if (!m_pFirstWorksheet)
+        return false;
+    return PutCell(column, row, u"Value", [&] { PushBoolArgument(value); });
+}
+
+bool CXLAutomation::SetCellError(double column, double row, int32_t code)
+{
+    ResetArguments();
+    if (!m_pFirstWorksheet)
+        return false;
+    return PutCell(column, row, u"Value", [&] {
+        if (VARIANT* arg = NewArgument(VT_ERROR, nullptr, 0)) {
+            arg->scode = code;
+            ++m_nArgCount;
+        }
+    });
+}
+
+bool CXLAutomation::SetCellFormula(double column, double row, const std::u16string& formula,
+                                   const std::u16string& format)
+{
+    ResetArguments();
+    if (!m_pFirstWorksheet || formula.empty())
+        return false;
+    if (!PutCellText(column, row, u"Formula", formula))
+        return false;
+    SetCellNumberFormat(column, row, format);
+    return true;
+}
+
+bool CXLAutomation::SetCellNumberFormat(double column, double row, const std::u16string& format)
+{
+    ResetArguments();
+    return PutCellText(column, row, u"NumberFormat", format);
+}
+
+bool CXLAutomation::AutoFillFormula(double column, double row, const std::u16string& formula, int c1, int r1,
+                                    int c2, int r2)
+{
+    ResetArguments();
+    if (!m_pFirstWorksheet || formula.empty())
+        return false;
+    IDispatch* destination = SelectRange(c1, r1, c2, r2);
+    CVariant cell;
+    if (!destination || !GetCell(column, row, cell) || !PutText(cell->pdispVal, u"Formula", formula)) {
+        if (destination)
+            destination->Release();
+        return false;
+    }
+    return FillFrom(cell->pdispVal, destination);
+}
+
+bool CXLAutomation::AutoFill(double column, double row, int c1, int r1, int c2, int r2)
+{
+    ResetArguments();
+    if (!m_pFirstWorksheet)
+        return false;
+    IDispatch* destination = SelectRange(c1, r1, c2, r2);
+    CVariant cell;
+    if (!destination || !GetCell(column, row, cell)) {
+        if (destination)
+            destination->Release();
+        return false;
+    }
+    return FillFrom(cell->pdispVal, destination);
+}
+
+bool CXLAutomation::FillFrom(IDispatch* cell, IDispatch* destination)
+{
+    PushObjectArgument(destination, u"Destination");
+    PushShortArgument(kFillDefault, u"Type");
+    CVariant ignored;
+    return InvokeMember(cell, u"AutoFill", ignored.get(), DISPATCH_PROPERTYGET, true);
+}
+
+bool CXLAutomation::SetFormulaArray(double column, double row, const std::u16string& formula)
+{
+    ResetArguments();
+    if (!m_pFirstWorksheet || formula.empty())
+        return false;
+    return PutCellText(column, row, u"FormulaArray", formula);
+}
+
+bool CXLAutomation::MergeCells(int c1, int r1, int c2, int r2)
+{
+    ResetArguments();
+    CVariant range(MakeDispatchVariant(SelectRange(c1, r1, c2, r2)));
+    return range->pdispVal && PutBool(range->pdispVal, u"MergeCells", true);
+}
+
+bool CXLAutomation::SetInterior(IDispatch* interior, int colorIndex, int pattern)
+{
+    return PutShort(interior, u"ColorIndex", colorIndex) && PutShort(interior, u"Pattern", pattern) &&
+           PutShort(interior, u"PatternColorIndex", kXlAutomatic);
+}
+
+bool CXLAutomation::SetCellInterior(int row, int column, int colorIndex, int pattern)
+{
+    ResetArguments();
+    CVariant cell;
+    CVariant interior;
+    return GetCell(column, row, cell) && GetObject(cell->pdispVal, u"Interior", interior) &&
+           SetInterior(interior->pdispVal, colorIndex, pattern);
+}
+
+bool CXLAutomation::SetColumnInterior(int column, int colorIndex, int pattern)
+{
+    ResetArguments();
+    PushDoubleArgument(column);
+    CVariant columns;
+    CVariant interior;
+    return GetObject(m_pCurrentWorksheet, u"Columns", columns) &&
+           GetObject(columns->pdispVal, u"Interior", interior) && SetInterior(interior->pdispVal, colorIndex, pattern);
+}
+
+bool CXLAutomation::SetRowInterior(int row, int colorIndex, int pattern)
+{
+    ResetArguments();
+    PushDoubleArgument(row);
+    CVariant rows;
+    CVariant interior;
+    return GetObject(m_pCurrentWorksheet, u"Rows", rows) && GetObject(rows->pdispVal, u"Interior", interior) &&
+           SetInterior(interior->pdispVal, colorIndex, pattern);
+}
+
+bool CXLAutomation::SetBorders(int c1, int r1, int c2, int r2, int index, int lineStyle, int weight,
+                               int colorIndex)
+{
+    ResetArguments();
+    CVariant range(MakeDispatchVariant(SelectRange(c1, r1, c2, r2)));
+    if (!range->pdispVal)
+        return false;
+    PushShortArgument(static_cast<int16_t>(index));
+    CVariant border;
+    // A border the server refuses is left as it was; that is no failure of
+    // the range.
+    if (GetObject(range->pdispVal, u"Borders", border) && PutShort(border->pdispVal, u"LineStyle", lineStyle) &&
+        (weight == 0 || PutShort(border->pdispVal, u"Weight", weight)))
+        PutShort(border->pdispVal, u"ColorIndex", colorIndex);
+    return true;
+}
+
+bool CXLAutomation::SetFont(int c1, int r1, int c2, int r2, const std::u16string& name, bool bold, bool italic,
+                            bool underline, int colorIndex)
+{
+    ResetArguments();
+    CVariant range(MakeDispatchVariant(SelectRange(c1, r1, c2, r2)));
+    CVariant font;
+    if (!range->pdispVal || !GetObject(range->pdispVal, u"Font", font))
+        return false;
+    IDispatch* f = font->pdispVal;
+    return PutText(f, u"Name", name) && PutBool(f, u"Bold", bold) && PutBool(f, u"Italic", italic) &&
+           PutBool(f, u"Underline", underline) && PutShort(f, u"ColorIndex", colorIndex);
+}
+
+bool CXLAutomation::SetFontSize(int c1, int r1, int c2, int r2, int size)
+{
+    ResetArguments();
+    CVariant range(MakeDispatchVariant(SelectRange(c1, r1, c2, r2)));
+    CVariant font;
+    return range->pdispVal && GetObject(range->pdispVal, u"Font", font) && PutShort(font->pdispVal, u"Size", size);
+}
+
+bool CXLAutomation::SetColumnWidth(int column, double width)
+{
+    ResetArguments();
+    PushDoubleArgument(column);
+    CVariant columns;
+    return GetObject(m_pCurrentWorksheet, u"Columns", columns) && PutDouble(columns->pdispVal, u"ColumnWidth", width);
+}
+
+bool CXLAutomation::SetRowHeight(int row, double height)
+{
+    ResetArguments();
+    PushDoubleArgument(row);
+    CVariant rows;
+    return GetObject(m_pCurrentWorksheet, u"Rows", rows) && PutDouble(rows->pdispVal, u"RowHeight", height);
+}
+
+bool CXLAutomation::SelectCell(int column, int row)
+{
+    ResetArguments();
+    if (!m_pFirstWorksheet || column < 1 || row < 1)
+        return false;
+    CVariant cell;
+    return GetCell(column, row, cell) && Select(cell->pdispVal);
+}
+
+bool CXLAutomation::CellAddress(int column, int row, std::u16string& address)
+{
+    CVariant cell;
+    if (!GetCell(column, row, cell) || !Select(cell->pdispVal))
+        return false;
+    CVariant active;
+    if (!GetObject(m_pApplication, u"ActiveCell", active))
+        return false;
+    CVariant text;
+    if (!InvokeMember(active->pdispVal, u"Address", text.get(), DISPATCH_PROPERTYGET, true) || text->vt != VT_BSTR)
+        return false;
+    address = BstrView(text->bstrVal);
+    return true;
+}
+
+IDispatch* CXLAutomation::SelectRange(int c1, int r1, int c2, int r2)
+{
+    if (!m_pFirstWorksheet)
+        return nullptr;
+    std::u16string first;
+    std::u16string second;
+    if (!CellAddress(c1, r1, first) || !CellAddress(c2, r2, second))
+        return nullptr;
+    PushTextArgument(first);
+    PushTextArgument(second);
+    CVariant range;
+    if (!GetObject(m_pCurrentWorksheet, u"Range", range) || !Select(range->pdispVal))
+        return nullptr;
+    return TakeObject(range);
+}
+
+bool CXLAutomation::SaveAs(const std::u16string& fileName, int /*fileFormat*/, const std::u16string& password,
+                           const std::u16string& writeResPassword, bool readOnlyRecommended, bool createBackup)
+{
+    ResetArguments();
+    if (!m_pWorkbook)
+        return false;
+    PushBoolArgument(createBackup, u"CreateBackup");
+    PushBoolArgument(readOnlyRecommended, u"ReadOnlyRecommended");
+    PushTextArgument(writeResPassword, u"WriteResPassword");
+    PushTextArgument(password, u"Password");
+    PushTextArgument(fileName, u"FileName");
+    CVariant ignored;
+    return InvokeMember(m_pWorkbook, u"SaveAs", ignored.get(), DISPATCH_METHOD, true);
+}
+
+bool CXLAutomation::ReleaseExcel()
+{
+    ResetArguments();
+    if (m_pApplication) {
+        CVariant ignored;
+        InvokeMember(m_pApplication, u"Quit", ignored.get(), DISPATCH_METHOD, true);
+        ReleaseObjects();
+    }
+    return true;
+}

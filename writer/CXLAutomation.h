@@ -1,0 +1,132 @@
+#pragma once
+
+#include "OleTypes.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+class CVariant;
+
+// Drives a spreadsheet automation server ("Excel.Application") by late
+// binding: every member is looked up by name when it is called, arguments
+// travel as tagged values in the dispatch order (element 0 is the last
+// positional argument, named arguments first). Keeps only the objects later
+// calls need: the application, the workbook, the first and the current
+// worksheet. Used by one thread, which the constructor initialises the
+// object layer on and the destructor ends it on.
+class CXLAutomation {
+public:
+    // Initialises the object layer, starts the server and sets its
+    // visibility; a step that fails shows its message and the next runs.
+    explicit CXLAutomation(bool visible);
+    CXLAutomation(const CXLAutomation&) = delete;
+    CXLAutomation& operator=(const CXLAutomation&) = delete;
+    virtual ~CXLAutomation();
+
+    static constexpr int kMaxArguments = 10;
+    // Flag bit of an argument whose value the list does not own.
+    static constexpr WORD kArgumentNotOwned = 0x0001;
+
+    // Generic calls.
+    bool InvokeMember(IDispatch* object, const char16_t* name, VARIANT* result, WORD kind, bool clearAfter);
+    void ResetArguments();
+    bool PushShortArgument(int16_t value, const char16_t* name = nullptr, WORD flags = 0);
+    bool PushBoolArgument(bool value, const char16_t* name = nullptr, WORD flags = 0);
+    bool PushDoubleArgument(double value, const char16_t* name = nullptr, WORD flags = 0);
+    // Hands the caller's reference to the list.
+    bool PushObjectArgument(IDispatch* value, const char16_t* name = nullptr, WORD flags = 0);
+    bool PushTextArgument(const std::u16string& value, const char16_t* name = nullptr, WORD flags = 0);
+    void ReleaseObjects();
+
+    // Workbook and worksheets.
+    bool CreateWorkbook();
+    int AddWorksheet();
+    int GetWorksheetsCount();
+    // k counts from the last worksheet: 1 is the last, the count the first.
+    bool SelectWorksheet(int k);
+    bool SetSheetName(const std::u16string& name);
+
+    // Cells of the current worksheet; rows and columns count from 1.
+    bool SetCellText(double column, double row, const std::u16string& text);
+    bool SetCellNumber(double column, double row, double value, const std::u16string& format);
+    bool SetCellBoolean(double column, double row, bool value);
+    // code is the error value's status code (0x800A07D0 + the BIFF code).
+    bool SetCellError(double column, double row, int32_t code);
+    bool SetCellFormula(double column, double row, const std::u16string& formula, const std::u16string& format);
+    bool SetCellNumberFormat(double column, double row, const std::u16string& format);
+    // Puts formula into the cell, then fills it over the destination.
+    bool AutoFillFormula(double column, double row, const std::u16string& formula, int c1, int r1, int c2, int r2);
+    // Fills the cell as it stands over the destination.
+    bool AutoFill(double column, double row, int c1, int r1, int c2, int r2);
+    bool SetFormulaArray(double column, double row, const std::u16string& formula);
+    bool MergeCells(int c1, int r1, int c2, int r2);
+
+    // Formats.
+    bool SetCellInterior(int row, int column, int colorIndex, int pattern);
+    bool SetColumnInterior(int column, int colorIndex, int pattern);
+    bool SetRowInterior(int row, int colorIndex, int pattern);
+    // weight is the line's weight constant, sent after the style unless it
+    // is 0 (a line of no style has no weight).
+    bool SetBorders(int c1, int r1, int c2, int r2, int index, int lineStyle, int weight, int colorIndex);
+    bool SetFont(int c1, int r1, int c2, int r2, const std::u16string& name, bool bold, bool italic, bool underline,
+                 int colorIndex);
+    bool SetFontSize(int c1, int r1, int c2, int r2, int size);
+    bool SetColumnWidth(int column, double width);
+    bool SetRowHeight(int row, double height);
+    bool SelectCell(int column, int row);
+    // Makes Range(Cells(r1, c1), Cells(r2, c2)) through the addresses of its
+    // corners and selects it; the caller owns the answer (null on failure).
+    IDispatch* SelectRange(int c1, int r1, int c2, int r2);
+
+    // Saving and quitting. The file format is not sent.
+    bool SaveAs(const std::u16string& fileName, int fileFormat, const std::u16string& password,
+                const std::u16string& writeResPassword, bool readOnlyRecommended, bool createBackup);
+    bool ReleaseExcel();
+
+    // The held objects, for callers that check what is there.
+    IDispatch* GetApplication() const { return m_pApplication; }
+    IDispatch* GetWorkbook() const { return m_pWorkbook; }
+
+private:
+    bool StartOle();
+    bool StartExcel();
+    void SetVisible(bool visible);
+    // One pushed slot: emptied, typed and named; false when the list is full.
+    VARIANT* NewArgument(VARTYPE type, const char16_t* name, WORD flags);
+    // object.name as a property get with the pushed arguments, into an
+    // object; false unless an object came back.
+    bool GetObject(IDispatch* object, const char16_t* name, CVariant& result);
+    bool GetCell(double column, double row, CVariant& cell);
+    bool PutValue(IDispatch* object, const char16_t* name);
+    bool PutText(IDispatch* object, const char16_t* name, const std::u16string& value);
+    bool PutShort(IDispatch* object, const char16_t* name, int value);
+    bool PutDouble(IDispatch* object, const char16_t* name, double value);
+    bool PutBool(IDispatch* object, const char16_t* name, bool value);
+    // Cells(row, column).name = the value push() adds to the list.
+    template <typename Push>
+    bool PutCell(double column, double row, const char16_t* name, Push push);
+    // cell.AutoFill(Destination:=destination, Type:=default); takes over
+    // the destination's reference.
+    bool FillFrom(IDispatch* cell, IDispatch* destination);
+    bool PutCellText(double column, double row, const char16_t* name, const std::u16string& value);
+    bool SetInterior(IDispatch* interior, int colorIndex, int pattern);
+    // The A1 address of a cell, found by selecting it.
+    bool CellAddress(int column, int row, std::u16string& address);
+    // object.Select, and the result dropped.
+    bool Select(IDispatch* object);
+    void SetCurrentWorksheet(IDispatch* sheet);
+
+    int m_nArgCount = 0;
+    int m_nNamedArgCount = 0;
+    std::array<VARIANT, kMaxArguments> m_aArgs{};
+    std::array<DISPID, kMaxArguments + 1> m_aDispIds{};
+    // Member and argument names; they point at string literals.
+    std::array<LPOLESTR, kMaxArguments + 1> m_aNames{};
+    std::array<WORD, kMaxArguments> m_aArgFlags{};
+    IDispatch* m_pApplication = nullptr;
+    IDispatch* m_pWorkbook = nullptr;
+    IDispatch* m_pCurrentWorksheet = nullptr;
+    IDispatch* m_pFirstWorksheet = nullptr;
+    bool m_bOleStarted = false;
+};

@@ -1,0 +1,89 @@
+#include "XlFormatValues.h"
+
+#include <string_view>
+
+namespace {
+
+constexpr int kPaletteSize = 56;
+constexpr int kBiffColorOffset = 7;
+
+constexpr int kXlNone = -4142;
+constexpr int kHairline = 1;
+constexpr int kThin = 2;
+constexpr int kMedium = -4138;
+constexpr int kThick = 4;
+constexpr int kContinuous = 1;
+constexpr int kDash = -4115;
+constexpr int kDot = -4118;
+constexpr int kDouble = -4119;
+constexpr int kDashDot = 4;
+constexpr int kDashDotDot = 5;
+constexpr int kSlantDashDot = 13;
+
+// Indexed by the BIFF line style ([MS-XLS] XF border styles).
+constexpr SXlLine kLines[] = {
+    {kXlNone, 0},           {kContinuous, kThin},   {kContinuous, kMedium}, {kDash, kThin},
+    {kDot, kThin},          {kContinuous, kThick},  {kDouble, kThick},      {kContinuous, kHairline},
+    {kDash, kMedium},       {kDashDot, kThin},      {kDashDot, kMedium},    {kDashDotDot, kThin},
+    {kDashDotDot, kMedium}, {kSlantDashDot, kMedium},
+};
+
+// Indexed by the BIFF fill pattern: none, solid, the grey shades, the
+// stripes, then the patterns whose numbers agree.
+constexpr int kPatterns[] = {kXlNone, 1,  -4125, -4126, -4124, -4128, -4166, -4121, -4162, 9,
+                             10,      11, 12,    13,    14,    15,    16,    17,    18};
+
+constexpr int32_t kErrorValueBase = static_cast<int32_t>(0x800A0000u) + 2000;
+
+struct SError {
+    std::u16string_view text;
+    uint8_t code;
+};
+
+constexpr SError kErrors[] = {
+    {u"#NULL!", 0x00}, {u"#DIV/0!", 0x07}, {u"#VALUE!", 0x0F}, {u"#REF!", 0x17},
+    {u"#NAME?", 0x1D}, {u"#NUM!", 0x24},   {u"#N/A", 0x2A},
+};
+
+int IntoPalette(int index)
+{
+    return index > kPaletteSize ? index % kPaletteSize : index;
+}
+
+} // namespace
+
+int PatternColorIndex(uint8_t biffColor)
+{
+    return IntoPalette(static_cast<uint8_t>(biffColor - kBiffColorOffset));
+}
+
+int BorderColorIndex(uint16_t biffColor)
+{
+    return IntoPalette(static_cast<uint16_t>(biffColor - kBiffColorOffset));
+}
+
+int PatternOfFill(uint8_t fill)
+{
+    return fill < std::size(kPatterns) ? kPatterns[fill] : fill;
+}
+
+SXlLine LineOfStyle(uint8_t biffStyle)
+{
+    return biffStyle < std::size(kLines) ? kLines[biffStyle] : SXlLine{biffStyle, 0};
+}
+
+int32_t ErrorValueCode(uint8_t biffError)
+{
+    return kErrorValueBase + biffError;
+}
+
+bool ErrorCodeOfText(std::u16string_view text, uint8_t& code)
+{
+    for (const SError& e : kErrors) {
+        if (e.text == text) {
+            code = e.code;
+            return true;
+        }
+    }
+    return false;
+}
