@@ -131,14 +131,15 @@ bool CSFSPreViewData::OnUpdateCmdUI(int id, bool& enabled) const
 
 void CSFSPreViewData::OnSelchangeSheetTab()
 {
+    // While the page waits, the selection still moves and the timer shows
+    // the sheet selected when the worker has stopped; the worker may have
+    // stopped already, the timer has not yet seen it.
+    if (IsWaiting())
+        return;
     if (!g_bPreviewFilling.load()) {
         ShowSelectedSheet();
         return;
     }
-    // The selection still moves; the sheet selected when the worker has
-    // stopped is the one shown.
-    if (IsWaiting())
-        return;
     StopPreviewThread();
     StartWaitTimer();
 }
