@@ -169,10 +169,14 @@ TEST_F(SingleFileRepair, ChooseRecoverWatchTheCountersAndArriveAtThePreview)
     m_dialogActors.emplace_back(ActOnNextDialog([this](QDialog* dialog) {
         auto* files = qobject_cast<QFileDialog*>(dialog);
         ASSERT_NE(files, nullptr);
-        files->selectFile(m_source);
+        // The dialog lists its folder in the background; the choice holds
+        // once the listing has the file.
+        EXPECT_TRUE(WaitFor([&] {
+            files->selectFile(m_source);
+            return files->selectedFiles() == QStringList{m_source};
+        }, 20000));
         // Closing with Accepted takes the typed name as it stands; the
         // dialog's own existence check waits for its folder model.
-        EXPECT_EQ(files->selectedFiles(), QStringList{m_source});
         static_cast<QDialog*>(files)->done(QDialog::Accepted);
     }));
     SelectPage()->GetSelectButton()->click();
