@@ -20,6 +20,7 @@
 
 #include <QFile>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QStackedWidget>
 #include <QTest>
 #include <QThread>
@@ -169,12 +170,12 @@ TEST_F(SingleFileRepair, ChooseRecoverWatchTheCountersAndArriveAtThePreview)
     m_dialogActors.emplace_back(ActOnNextDialog([this](QDialog* dialog) {
         auto* files = qobject_cast<QFileDialog*>(dialog);
         ASSERT_NE(files, nullptr);
-        // The dialog lists its folder in the background; the choice holds
-        // once the listing has the file.
-        EXPECT_TRUE(WaitFor([&] {
-            files->selectFile(m_source);
-            return files->selectedFiles() == QStringList{m_source};
-        }, 20000));
+        // The full path typed into the name box is the choice, whether or not
+        // the dialog has listed the folder yet or holds the focus.
+        auto* name = files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(name, nullptr);
+        name->setText(m_source);
+        EXPECT_EQ(files->selectedFiles(), QStringList{m_source});
         // Closing with Accepted takes the typed name as it stands; the
         // dialog's own existence check waits for its folder model.
         static_cast<QDialog*>(files)->done(QDialog::Accepted);
