@@ -1,12 +1,15 @@
 #include "ByteBuilder.h"
 #include "CExcelData.h"
 #include "CFileParsingManager.h"
+#include "CSaveProcessManagerExcel.h"
 #include "CfbBuilder.h"
 #include "DamagedFiles.h"
 #include "ParseState.h"
+#include "SaveState.h"
 #include "Sinks.h"
 #include "TestFiles.h"
 #include "Text.h"
+#include "XlServer.h"
 
 #include <gtest/gtest.h>
 
@@ -30,17 +33,38 @@ struct RecoveryStep {
     void (*run)(CExcelData& data);
 };
 
+// The save with every option on, through the in-process spreadsheet
+// server: it either writes the destination whole or leaves none.
+void Save(CExcelData& data)
+{
+    RegisterExcelServer();
+    g_bAbortSave.store(0);
+    const fs::path destination = PathFromText(data.m_strDestinationPath);
+    const int result = CSaveProcessManagerExcel().Save(&data);
+    EXPECT_TRUE(result == 0 || result == 1) << result;
+    EXPECT_EQ(fs::exists(destination), result == 0);
+    if (result != 0)
+        return;
+    // What was written is a sound workbook that reads back.
+    CExcelData reread;
+    reread.SetFileName(data.m_strDestinationPath);
+    Parse(reread);
+    EXPECT_NE(reread.m_pWorkBookList->m_pHead, nullptr);
+}
+
 const std::vector<RecoveryStep>& RecoverySteps()
 {
     static const std::vector<RecoveryStep> steps = {
         {"parse", Parse},
+        {"save", Save},
     };
     return steps;
 }
 
-// Recovers the file at source and checks what must hold whatever its
-// damage: the source is untouched and no temporary file remains.
-void Recover(const fs::path& source)
+// Recovers the file at source into destination and checks what must hold
+// whatever its damage: the source is untouched and no temporary file
+// remains. Answers whether a workbook was written.
+bool Recover(const fs::path& source, const fs::path& destination)
 {
     const Bytes before = ReadAllBytes(source);
     {
@@ -50,6 +74,7 @@ void Recover(const fs::path& source)
         ResetParseCounters();
         CExcelData data;
         data.SetFileName(TextFromPath(source));
+        data.m_strDestinationPath = TextFromPath(destination);
         for (const RecoveryStep& step : RecoverySteps()) {
             SCOPED_TRACE(step.name);
             step.run(data);
@@ -57,6 +82,7 @@ void Recover(const fs::path& source)
     }
     EXPECT_EQ(ReadAllBytes(source), before);
     EXPECT_EQ(PrivateTempFiles(), std::vector<std::string>{});
+    return fs::remove(destination);
 }
 
 // A small sound workbook whose stream is large enough for regular sectors,
@@ -81,45 +107,72 @@ void PrintTo(const Damage& damage, std::ostream* out)
 
 namespace {
 
-class DamagedFiles : public testing::TestWithParam<Damage> {
+// How many inputs a damage applied to, and how many of them were saved.
+struct Tally {
+    int damaged = 0;
+    int saved = 0;
+};
+
+class DamageTest {
 protected:
-    // Damages the file and recovers the result; false when the damage does
-    // not apply to it.
-    bool RecoverDamaged(const std::string& name, const Bytes& original, const fs::path& source)
+    // Damages the file and recovers the result, unless the damage does not
+    // apply to it.
+    void RecoverDamaged(const Damage& damage, const std::string& name, const Bytes& original,
+                        const fs::path& source)
     {
         SCOPED_TRACE(name);
-        const Bytes damaged = GetParam().make(original, source);
+        const Bytes damaged = damage.make(original, source);
         if (damaged.empty())
-            return false;
-        Recover(m_dir.Write(name, damaged));
-        return true;
+            return;
+        ++m_tally.damaged;
+        m_tally.saved += Recover(m_dir.Write(name, damaged), m_dir.path() / "recovered.xls") ? 1 : 0;
     }
 
     ScratchDir m_dir;
+    Tally m_tally;
 };
+
+class DamagedFiles : public DamageTest, public testing::TestWithParam<Damage> {};
 
 TEST_P(DamagedFiles, BuiltWorkbookIsRecoveredSafely)
 {
     const Bytes original = BuiltWorkbook();
-    EXPECT_TRUE(RecoverDamaged("built.xls", original, m_dir.Write("original.xls", original)));
-}
-
-// Each test runs every sample with one damage; the ctest timeout bounds it,
-// so a hang fails it.
-TEST_P(DamagedFiles, EverySampleIsRecoveredSafely)
-{
-    const auto files = CorpusFiles();
-    if (files.empty())
-        GTEST_SKIP() << "no corpus";
-    int recovered = 0;
-    for (const fs::path& source : files)
-        recovered += RecoverDamaged(source.filename().string(), ReadAllBytes(source), source) ? 1 : 0;
-    EXPECT_GT(recovered, 0);
-    std::cout << "[          ] " << recovered << " of " << files.size() << " samples damaged and recovered\n";
+    RecoverDamaged(GetParam(), "built.xls", original, m_dir.Write("original.xls", original));
+    EXPECT_EQ(m_tally.damaged, 1);
+    EXPECT_EQ(m_tally.saved, 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Robustness, DamagedFiles, testing::ValuesIn(Damages()),
                          [](const testing::TestParamInfo<Damage>& damage) { return std::string(damage.param.name); });
+
+// The samples are shared out over a few tests per damage, so that each
+// stays well inside the ctest timeout (which fails a hang) even under the
+// sanitizers.
+constexpr int kSampleGroups = 4;
+
+class DamagedSamples : public DamageTest, public testing::TestWithParam<std::tuple<Damage, int>> {};
+
+TEST_P(DamagedSamples, AreRecoveredSafely)
+{
+    const auto& [damage, group] = GetParam();
+    const auto files = CorpusFiles();
+    if (files.empty())
+        GTEST_SKIP() << "no corpus";
+    for (size_t k = static_cast<size_t>(group); k < files.size(); k += kSampleGroups)
+        RecoverDamaged(damage, files[k].filename().string(), ReadAllBytes(files[k]), files[k]);
+    // Every damage leaves cells that the scan finds in some of the samples.
+    EXPECT_GT(m_tally.saved, 0);
+    std::cout << "[          ] " << m_tally.damaged << " samples damaged and recovered, " << m_tally.saved
+              << " saved\n";
+}
+
+INSTANTIATE_TEST_SUITE_P(Robustness, DamagedSamples,
+                         testing::Combine(testing::ValuesIn(Damages()), testing::Range(0, kSampleGroups)),
+                         [](const testing::TestParamInfo<std::tuple<Damage, int>>& param) {
+                             return std::string(std::get<0>(param.param).name) + "_" +
+                                    std::to_string(std::get<1>(param.param) + 1) + "of" +
+                                    std::to_string(kSampleGroups);
+                         });
 
 // The damages hit exactly the structures they name.
 TEST(DamagedFileMaker, FindsTheTablesOfACompoundFile)
