@@ -8,6 +8,7 @@ const std::vector<FuzzTarget>& FuzzTargets()
         {"globals", FuzzGlobalsWalk},
         {"worksheets", FuzzWorksheets},
         {"parse", FuzzParseJob},
+        {"save", FuzzSave},
         {"formula", FuzzFormulaText},
         {"numfmt", FuzzNumberFormat},
         {"automation_formula", FuzzAutomationFormula},

@@ -25,6 +25,7 @@ void FuzzCompoundFile(const uint8_t* data, size_t size);
 void FuzzGlobalsWalk(const uint8_t* data, size_t size);
 void FuzzWorksheets(const uint8_t* data, size_t size);
 void FuzzParseJob(const uint8_t* data, size_t size);
+void FuzzSave(const uint8_t* data, size_t size);
 void FuzzFormulaText(const uint8_t* data, size_t size);
 void FuzzNumberFormat(const uint8_t* data, size_t size);
 void FuzzAutomationFormula(const uint8_t* data, size_t size);

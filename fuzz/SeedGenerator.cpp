@@ -187,6 +187,9 @@ const std::map<std::string, std::function<Seeds(const fs::path&)>>& SeedMakers()
         {"parse", [](const fs::path& samples) {
              return Merged({StreamSeeds(), CompoundSeeds(), SampleSeeds(samples, false)});
          }},
+        {"save", [](const fs::path& samples) {
+             return Merged({StreamSeeds(), CompoundSeeds(), SampleSeeds(samples, false)});
+         }},
         {"formula", [](const fs::path&) { return FormulaSeeds(); }},
         {"numfmt", [](const fs::path&) { return NumberFormatSeeds(); }},
         {"automation_formula", [](const fs::path&) { return AutomationSeeds(); }},

@@ -105,10 +105,48 @@ Bytes Globals(uint32_t sheet1, uint32_t sheet2)
     });
 }
 
+// A FORMULA cell whose expression is tExp (row, column): a member of the
+// shared or array formula whose first cell that is.
+Bytes MemberFormula(uint16_t row, uint16_t column, uint16_t flags, uint16_t firstRow, uint16_t firstColumn)
+{
+    return BiffRecord(0x0006, ByteBuilder{}
+                                  .u16(row)
+                                  .u16(column)
+                                  .u16(0)
+                                  .f64(1)
+                                  .u16(flags)
+                                  .u32(0)
+                                  .u16(5)
+                                  .u8(0x01)
+                                  .u16(firstRow)
+                                  .u16(firstColumn));
+}
+
+// Rows 4-5, columns A-B: a shared formula =<cell above>*2; row 6, columns
+// A-B: an array formula {=5}.
+Bytes SharedAndArrayFormulas()
+{
+    constexpr uint16_t kShared = 0x0008;
+    const Bytes relative = ByteBuilder{}.u16(9).u8(0x2C).u16(0xFFFF).u16(0xC000).u8(0x1E).u16(2).u8(0x05);
+    return Concat({
+        MemberFormula(4, 0, kShared, 4, 0),
+        BiffRecord(0x04BC, ByteBuilder{}.u16(4).u16(5).u8(0).u8(1).u8(0).u8(4).bytes(relative)),
+        MemberFormula(4, 1, kShared, 4, 0),
+        MemberFormula(5, 0, kShared, 4, 0),
+        MemberFormula(5, 1, kShared, 4, 0),
+        MemberFormula(6, 0, 0, 6, 0),
+        BiffRecord(0x0221, ByteBuilder{}.u16(6).u16(6).u8(0).u8(1).u16(0).u32(0).u16(3).u8(0x1E).u16(5)),
+        MemberFormula(6, 1, 0, 6, 0),
+    });
+}
+
 Bytes Worksheet(bool withChart)
 {
     Bytes cells = Concat({
-        BiffRecord(0x0200, ByteBuilder{}.u32(0).u32(3).u16(0).u16(4).u16(0)),
+        BiffRecord(0x0200, ByteBuilder{}.u32(0).u32(7).u16(0).u16(4).u16(0)),
+        // Columns A-C 9.14 wide; row 4 12 pt high, formatted with XF 1.
+        BiffRecord(0x007D, ByteBuilder{}.u16(0).u16(2).u16(2340).u16(0).u16(0).u16(0)),
+        BiffRecord(0x0208, ByteBuilder{}.u16(4).u16(0).u16(2).u16(240).u16(0).u16(0).u16(0x01C0).u16(1)),
         BiffRecord(0x0203, ByteBuilder{}.u16(0).u16(0).u16(1).f64(3.25)),
         BiffRecord(0x00FD, ByteBuilder{}.u16(0).u16(1).u16(0).u32(1)),
         BiffRecord(0x027E, ByteBuilder{}.u16(1).u16(0).u16(0).u32(0x3FF00000 | 2)),
@@ -119,6 +157,7 @@ Bytes Worksheet(bool withChart)
         // cached 8.5
         BiffRecord(0x0006, ByteBuilder{}.u16(3).u16(0).u16(0).f64(8.5).u16(0).u32(0).bytes(SeedFormulaTokens())),
         BiffRecord(0x00E5, ByteBuilder{}.u16(1).u16(0).u16(1).u16(0).u16(1)),
+        SharedAndArrayFormulas(),
     });
     if (withChart)
         cells = Concat({cells, BiffBof(kChart), BiffRecord(0x1002, Bytes(16, 0)), BiffEof()});

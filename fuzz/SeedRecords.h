@@ -10,7 +10,8 @@
 // (fonts, formats, cell formats, a style, a palette, three BOUNDSHEETs,
 // SUPBOOK, EXTERNSHEET, a NAME, shared strings running on into a CONTINUE),
 // then two worksheets with number, text, RK, MULRK, blank, Boolean and
-// formula cells and a merged range, the first holding an embedded chart.
+// formula cells, a merged range, column and row formats and a shared and an
+// array formula, the first holding an embedded chart.
 std::vector<uint8_t> SeedWorkbookStream();
 // Globals with shared strings and one empty worksheet.
 std::vector<uint8_t> SeedSmallStream();

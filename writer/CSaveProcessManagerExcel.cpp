@@ -20,6 +20,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -54,6 +55,24 @@ int ForEachRecord(Record* head, Handle handle)
 uint32_t CellKey(uint32_t row, uint32_t column)
 {
     return (row << 16) | (column & 0xFFFF);
+}
+
+// The number of rows or columns from first to last, inclusive.
+uint64_t Span(uint32_t first, uint32_t last)
+{
+    return last >= first ? uint64_t{last} - first + 1 : 0;
+}
+
+// The first cell that a member of a shared or array formula refers to
+// (tExp: row, column), if the formula is one.
+std::optional<uint32_t> ExpAnchor(const CExcelRecordFormula& formula)
+{
+    const std::vector<uint8_t> tokens = formula.GetTokens();
+    if (tokens.size() < kTokenStart + 5 || tokens[kTokenStart] != kTokenExp)
+        return std::nullopt;
+    const uint32_t row = tokens[kTokenStart + 1] | (uint32_t{tokens[kTokenStart + 2]} << 8);
+    const uint32_t column = tokens[kTokenStart + 3] | (uint32_t{tokens[kTokenStart + 4]} << 8);
+    return CellKey(row, column);
 }
 
 std::u16string FormatOrGeneral(std::u16string format)
@@ -217,6 +236,8 @@ int CSaveProcessManagerExcel::WriteWorksheets()
             m_FilledSharedFormulas.clear();
             m_NumberCells.clear();
             m_bNumberCellsIndexed = false;
+            m_MemberCounts.clear();
+            m_bMembersCounted = false;
             ++written;
             m_pAutomation->SelectWorksheet(count - written + 1);
             for (const SStep& step : kSteps) {
@@ -428,13 +449,21 @@ bool CSaveProcessManagerExcel::IsInFilledSharedRange(const CExcelRecordFormula& 
     if (m_FilledSharedFormulas.empty())
         return false;
     // A member of a shared formula holds only a reference to the formula's
-    // first cell (tExp: row, column).
-    const std::vector<uint8_t> tokens = formula.GetTokens();
-    if (tokens.size() < kTokenStart + 5 || tokens[kTokenStart] != kTokenExp)
-        return false;
-    const uint32_t row = tokens[kTokenStart + 1] | (uint32_t{tokens[kTokenStart + 2]} << 8);
-    const uint32_t column = tokens[kTokenStart + 3] | (uint32_t{tokens[kTokenStart + 4]} << 8);
-    return m_FilledSharedFormulas.count(CellKey(row, column)) != 0;
+    // first cell.
+    const std::optional<uint32_t> anchor = ExpAnchor(formula);
+    return anchor && m_FilledSharedFormulas.count(*anchor) != 0;
+}
+
+uint32_t CSaveProcessManagerExcel::MemberCount(uint32_t key)
+{
+    if (!m_bMembersCounted) {
+        for (const CExcelRecordFormula* f = m_pWorkSheet->m_FormulaList.m_pHead; f; f = f->m_pNext)
+            if (const std::optional<uint32_t> anchor = ExpAnchor(*f))
+                ++m_MemberCounts[*anchor];
+        m_bMembersCounted = true;
+    }
+    const auto found = m_MemberCounts.find(key);
+    return found == m_MemberCounts.end() ? 0 : found->second;
 }
 
 bool CSaveProcessManagerExcel::HasNumberCellIn(uint32_t r1, uint32_t r2, uint32_t c1, uint32_t c2)
@@ -460,6 +489,15 @@ bool CSaveProcessManagerExcel::HasNumberCellIn(uint32_t r1, uint32_t r2, uint32_
 bool CSaveProcessManagerExcel::FillSharedFormula(const CExcelRecordFormula& formula, int row, int column,
                                                  const std::u16string& text)
 {
+    // The range is what the file claims: a damaged record may claim the
+    // whole sheet for a handful of members, and filling it would make
+    // millions of cells that never existed. The fill is trusted where the
+    // members found cover at least half of the range, which leaves room for
+    // members the damage took; otherwise they keep their cached values.
+    const uint64_t cells = Span(formula.GetSharedFirstRow(), formula.GetSharedLastRow()) *
+                           Span(formula.GetSharedFirstColumn(), formula.GetSharedLastColumn());
+    if (cells > 2 * uint64_t{MemberCount(CellKey(formula.GetRow(), formula.GetColumn()))})
+        return false;
     // A cell inside the range that holds a number of its own is no member
     // (it was edited after the formula was shared); a fill would replace
     // its value, so the members keep their cached values instead.

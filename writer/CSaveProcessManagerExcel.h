@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -84,6 +85,9 @@ private:
     // Whether a formula is a member of a shared formula whose range was
     // filled from its first cell already.
     bool IsInFilledSharedRange(const CExcelRecordFormula& formula) const;
+    // How many formulas of the sheet being written refer to the shared or
+    // array formula whose first cell is key (the first cell included).
+    uint32_t MemberCount(uint32_t key);
     void ApplyBorders(int c1, int r1, int c2, int r2, const CExcelRecordWBXF& xf);
     void ApplyRangeFont(int c1, int r1, int c2, int r2, const CExcelRecordWBFONT& font);
     void ApplyRangeFormat(int c1, int r1, int c2, int r2, const CExcelRecordWBXF& xf);
@@ -101,4 +105,8 @@ private:
     // when its first shared formula is met.
     std::vector<uint32_t> m_NumberCells;
     bool m_bNumberCellsIndexed = false;
+    // Members per first cell, counted when the sheet's first shared formula
+    // is met.
+    std::unordered_map<uint32_t, uint32_t> m_MemberCounts;
+    bool m_bMembersCounted = false;
 };

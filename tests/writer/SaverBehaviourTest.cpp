@@ -356,3 +356,19 @@ TEST_F(Saver, AStopLeavesTheDestinationAsItWasAndNoTemporaryFile)
     // Stopped after the first sheet was added: the second never was.
     EXPECT_EQ(g_strSaveLog.Copy().find(u"Adding B"), std::u16string::npos);
 }
+
+// A shared formula's range is what the file claims. One that claims the
+// whole sheet for two members must not make 16 million cells (gigabytes in
+// the server): the members keep their cached values.
+TEST_F(Saver, ASharedRangeFarBeyondItsMembersIsNotFilled)
+{
+    const std::vector<uint8_t> records =
+        Concat({Number(0, 0, kPlainXf, 2), Formula(0, 1, kPlainXf, 4, ExpTokens(0, 1)),
+                SharedFormula(0, 65535, 1, 255, RefNTimesTwo(0, -1)), Formula(1, 1, kPlainXf, 6, ExpTokens(0, 1))});
+    auto data = Recovered({{"S", records}});
+    ASSERT_TRUE(data);
+    ASSERT_EQ(Save(*data, Destination("claims.xls")), 0);
+    auto saved = Parse(Destination("claims.xls"));
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(CellLines(*saved), (std::vector<std::string>{"S!0 0 n 2", "S!0 1 f A1*2", "S!1 1 n 6"}));
+}
