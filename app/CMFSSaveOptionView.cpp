@@ -139,9 +139,7 @@ bool CMFSSaveOptionView::OnCmdMsg(int id)
         OnBack();
         return true;
     case res::kCmdToolsSave:
-        if (GetParentFrame())
-            GetParentFrame()->OnSaveFile();
-        return true;
+        return ForwardToolsSave();
     default:
         return false;
     }

@@ -93,9 +93,7 @@ bool CMFSSelectFileView::OnCmdMsg(int id)
         OnRepairAndSave();
         return true;
     case res::kCmdToolsSave:
-        if (GetParentFrame())
-            GetParentFrame()->OnSaveFile();
-        return true;
+        return ForwardToolsSave();
     default:
         return false;
     }

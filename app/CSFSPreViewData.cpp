@@ -113,9 +113,7 @@ bool CSFSPreViewData::OnCmdMsg(int id)
         OnSaveFile();
         return true;
     case res::kCmdToolsSave:
-        if (GetParentFrame())
-            GetParentFrame()->OnSaveFile();
-        return true;
+        return ForwardToolsSave();
     default:
         return false;
     }

@@ -161,9 +161,7 @@ bool CSFSSaveOptionView::OnCmdMsg(int id)
         OnBack();
         return true;
     case res::kCmdToolsSave:
-        if (GetParentFrame())
-            GetParentFrame()->OnSaveFile();
-        return true;
+        return ForwardToolsSave();
     default:
         return false;
     }

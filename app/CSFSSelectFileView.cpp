@@ -97,9 +97,7 @@ bool CSFSSelectFileView::OnCmdMsg(int id)
         OnRecover();
         return true;
     case res::kCmdToolsSave:
-        if (GetParentFrame())
-            GetParentFrame()->OnSaveFile();
-        return true;
+        return ForwardToolsSave();
     default:
         return false;
     }

@@ -28,6 +28,13 @@ bool CWizardPage::OnCmdMsg(int) { return false; }
 
 bool CWizardPage::OnUpdateCmdUI(int, bool&) const { return false; }
 
+bool CWizardPage::ForwardToolsSave()
+{
+    if (m_pFrame)
+        m_pFrame->OnSaveFile();
+    return true;
+}
+
 void CWizardPage::SendCommand(int id)
 {
     if (!OnCmdMsg(id) && m_pFrame)

@@ -36,6 +36,8 @@ public:
     void SendCommand(int id);
 
 protected:
+    // Tools > Save, which the pages that offer it hand to the main frame.
+    bool ForwardToolsSave();
     void paintEvent(QPaintEvent* event) override;
     // The page's own drawing over the background.
     virtual void OnDraw(QPainter& painter);
