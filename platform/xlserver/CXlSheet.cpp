@@ -46,6 +46,7 @@ SXlRow& CXlSheet::RowAt(uint32_t row)
 {
     if (row >= m_rows.size())
         m_rows.resize(row + 1);
+    m_liveRows.insert(row);
     return m_rows[row];
 }
 
@@ -345,7 +346,7 @@ void CXlSheet::VisitArea(const SXlArea& area, XfMapping& mapping, bool apply)
                 column.flags |= SXlColumn::kFormatted;
             }
         }
-        for (uint32_t r = 0; r < m_rows.size(); ++r) {
+        for (const uint32_t r : m_liveRows) {
             SXlRow& row = m_rows[r];
             const bool formatted = row.flags & SXlRow::kFormatted;
             if (formatted && area.WholeRows()) {
@@ -355,14 +356,15 @@ void CXlSheet::VisitArea(const SXlArea& area, XfMapping& mapping, bool apply)
                 MapRowSpan(r, area.firstCol, area.lastCol, none, mapping, apply);
                 continue;
             }
+            if (row.cells.empty() && !formatted)
+                continue;
             // Where a formatted row crosses the column, the row's format
             // shows; the crossing cells get cells of their own.
             const uint16_t rowXf = row.xf;
             const GapBase crossing = [formatted, rowXf](uint32_t) {
                 return formatted ? std::optional<uint16_t>(rowXf) : std::nullopt;
             };
-            if (!row.cells.empty() || formatted)
-                MapRowSpan(r, area.firstCol, area.lastCol, crossing, mapping, apply);
+            MapRowSpan(r, area.firstCol, area.lastCol, crossing, mapping, apply);
         }
         return;
     }

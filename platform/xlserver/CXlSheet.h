@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -126,6 +127,9 @@ private:
 
     std::u16string m_name;
     std::vector<SXlRow> m_rows;
+    // The rows RowAt has handed out, in order: a whole-column format visits
+    // only these, not every row up to the last one used.
+    std::set<uint32_t> m_liveRows;
     std::array<SXlColumn, kXlColumnCount> m_columns{};
     std::vector<SXlArea> m_merges;
     std::vector<SXlFormula> m_formulas;
