@@ -28,8 +28,8 @@ CMFSRepairSaveProgressView::CMFSRepairSaveProgressView(QWidget* parent)
     : CWizardPage(kIndex, parent),
       m_pTimer(new QTimer(this)),
       m_pThreadManager(std::make_unique<CMFSRSThreadManager>(this)),
-      m_pSkip(new CPageButton(FromResource(res::kMfsSkip), res::kIdMfsSkip, res::kBmpMfsSkip, this)),
-      m_pSkipAll(new CPageButton(FromResource(res::kMfsSkipAll), res::kIdMfsSkipAll, res::kBmpMfsSkipAll, this)),
+      m_pSkip(new CPageButton(FromResource(res::kMfsSkip), res::kIdMfsSkip, CPageButton::kBmpSkip, this)),
+      m_pSkipAll(new CPageButton(FromResource(res::kMfsSkipAll), res::kIdMfsSkipAll, CPageButton::kBmpSkipAll, this)),
       m_pProgressList(new CMFSRSProgressStatusListCtrl(this)),
       m_pProgressBar(new QProgressBar(this)),
       m_pProgressSink(new CGuiProgressSink(m_pProgressBar, this))

@@ -21,13 +21,13 @@ CMFSSelectFileView::CMFSSelectFileView(QWidget* parent)
     : CWizardPage(kIndex, parent),
       m_pFileList(new CListCtrlFile(this)),
       m_pRemoveFile(new CPageButton(FromResource(res::kMfsRemoveFile), res::kIdMfsRemoveFile,
-                                    res::kBmpMfsRemoveFile, this)),
+                                    CPageButton::kBmpRemoveFile, this)),
       m_pRemoveAll(new CPageButton(FromResource(res::kMfsRemoveAllFiles), res::kIdMfsRemoveAllFiles,
-                                   res::kBmpMfsRemoveAllFiles, this)),
+                                   CPageButton::kBmpRemoveAllFiles, this)),
       m_pAddFiles(new CPageButton(FromResource(res::kMfsAddFiles), res::kCmdSelectFileToRepair,
-                                  res::kBmpMfsAddFiles, this)),
+                                  CPageButton::kBmpAddFiles, this)),
       m_pRepairAndSave(new CPageButton(FromResource(res::kMfsRepairAndSave), res::kCmdRepair,
-                                       res::kBmpMfsRepairAndSave, this))
+                                       CPageButton::kBmpRepairAndSave, this))
 {
     m_pFileList->setProperty("controlId", res::kIdMfsFileList);
     SetRunListStyle(m_pFileList);

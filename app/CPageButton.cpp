@@ -64,6 +64,82 @@ void PaintSave(QPainter& p)
     p.drawRect(QRectF(5.5, 13.5, 13, 8));
 }
 
+QColor Remove() { return QColor(0xC0, 0x20, 0x20); }
+
+// A sheet of paper with a folded corner, at x, y.
+void PaintSheet(QPainter& p, double x, double y)
+{
+    p.setPen(QPen(Band().darker(130), 1));
+    p.setBrush(Qt::white);
+    QPainterPath sheet;
+    sheet.moveTo(x + 0.5, y + 0.5);
+    sheet.lineTo(x + 9.5, y + 0.5);
+    sheet.lineTo(x + 13.5, y + 4.5);
+    sheet.lineTo(x + 13.5, y + 17.5);
+    sheet.lineTo(x + 0.5, y + 17.5);
+    sheet.closeSubpath();
+    p.drawPath(sheet);
+}
+
+// A bold plus or minus sign centred on (x, y).
+void PaintSign(QPainter& p, double x, double y, const QColor& color, bool plus)
+{
+    p.setPen(QPen(color, 3, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(x - 4, y), QPointF(x + 4, y));
+    if (plus)
+        p.drawLine(QPointF(x, y - 4), QPointF(x, y + 4));
+}
+
+void PaintRepairAndSave(QPainter& p)
+{
+    PaintSave(p);
+    p.setPen(QPen(QColor::fromRgb(res::kAccentColor), 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    QPainterPath tick;
+    tick.moveTo(9, 16);
+    tick.lineTo(13, 20);
+    tick.lineTo(22, 8);
+    p.drawPath(tick);
+}
+
+void PaintRemoveAllFiles(QPainter& p)
+{
+    PaintSheet(p, 6, 1);
+    PaintSheet(p, 2, 4);
+    p.setPen(QPen(Remove(), 3, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(13, 13), QPointF(21, 21));
+    p.drawLine(QPointF(21, 13), QPointF(13, 21));
+}
+
+void PaintRemoveFile(QPainter& p)
+{
+    PaintSheet(p, 3, 2);
+    PaintSign(p, 17, 17, Remove(), false);
+}
+
+void PaintAddFiles(QPainter& p)
+{
+    PaintSheet(p, 3, 2);
+    PaintSign(p, 17, 17, Band(), true);
+}
+
+// Play triangles (count of them) followed by a bar: skip to the next.
+void PaintSkipArrows(QPainter& p, int count)
+{
+    p.setPen(Qt::NoPen);
+    p.setBrush(Band());
+    const double width = 16.0 / count;
+    for (int i = 0; i < count; ++i) {
+        const double x = 3 + i * width;
+        const QPointF triangle[] = {{x, 5}, {x + width, 12}, {x, 19}};
+        p.drawPolygon(triangle, 3);
+    }
+    p.drawRect(QRectF(19, 5, 3, 14));
+}
+
+void PaintSkip(QPainter& p) { PaintSkipArrows(p, 1); }
+
+void PaintSkipAll(QPainter& p) { PaintSkipArrows(p, 2); }
+
 struct SButtonArt {
     int id;
     ButtonPainter paint;
@@ -73,6 +149,13 @@ constexpr SButtonArt kButtonArt[] = {
     {CPageButton::kBmpRecover, PaintRecover}, {CPageButton::kBmpSelectFile, PaintSelectFile},
     {CPageButton::kBmpStop, PaintStop},       {CPageButton::kBmpBack, PaintBack},
     {CPageButton::kBmpSave, PaintSave},
+    {CPageButton::kBmpPreviewSave, PaintSave},
+    {CPageButton::kBmpRepairAndSave, PaintRepairAndSave},
+    {CPageButton::kBmpRemoveAllFiles, PaintRemoveAllFiles},
+    {CPageButton::kBmpRemoveFile, PaintRemoveFile},
+    {CPageButton::kBmpAddFiles, PaintAddFiles},
+    {CPageButton::kBmpSkip, PaintSkip},
+    {CPageButton::kBmpSkipAll, PaintSkipAll},
 };
 
 } // namespace

@@ -15,7 +15,14 @@ public:
         kBmpSelectFile = 148,
         kBmpStop = 151,
         kBmpBack = 153,
+        kBmpPreviewSave = 154,
         kBmpSave = 160,
+        kBmpRepairAndSave = 165,
+        kBmpRemoveAllFiles = 166,
+        kBmpRemoveFile = 167,
+        kBmpAddFiles = 168,
+        kBmpSkip = 169,
+        kBmpSkipAll = 171,
     };
 
     CPageButton(const QString& caption, int controlId, int bitmapId, QWidget* parent);

@@ -1,6 +1,7 @@
 #include "CSFSPreViewData.h"
 
 #include "CCustomTabCtrl.h"
+#include "CPageButton.h"
 #include "CEditFormulaBar.h"
 #include "CMainFrame.h"
 #include "CSheetViewer.h"
@@ -12,7 +13,6 @@
 #include "WorkerFlags.h"
 
 #include <QPushButton>
-#include <QStyle>
 #include <QTimer>
 
 namespace {
@@ -25,24 +25,14 @@ constexpr int kSaveWidth = 114;
 constexpr int kBackWidth = 87;
 constexpr int kButtonGap = 20;
 
-QPushButton* MakeButton(QWidget* page, const QString& caption, int id, QStyle::StandardPixmap icon)
-{
-    auto* button = new QPushButton(caption, page);
-    button->setProperty("controlId", id);
-    button->setIcon(page->style()->standardIcon(icon));
-    if (TheApp())
-        button->setFont(TheApp()->GetAppFont());
-    return button;
-}
-
 } // namespace
 
 CSFSPreViewData::CSFSPreViewData(QWidget* parent)
     : CStepLinkPage(kIndex, parent),
       m_pTabs(new CCustomTabCtrl(this)),
       m_pFormulaBar(new CEditFormulaBar(this)),
-      m_pBack(MakeButton(this, QStringLiteral("&Back"), kIdBack, QStyle::SP_ArrowBack)),
-      m_pSave(MakeButton(this, QStringLiteral("&Save"), kIdSave, QStyle::SP_DialogSaveButton)),
+      m_pBack(new CPageButton(QStringLiteral("&Back"), kIdBack, CPageButton::kBmpBack, this)),
+      m_pSave(new CPageButton(QStringLiteral("&Save"), kIdSave, CPageButton::kBmpPreviewSave, this)),
       m_pWaitTimer(new QTimer(this))
 {
     m_pTabs->hide();
@@ -53,8 +43,6 @@ CSFSPreViewData::CSFSPreViewData(QWidget* parent)
     m_pWaitTimer->setInterval(kWaitPeriodMs);
     connect(m_pWaitTimer, &QTimer::timeout, this, [this] { OnTimer(); });
     connect(m_pTabs, &QTabBar::currentChanged, this, [this] { OnSelchangeSheetTab(); });
-    connect(m_pBack, &QPushButton::clicked, this, [this] { OnBack(); });
-    connect(m_pSave, &QPushButton::clicked, this, [this] { OnSaveFile(); });
 }
 
 CSFSPreViewData::~CSFSPreViewData()

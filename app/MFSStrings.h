@@ -19,14 +19,6 @@ constexpr int kIdMfsSkipAll = 61484;
 constexpr int kIdMfsPollTimer = 61483;
 constexpr int kIdMfsOpenRepairedFile = 61496;
 
-// Button pictures of the pages.
-constexpr int kBmpMfsRepairAndSave = 165;
-constexpr int kBmpMfsRemoveAllFiles = 166;
-constexpr int kBmpMfsRemoveFile = 167;
-constexpr int kBmpMfsAddFiles = 168;
-constexpr int kBmpMfsSkip = 169;
-constexpr int kBmpMfsSkipAll = 171;
-
 // Page 7.
 inline constexpr std::string_view kMfsSelectPrompt =
     "Select the corrupt files using [Add files] button and \r\nclick [Repair and save] button.";

@@ -1,4 +1,5 @@
 #include "AppTestSupport.h"
+#include "CPageButton.h"
 #include "CSFSRepairProgressView.h"
 #include "ResourceIds.h"
 
@@ -11,6 +12,8 @@
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QTest>
+#include <QPushButton>
+#include <QSet>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -150,6 +153,25 @@ TEST_F(MainFrame, ToolBarOrderCaptionsAndIcons)
         EXPECT_EQ(button->toolButtonStyle(),
                   id == 32797 ? Qt::ToolButtonTextBesideIcon : Qt::ToolButtonTextUnderIcon);
     }
+}
+
+// Every picture button of every page shows its own picture beside its
+// caption.
+TEST_F(MainFrame, EveryPageButtonHasAPicture)
+{
+    QSet<int> pictures;
+    for (QPushButton* pushButton : Frame()->findChildren<QPushButton*>()) {
+        auto* button = dynamic_cast<CPageButton*>(pushButton);
+        if (!button)
+            continue;
+        SCOPED_TRACE(button->text().toStdString());
+        EXPECT_FALSE(button->icon().isNull());
+        EXPECT_EQ(button->iconSize(), QSize(24, 24));
+        pictures.insert(button->GetBitmapId());
+    }
+    // Recover, Select file, Stop, Back, the two Saves and the six of the
+    // multiple-file pages.
+    EXPECT_EQ(pictures.size(), 12);
 }
 
 TEST_F(MainFrame, StatusBarPanesAndCaption)
