@@ -13,15 +13,18 @@ using ButtonPainter = void (*)(QPainter&);
 
 QColor Band() { return QColor::fromRgb(res::kBandColor); }
 
-void PaintRecover(QPainter& p)
+// A bold tick whose lowest point is at (x, y).
+void PaintTick(QPainter& p, const QColor& color, double x, double y)
 {
-    p.setPen(QPen(Band(), 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setPen(QPen(color, 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     QPainterPath tick;
-    tick.moveTo(4, 13);
-    tick.lineTo(10, 19);
-    tick.lineTo(20, 5);
+    tick.moveTo(x - 6, y - 6);
+    tick.lineTo(x, y);
+    tick.lineTo(x + 10, y - 14);
     p.drawPath(tick);
 }
+
+void PaintRecover(QPainter& p) { PaintTick(p, Band(), 10, 19); }
 
 void PaintSelectFile(QPainter& p)
 {
@@ -93,12 +96,7 @@ void PaintSign(QPainter& p, double x, double y, const QColor& color, bool plus)
 void PaintRepairAndSave(QPainter& p)
 {
     PaintSave(p);
-    p.setPen(QPen(QColor::fromRgb(res::kAccentColor), 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    QPainterPath tick;
-    tick.moveTo(9, 16);
-    tick.lineTo(13, 20);
-    tick.lineTo(22, 8);
-    p.drawPath(tick);
+    PaintTick(p, QColor::fromRgb(res::kAccentColor), 13, 20);
 }
 
 void PaintRemoveAllFiles(QPainter& p)
