@@ -46,8 +46,12 @@ SXlRow& CXlSheet::RowAt(uint32_t row)
 {
     if (row >= m_rows.size())
         m_rows.resize(row + 1);
-    m_liveRows.insert(row);
-    return m_rows[row];
+    SXlRow& entry = m_rows[row];
+    if (!entry.inUse) {
+        entry.inUse = true;
+        m_liveRows.insert(row);
+    }
+    return entry;
 }
 
 const SXlCell* CXlSheet::Find(uint32_t row, uint32_t col) const

@@ -46,6 +46,7 @@ struct SXlRow {
     uint16_t heightTwips = 255;
     uint16_t xf = 0;
     uint8_t flags = 0;
+    bool inUse = false; // handed out by CXlSheet::RowAt, so listed among the rows in use
 };
 
 struct SXlColumn {
