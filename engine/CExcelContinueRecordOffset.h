@@ -1,5 +1,7 @@
 #pragma once
 
+#include "CTList.h"
+
 #include <cstdint>
 
 // Where one CONTINUE record's data begins in a merged record (counted from
@@ -24,16 +26,7 @@ public:
     virtual ~CExcelContinueRecordOffsetList() { RemoveAll(); }
 
     // Appends an entry and takes ownership of it.
-    void Add(CExcelContinueRecordOffset* entry)
-    {
-        entry->m_pNext = nullptr;
-        if (!m_pHead)
-            m_pHead = entry;
-        else
-            m_pTail->m_pNext = entry;
-        m_pTail = entry;
-        ++m_nCount;
-    }
+    void Add(CExcelContinueRecordOffset* entry) { LinkAtTail(m_pHead, m_pTail, m_nCount, entry); }
 
     // Deletes the head entry.
     void Remove()
@@ -48,11 +41,7 @@ public:
         --m_nCount;
     }
 
-    void RemoveAll()
-    {
-        while (m_pHead)
-            Remove();
-    }
+    void RemoveAll() { DeleteChain(m_pHead, m_pTail, m_nCount); }
 
     CExcelContinueRecordOffset* m_pTail = nullptr;
     CExcelContinueRecordOffset* m_pHead = nullptr;

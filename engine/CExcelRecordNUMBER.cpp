@@ -2,6 +2,7 @@
 
 #include "CDataReader.h"
 #include "CExcelWorkBook.h"
+#include "CTList.h"
 #include "ParseState.h"
 
 #include <bit>
@@ -30,23 +31,12 @@ std::u16string CExcelRecordNUMBER::GetNumberFormat(const CExcelWorkBook* book) c
 
 CExcelRecordNUMBERList::~CExcelRecordNUMBERList()
 {
-    CExcelRecordNUMBER* record = m_pHead;
-    while (record) {
-        CExcelRecordNUMBER* next = record->m_pNext;
-        delete record;
-        record = next;
-    }
-    m_pHead = m_pTail = nullptr;
+    DeleteChain(m_pHead, m_pTail);
 }
 
 void CExcelRecordNUMBERList::Add(const CExcelRecordNUMBER& record)
 {
-    auto* copy = new CExcelRecordNUMBER(record);
-    if (m_pTail)
-        m_pTail->m_pNext = copy;
-    else
-        m_pHead = copy;
-    m_pTail = copy;
+    LinkAtTail(m_pHead, m_pTail, new CExcelRecordNUMBER(record));
 }
 
 void CExcelRecordNUMBERList::AddAll(const CExcelRecordNUMBERList& other)
@@ -57,8 +47,5 @@ void CExcelRecordNUMBERList::AddAll(const CExcelRecordNUMBERList& other)
 
 uint32_t CExcelRecordNUMBERList::GetCount() const
 {
-    uint32_t count = 0;
-    for (const CExcelRecordNUMBER* record = m_pHead; record; record = record->m_pNext)
-        ++count;
-    return count;
+    return ChainLength(m_pHead);
 }

@@ -3,6 +3,7 @@
 #include "CDataConversion.h"
 #include "CDataReader.h"
 #include "CExcelWorkBook.h"
+#include "CTList.h"
 #include "ParseState.h"
 
 CExcelRecordRKVALUE::CExcelRecordRKVALUE(const uint8_t* body)
@@ -29,29 +30,15 @@ std::u16string CExcelRecordRKVALUE::GetNumberFormat(const CExcelWorkBook* book) 
 
 CExcelRecordRKVALUEList::~CExcelRecordRKVALUEList()
 {
-    CExcelRecordRKVALUE* record = m_pHead;
-    while (record) {
-        CExcelRecordRKVALUE* next = record->m_pNext;
-        delete record;
-        record = next;
-    }
-    m_pHead = m_pTail = nullptr;
+    DeleteChain(m_pHead, m_pTail);
 }
 
 void CExcelRecordRKVALUEList::Add(CExcelRecordRKVALUE* record)
 {
-    record->m_pNext = nullptr;
-    if (m_pTail)
-        m_pTail->m_pNext = record;
-    else
-        m_pHead = record;
-    m_pTail = record;
+    LinkAtTail(m_pHead, m_pTail, record);
 }
 
 uint32_t CExcelRecordRKVALUEList::GetCount() const
 {
-    uint32_t count = 0;
-    for (const CExcelRecordRKVALUE* record = m_pHead; record; record = record->m_pNext)
-        ++count;
-    return count;
+    return ChainLength(m_pHead);
 }

@@ -5,9 +5,9 @@
 // Helpers for every list of the engine that chains its elements through
 // `m_pNext`, whether a CTList or a list class of its own.
 
-// Links element at the tail of the list held as (head, tail, count).
+// Links element at the tail of the list held as (head, tail).
 template <typename T>
-void LinkAtTail(T*& head, T*& tail, int32_t& count, T* element)
+void LinkAtTail(T*& head, T*& tail, T* element)
 {
     element->m_pNext = nullptr;
     if (head == nullptr)
@@ -15,12 +15,19 @@ void LinkAtTail(T*& head, T*& tail, int32_t& count, T* element)
     else
         tail->m_pNext = element;
     tail = element;
+}
+
+// The same for a list that also keeps its count.
+template <typename T>
+void LinkAtTail(T*& head, T*& tail, int32_t& count, T* element)
+{
+    LinkAtTail(head, tail, element);
     ++count;
 }
 
-// Deletes every element from head on and leaves the list empty.
+// Deletes every element from head on and leaves the list (head, tail) empty.
 template <typename T>
-void DeleteChain(T*& head, T*& tail, int32_t& count)
+void DeleteChain(T*& head, T*& tail)
 {
     T* element = head;
     while (element != nullptr) {
@@ -30,10 +37,26 @@ void DeleteChain(T*& head, T*& tail, int32_t& count)
     }
     head = nullptr;
     tail = nullptr;
+}
+
+// The same for a list that also keeps its count.
+template <typename T>
+void DeleteChain(T*& head, T*& tail, int32_t& count)
+{
+    DeleteChain(head, tail);
     count = 0;
 }
 
-// The element at position (counting from head = 0), or null past the end.
+// The number of elements from head on, walked.
+template <typename T>
+uint32_t ChainLength(const T* head)
+{
+    uint32_t count = 0;
+    for (; head != nullptr; head = head->m_pNext)
+        ++count;
+    return count;
+}
+
 template <typename T>
 T* ChainAt(T* head, uint64_t position)
 {
