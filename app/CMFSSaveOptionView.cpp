@@ -147,10 +147,7 @@ bool CMFSSaveOptionView::OnCmdMsg(int id)
 
 bool CMFSSaveOptionView::OnUpdateCmdUI(int id, bool& enabled) const
 {
-    if (id != res::kCmdToolsSave)
-        return false;
-    enabled = true;
-    return true;
+    return EnableToolsSave(id, enabled);
 }
 
 void CMFSSaveOptionView::OnBrowse()

@@ -109,10 +109,7 @@ bool CSFSPreViewData::OnCmdMsg(int id)
 
 bool CSFSPreViewData::OnUpdateCmdUI(int id, bool& enabled) const
 {
-    if (id != res::kCmdToolsSave)
-        return false;
-    enabled = true;
-    return true;
+    return EnableToolsSave(id, enabled);
 }
 
 void CSFSPreViewData::OnSelchangeSheetTab()

@@ -169,10 +169,7 @@ bool CSFSSaveOptionView::OnCmdMsg(int id)
 
 bool CSFSSaveOptionView::OnUpdateCmdUI(int id, bool& enabled) const
 {
-    if (id != res::kCmdToolsSave)
-        return false;
-    enabled = true;
-    return true;
+    return EnableToolsSave(id, enabled);
 }
 
 void CSFSSaveOptionView::OnBrowseDestination()

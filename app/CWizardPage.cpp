@@ -35,6 +35,14 @@ bool CWizardPage::ForwardToolsSave()
     return true;
 }
 
+bool CWizardPage::EnableToolsSave(int id, bool& enabled)
+{
+    if (id != res::kCmdToolsSave)
+        return false;
+    enabled = true;
+    return true;
+}
+
 void CWizardPage::SendCommand(int id)
 {
     if (!OnCmdMsg(id) && m_pFrame)

@@ -36,8 +36,10 @@ public:
     void SendCommand(int id);
 
 protected:
-    // Tools > Save, which the pages that offer it hand to the main frame.
+    // Tools > Save, which the pages that offer it hand to the main frame,
+    // and its command state on those pages: always live.
     bool ForwardToolsSave();
+    static bool EnableToolsSave(int id, bool& enabled);
     void paintEvent(QPaintEvent* event) override;
     // The page's own drawing over the background.
     virtual void OnDraw(QPainter& painter);
