@@ -1,9 +1,8 @@
 #include "CByteBuffer.h"
 #include "CExcelData.h"
 #include "CExcelFormulaParser.h"
-#include "CExcelProcessData.h"
-#include "CExcelScanFile.h"
 #include "CExcelWorkBook.h"
+#include "CFilePaser.h"
 #include "FuzzSupport.h"
 #include "FuzzTargets.h"
 #include "SeedRecords.h"
@@ -24,11 +23,9 @@ struct FormulaContext {
         const std::vector<uint8_t> stream = SeedWorkbookStream();
         const std::u16string path = WriteFuzzInput("formula-context.bin", stream.data(), stream.size());
         data->SetFileName(path);
-        CExcelScanFile scan;
-        scan.SetFileName(path);
-        scan.ScanBOFRecords(data.get());
-        CExcelProcessData().BuildWorkBooks(data.get());
-        scan.ScanWorkBooks(data.get());
+        CFilePaser parser;
+        parser.SetData(data.get());
+        parser.ScanFile();
         book = data->m_pWorkBookList->m_pHead;
         FuzzCheck(book && book->m_SheetList.m_pHead, "the formula context did not parse");
         sheet = book->m_SheetList.m_pHead;

@@ -1,9 +1,8 @@
 #include "ByteBuilder.h"
 #include "CExcelContinueRecordOffset.h"
 #include "CExcelData.h"
-#include "CExcelProcessData.h"
-#include "CExcelScanFile.h"
 #include "CExcelWorkBook.h"
+#include "CFilePaser.h"
 #include "CUnicode.h"
 #include "TestFiles.h"
 #include "Text.h"
@@ -41,11 +40,9 @@ std::unique_ptr<CExcelData> WalkSst(const ScratchDir& dir, const std::vector<std
     const auto path = TextFromPath(dir.Write("sst.bin", bytes));
     auto data = std::make_unique<CExcelData>();
     data->SetFileName(path);
-    CExcelScanFile scan;
-    scan.SetFileName(path);
-    scan.ScanBOFRecords(data.get());
-    CExcelProcessData().BuildWorkBooks(data.get());
-    scan.ScanWorkBooks(data.get());
+    CFilePaser parser;
+    parser.SetData(data.get());
+    parser.ScanFile();
     return data;
 }
 
