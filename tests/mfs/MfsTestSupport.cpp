@@ -1,13 +1,13 @@
 #include "MfsTestSupport.h"
 
 #include "CExcelData.h"
-#include "CExcelWorkBook.h"
 #include "CFileParsingManager.h"
 #include "CMFSRepairSaveProgressView.h"
 #include "CMFSRepairSavedStatusView.h"
 #include "CMFSSaveOptionView.h"
 #include "CMFSSelectFileView.h"
 #include "CfbBuilder.h"
+#include "EngineCellLines.h"
 #include "MFSRunState.h"
 #include "ParseState.h"
 #include "Text.h"
@@ -20,7 +20,6 @@
 #include <QTreeWidget>
 
 #include <algorithm>
-#include <cstdio>
 #include <fstream>
 
 namespace mfsfiles {
@@ -28,13 +27,6 @@ namespace mfsfiles {
 namespace {
 
 const std::vector<std::string> kStrings = {"alpha", "beta", "gamma"};
-
-std::string NumberText(double value)
-{
-    char text[32];
-    std::snprintf(text, sizeof text, "%.17g", value);
-    return text;
-}
 
 std::vector<uint8_t> Stream(const std::string& sheet, uint16_t rows, double base)
 {
@@ -80,9 +72,9 @@ std::vector<std::string> SoundCells(const std::string& sheet, uint16_t rows, dou
     std::vector<std::string> lines;
     for (uint16_t row = 0; row < rows; ++row) {
         const std::string at = sheet + "!" + std::to_string(row) + " ";
-        lines.push_back(at + "0 n " + NumberText(base + row));
+        lines.push_back(at + "0 n " + CellLineNumber(base + row));
         lines.push_back(at + "1 s " + kStrings[row % 3]);
-        lines.push_back(at + "2 n " + NumberText(row));
+        lines.push_back(at + "2 n " + CellLineNumber(row));
     }
     std::sort(lines.begin(), lines.end());
     return lines;
@@ -98,25 +90,7 @@ std::vector<std::string> CellLines(const std::filesystem::path& file)
     g_hParseDoneEvent.Wait();
     if (!g_bParseSucceeded.load())
         return {};
-    std::vector<std::string> lines;
-    for (CExcelWorkBook* book = data.m_pWorkBookList->m_pHead; book; book = book->m_pNext)
-        for (CExcelWorkSheet* sheet = book->m_SheetList.m_pHead; sheet; sheet = sheet->m_pNext) {
-            const std::string name = ToUtf8(sheet->GetName()) + "!";
-            auto at = [&name](uint16_t row, uint16_t column) {
-                return name + std::to_string(row) + " " + std::to_string(column) + " ";
-            };
-            for (auto* r = sheet->m_NumberList.m_pHead; r; r = r->m_pNext)
-                lines.push_back(at(r->GetRow(), r->GetColumn()) + "n " + NumberText(r->GetValue()));
-            for (auto* r = sheet->m_RKList.m_pHead; r; r = r->m_pNext)
-                lines.push_back(at(r->GetRow(), r->GetColumn()) + "n " + NumberText(r->GetValue()));
-            for (auto* r = sheet->m_LabelSSTList.m_pHead; r; r = r->m_pNext) {
-                bool found = false;
-                lines.push_back(at(r->GetRow(), r->GetColumn()) + "s " +
-                                ToUtf8(book->GetSSTString(r->GetSSTIndex(), found)));
-            }
-        }
-    std::sort(lines.begin(), lines.end());
-    return lines;
+    return ::CellLines(data);
 }
 
 } // namespace mfsfiles

@@ -1,12 +1,7 @@
 #include "WriterFixture.h"
 
-#include "CExcelWorkBook.h"
 #include "CFileParsingManager.h"
-#include "ParseState.h"
 #include "Text.h"
-
-#include <algorithm>
-#include <cstdio>
 
 namespace wfx {
 
@@ -44,13 +39,6 @@ std::vector<uint8_t> BoundSheet(uint32_t position, const std::string& name)
                                   .u8(static_cast<uint8_t>(name.size()))
                                   .u8(0)
                                   .ascii(name));
-}
-
-std::string NumberText(double value)
-{
-    char text[40];
-    std::snprintf(text, sizeof text, "%.17g", value);
-    return text;
 }
 
 } // namespace
@@ -276,36 +264,6 @@ std::unique_ptr<CExcelData> Parse(const std::filesystem::path& file)
     if (!ParseSourceFile(data.get()))
         return nullptr;
     return data;
-}
-
-std::vector<std::string> CellLines(CExcelData& data)
-{
-    std::vector<std::string> lines;
-    for (CExcelWorkBook* book = data.m_pWorkBookList->m_pHead; book; book = book->m_pNext) {
-        for (CExcelWorkSheet* sheet = book->m_SheetList.m_pHead; sheet; sheet = sheet->m_pNext) {
-            const std::string name = ToUtf8(sheet->GetName()) + "!";
-            auto at = [&](uint16_t row, uint16_t column) {
-                return name + std::to_string(row) + " " + std::to_string(column) + " ";
-            };
-            for (auto* r = sheet->m_NumberList.m_pHead; r; r = r->m_pNext)
-                lines.push_back(at(r->GetRow(), r->GetColumn()) + "n " + NumberText(r->GetValue()));
-            for (auto* r = sheet->m_RKList.m_pHead; r; r = r->m_pNext)
-                lines.push_back(at(r->GetRow(), r->GetColumn()) + "n " + NumberText(r->GetValue()));
-            for (auto* r = sheet->m_LabelSSTList.m_pHead; r; r = r->m_pNext) {
-                bool found = false;
-                lines.push_back(at(r->GetRow(), r->GetColumn()) + "s " +
-                                ToUtf8(book->GetSSTString(r->GetSSTIndex(), found)));
-            }
-            for (auto* r = sheet->m_BoolErrList.m_pHead; r; r = r->m_pNext)
-                lines.push_back(at(r->GetRow(), r->GetColumn()) + (r->IsError() ? "e " : "b ") +
-                                std::to_string(r->GetValue()));
-            for (auto* r = sheet->m_FormulaList.m_pHead; r; r = r->m_pNext)
-                lines.push_back(at(r->GetRow(), r->GetColumn()) + "f " +
-                                ToUtf8(r->GetFormulaText(&data, book, sheet)));
-        }
-    }
-    std::sort(lines.begin(), lines.end());
-    return lines;
 }
 
 } // namespace wfx

@@ -2,6 +2,7 @@
 
 #include "ByteBuilder.h"
 #include "CExcelData.h"
+#include "EngineCellLines.h"
 
 #include <filesystem>
 #include <memory>
@@ -73,9 +74,5 @@ std::vector<uint8_t> Stream(const std::vector<uint8_t>& globals, const std::vect
 
 // Parses a file with the engine's parse job; null when the parse failed.
 std::unique_ptr<CExcelData> Parse(const std::filesystem::path& file);
-
-// The cells of a parsed workbook, as lines ("Name!r c n 1.5", "... s text",
-// "... b 1", "... e 7", "... f A1+1"), sorted.
-std::vector<std::string> CellLines(CExcelData& data);
 
 } // namespace wfx

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+class CExcelData;
+
+// The cells the engine recovered, one line each, sorted:
+// "Name!r c n 1.5", "... s text", "... b 1", "... e 7", "... f A1+1".
+std::vector<std::string> CellLines(CExcelData& data);
+
+// A number as those lines write it (%.17g).
+std::string CellLineNumber(double value);
