@@ -3,6 +3,7 @@
 #include "CXlRange.h"
 #include "CXlWorkbook.h"
 #include "CXlWorksheet.h"
+#include "Text.h"
 #include "XlConstants.h"
 
 namespace {
@@ -38,14 +39,6 @@ const SXlMember kBooksMembers[] = {
     {u"Add", kAdd, kXlGet, {u"Template"}},
     {u"Count", kCount, kXlGet, {}},
 };
-
-std::u16string NumberText(uint32_t n)
-{
-    std::u16string text;
-    for (char c : std::to_string(n))
-        text += char16_t(c);
-    return text;
-}
 
 } // namespace
 
@@ -148,7 +141,7 @@ HRESULT CXlWorkbooks::Add(const CXlCall& call, VARIANT* result)
             return call.Refuse(u"Only worksheet workbooks can be made.");
         sheets = 1;
     }
-    auto book = std::make_shared<CXlBook>(u"Book" + NumberText(m_app->nextBookNumber++));
+    auto book = std::make_shared<CXlBook>(u"Book" + FromUtf8(std::to_string(m_app->nextBookNumber++)));
     for (size_t i = 0; i < sheets; ++i)
         book->AddSheet(i);
     book->Activate(book->Sheet(0));

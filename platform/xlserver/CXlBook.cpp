@@ -1,5 +1,7 @@
 #include "CXlBook.h"
 
+#include "Text.h"
+
 #include <algorithm>
 
 namespace {
@@ -9,14 +11,6 @@ char16_t Folded(char16_t c)
     if ((c >= u'a' && c <= u'z') || (c >= 0xE0 && c <= 0xFE && c != 0xF7))
         return char16_t(c - 32);
     return c;
-}
-
-std::u16string NumberText(uint32_t n)
-{
-    std::u16string text;
-    for (char c : std::to_string(n))
-        text += char16_t(c);
-    return text;
 }
 
 } // namespace
@@ -51,7 +45,7 @@ CXlSheet* CXlBook::AddSheet(size_t position)
         return nullptr;
     std::u16string name;
     do {
-        name = u"Sheet" + NumberText(m_nextSheetNumber++);
+        name = u"Sheet" + FromUtf8(std::to_string(m_nextSheetNumber++));
     } while (FindSheet(name));
     position = std::min(position, m_sheets.size());
     auto it = m_sheets.insert(m_sheets.begin() + static_cast<ptrdiff_t>(position),

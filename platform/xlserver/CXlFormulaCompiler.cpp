@@ -1,6 +1,7 @@
 #include "CXlFormulaCompiler.h"
 
 #include "FunctionTable.h"
+#include "Text.h"
 #include "XlConstants.h"
 
 #include <cmath>
@@ -149,14 +150,6 @@ bool IsNameChar(char16_t c)
 char16_t Upper(char16_t c)
 {
     return (c >= u'a' && c <= u'z') ? char16_t(c - 32) : c;
-}
-
-std::u16string NumberText(uint32_t n)
-{
-    std::u16string text;
-    for (char c : std::to_string(n))
-        text += char16_t(c);
-    return text;
 }
 
 class CParser {
@@ -784,7 +777,7 @@ private:
             if (col)
                 text += (colRel ? u"" : u"$") + ColumnLetters(*col);
             if (row)
-                text += (rowRel ? u"" : u"$") + NumberText(*row + 1);
+                text += (rowRel ? u"" : u"$") + FromUtf8(std::to_string(*row + 1));
             return text;
         };
         std::u16string text;

@@ -1,5 +1,7 @@
 #include "XlArea.h"
 
+#include "Text.h"
+
 #include <algorithm>
 
 SXlArea BoundingArea(const SXlArea& a, const SXlArea& b)
@@ -94,10 +96,7 @@ std::optional<SEnd> ParseEnd(std::u16string_view text)
 
 std::u16string RowText(uint32_t row, bool absolute)
 {
-    std::u16string text = absolute ? u"$" : u"";
-    for (char c : std::to_string(row + 1))
-        text += char16_t(c);
-    return text;
+    return (absolute ? u"$" : u"") + FromUtf8(std::to_string(row + 1));
 }
 
 std::u16string ColText(uint32_t col, bool absolute)
