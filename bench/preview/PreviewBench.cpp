@@ -72,16 +72,27 @@ void WaitForFillEnd()
     QApplication::processEvents();
 }
 
+// A shown page whose viewer holds the big workbook, as the preview page
+// has it before a sheet is chosen.
+struct SShownViewer {
+    CBenchPage page;
+    CSheetViewer viewer;
+
+    SShownViewer()
+    {
+        page.show();
+        viewer.SetPage(&page);
+        viewer.SetData(&BigData());
+    }
+};
+
 void FirstRows(benchmark::State& state)
 {
     App();
-    CExcelData& data = BigData();
+    BigData();
     for (auto _ : state) {
-        CBenchPage page;
-        page.show();
-        CSheetViewer viewer;
-        viewer.SetPage(&page);
-        viewer.SetData(&data);
+        SShownViewer shown;
+        CSheetViewer& viewer = shown.viewer;
         QElapsedTimer clock;
         clock.start();
         viewer.ShowSheet(0);
@@ -101,13 +112,10 @@ void FirstRows(benchmark::State& state)
 void WholeSheet(benchmark::State& state)
 {
     App();
-    CExcelData& data = BigData();
+    BigData();
     for (auto _ : state) {
-        CBenchPage page;
-        page.show();
-        CSheetViewer viewer;
-        viewer.SetPage(&page);
-        viewer.SetData(&data);
+        SShownViewer shown;
+        CSheetViewer& viewer = shown.viewer;
         QElapsedTimer gap;
         qint64 longest = 0;
         QTimer ticker;
