@@ -180,6 +180,20 @@ TEST_F(XlServer, PutWithoutTheNamedPutArgumentIsRefused)
               DISP_E_PARAMNOTOPTIONAL);
 }
 
+// Cell.AutoFill with Type 0 and the destination Range(first, second).
+HRESULT AutoFill(CXlTestSession& s, IDispatch* sheet, int row, int col, const std::u16string& first,
+                 const std::u16string& second)
+{
+    CDispatchRef cell = s.Cell(sheet, row, col);
+    CDispatchRef dest(CXlTestDriver::Object(sheet, u"Range", {Text(second), Text(first)}));
+    dest.get()->AddRef();
+    SXlCallResult r = CXlTestDriver::Call(cell.get(), u"AutoFill", DISPATCH_PROPERTYGET, {},
+                                          {{u"Type", I2(0)}, {u"Destination", MakeDispatchVariant(dest.get())}});
+    const HRESULT hr = r.hr;
+    FreeResult(r);
+    return hr;
+}
+
 struct SRefusal {
     const char* name;
     std::function<HRESULT(CXlTestSession&, IDispatch* sheet)> call;
@@ -289,17 +303,7 @@ const SRefusal kRefusals[] = {
      [](CXlTestSession& s, IDispatch* sh) { return PutOnCell(s, sh, u"Formula", Text(u"=[other.xls]Sheet1!A1")); }},
     {"ArrayFormulaUnbalanced",
      [](CXlTestSession& s, IDispatch* sh) { return PutOnCell(s, sh, u"FormulaArray", Text(u"=(A1:A3*2")); }},
-    {"AutoFillSideways",
-     [](CXlTestSession& s, IDispatch* sh) {
-         CDispatchRef cell = s.Cell(sh, 2, 2);
-         CDispatchRef dest(CXlTestDriver::Object(sh, u"Range", {Text(u"C3:D4")}));
-         dest.get()->AddRef();
-         SXlCallResult r = CXlTestDriver::Call(cell.get(), u"AutoFill", DISPATCH_PROPERTYGET, {},
-                                               {{u"Type", I2(0)}, {u"Destination", MakeDispatchVariant(dest.get())}});
-         const HRESULT hr = r.hr;
-         FreeResult(r);
-         return hr;
-     }},
+    {"AutoFillSideways", [](CXlTestSession& s, IDispatch* sh) { return AutoFill(s, sh, 2, 2, u"C3", u"D4"); }},
     {"SaveAsWithPassword",
      [](CXlTestSession& s, IDispatch*) {
          SXlCallResult r = CXlTestDriver::Call(s.Book(), u"SaveAs", DISPATCH_METHOD, {},
@@ -507,19 +511,6 @@ std::u16string FormulaOf(CXlTestSession& s, IDispatch* sheet, int row, int col)
     std::u16string text = r.ok() && r.value.vt == VT_BSTR ? std::u16string(BstrView(r.value.bstrVal)) : u"<none>";
     FreeResult(r);
     return text;
-}
-
-HRESULT AutoFill(CXlTestSession& s, IDispatch* sheet, int row, int col, const std::u16string& first,
-                 const std::u16string& second)
-{
-    CDispatchRef cell = s.Cell(sheet, row, col);
-    CDispatchRef dest(CXlTestDriver::Object(sheet, u"Range", {Text(second), Text(first)}));
-    dest.get()->AddRef();
-    SXlCallResult r = CXlTestDriver::Call(cell.get(), u"AutoFill", DISPATCH_PROPERTYGET, {},
-                                          {{u"Type", I2(0)}, {u"Destination", MakeDispatchVariant(dest.get())}});
-    const HRESULT hr = r.hr;
-    FreeResult(r);
-    return hr;
 }
 
 TEST_F(XlServer, FormulasAreStoredToCalculateOnLoad)
