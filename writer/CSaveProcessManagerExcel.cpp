@@ -234,10 +234,8 @@ int CSaveProcessManagerExcel::WriteWorksheets()
             g_strSaveLog.Append(u"\r\n  Writing data to " + sheet->GetName());
             m_pWorkSheet = sheet;
             m_FilledSharedFormulas.clear();
-            m_NumberCells.clear();
-            m_bNumberCellsIndexed = false;
-            m_MemberCounts.clear();
-            m_bMembersCounted = false;
+            m_NumberCells.reset();
+            m_MemberCounts.reset();
             ++written;
             m_pAutomation->SelectWorksheet(count - written + 1);
             for (const SStep& step : kSteps) {
@@ -456,31 +454,32 @@ bool CSaveProcessManagerExcel::IsInFilledSharedRange(const CExcelRecordFormula& 
 
 uint32_t CSaveProcessManagerExcel::MemberCount(uint32_t key)
 {
-    if (!m_bMembersCounted) {
+    if (!m_MemberCounts) {
+        std::unordered_map<uint32_t, uint32_t>& counts = m_MemberCounts.emplace();
         for (const CExcelRecordFormula* f = m_pWorkSheet->m_FormulaList.m_pHead; f; f = f->m_pNext)
             if (const std::optional<uint32_t> anchor = ExpAnchor(*f))
-                ++m_MemberCounts[*anchor];
-        m_bMembersCounted = true;
+                ++counts[*anchor];
     }
-    const auto found = m_MemberCounts.find(key);
-    return found == m_MemberCounts.end() ? 0 : found->second;
+    const auto found = m_MemberCounts->find(key);
+    return found == m_MemberCounts->end() ? 0 : found->second;
 }
 
 bool CSaveProcessManagerExcel::HasNumberCellIn(uint32_t r1, uint32_t r2, uint32_t c1, uint32_t c2)
 {
     if (!m_pData->m_SaveOption.IsSet(CSaveOption::Numbers))
         return false;
-    if (!m_bNumberCellsIndexed) {
+    if (!m_NumberCells) {
+        std::vector<uint32_t>& cells = m_NumberCells.emplace();
         for (const CExcelRecordNUMBER* n = m_pWorkSheet->m_NumberList.m_pHead; n; n = n->m_pNext)
-            m_NumberCells.push_back(CellKey(n->GetRow(), n->GetColumn()));
+            cells.push_back(CellKey(n->GetRow(), n->GetColumn()));
         for (const CExcelRecordRKVALUE* n = m_pWorkSheet->m_RKList.m_pHead; n; n = n->m_pNext)
-            m_NumberCells.push_back(CellKey(n->GetRow(), n->GetColumn()));
-        std::sort(m_NumberCells.begin(), m_NumberCells.end());
-        m_bNumberCellsIndexed = true;
+            cells.push_back(CellKey(n->GetRow(), n->GetColumn()));
+        std::sort(cells.begin(), cells.end());
     }
+    const std::vector<uint32_t>& cells = *m_NumberCells;
     for (uint32_t r = r1; r <= r2; ++r) {
-        const auto found = std::lower_bound(m_NumberCells.begin(), m_NumberCells.end(), CellKey(r, c1));
-        if (found != m_NumberCells.end() && *found <= CellKey(r, c2))
+        const auto found = std::lower_bound(cells.begin(), cells.end(), CellKey(r, c1));
+        if (found != cells.end() && *found <= CellKey(r, c2))
             return true;
     }
     return false;

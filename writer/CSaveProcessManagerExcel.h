@@ -3,6 +3,7 @@
 #include "CSaveProcessManager.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -103,10 +104,8 @@ private:
     std::unordered_set<uint32_t> m_FilledSharedFormulas;
     // The number cells of the sheet being written, sorted by CellKey; made
     // when its first shared formula is met.
-    std::vector<uint32_t> m_NumberCells;
-    bool m_bNumberCellsIndexed = false;
+    std::optional<std::vector<uint32_t>> m_NumberCells;
     // Members per first cell, counted when the sheet's first shared formula
     // is met.
-    std::unordered_map<uint32_t, uint32_t> m_MemberCounts;
-    bool m_bMembersCounted = false;
+    std::optional<std::unordered_map<uint32_t, uint32_t>> m_MemberCounts;
 };
