@@ -98,11 +98,15 @@ CMainFrame::CMainFrame() : m_pDocument(std::make_unique<CTQExcelDoc>(this)) {}
 
 CMainFrame::~CMainFrame()
 {
-    // The multiple-file run works on the document's data, which goes before
-    // the pages do: the run ends first.
-    if (CViewManger* manager = ViewManager())
-        if (CMFSRepairSaveProgressView* page = manager->GetMultiSaveProgressView())
-            page->EndRun();
+    // The multiple-file run and the preview fill work on the document's
+    // data, which goes before the pages do: both end first.
+    CViewManger* manager = ViewManager();
+    if (!manager)
+        return;
+    if (CMFSRepairSaveProgressView* page = manager->GetMultiSaveProgressView())
+        page->EndRun();
+    if (CSFSPreViewData* preview = manager->GetPreviewView())
+        preview->ClosePreview();
 }
 
 bool CMainFrame::LoadFrame()

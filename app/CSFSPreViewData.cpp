@@ -45,16 +45,18 @@ CSFSPreViewData::CSFSPreViewData(QWidget* parent)
     connect(m_pTabs, &QTabBar::currentChanged, this, [this] { OnSelchangeSheetTab(); });
 }
 
-CSFSPreViewData::~CSFSPreViewData()
+CSFSPreViewData::~CSFSPreViewData() { ClosePreview(); }
+
+void CSFSPreViewData::ClosePreview()
 {
     StopFillBeforeReplacingGrid();
     delete m_pViewer;
+    m_pViewer = nullptr;
 }
 
 bool CSFSPreViewData::LoadPreview()
 {
-    StopFillBeforeReplacingGrid();
-    delete m_pViewer;
+    ClosePreview();
     m_pViewer = new CSheetViewer;
     m_pViewer->SetPage(this);
     m_pViewer->SetData(GetDocument() ? GetDocument()->GetExcelData() : nullptr);

@@ -341,6 +341,22 @@ TEST_F(SingleFileRepair, LeavingThePageDuringTheParseShowsTheNewPageAfterIt)
     EXPECT_TRUE(WaitFor([this] { return ShownPage() == Views()->GetView(7); }));
 }
 
+TEST_F(SingleFileRepair, TheAppGoingDuringAPreviewFillEndsTheFillBeforeTheData)
+{
+    // A sheet long enough that its fill still runs when the preview shows.
+    const auto stream = WorkbookStream({"red"}, {{"Long", FixtureSheetRecords(30000)}});
+    TypeSource(QPath(m_dir.Write("Long.xls", CfbBuilder{}.Stream(u"Workbook", stream).Build().bytes)));
+    SelectPage()->GetRecoverButton()->click();
+    ASSERT_TRUE(ParseEnded());
+    ASSERT_TRUE(WaitFor([this] { return ShownPage() == Views()->GetView(3); }));
+    if (!g_bPreviewFilling.load())
+        GTEST_SKIP() << "the fill ended before the preview showed";
+    // The frame goes with the document it holds; the fill reads that
+    // document, so it must have ended first (a use after free otherwise).
+    m_pApp.reset();
+    EXPECT_EQ(g_bPreviewFilling.load(), 0);
+}
+
 TEST_F(SingleFileRepair, RecoverIsRefusedWhileAParseRuns)
 {
     RecoverHeld();
