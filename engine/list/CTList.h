@@ -57,6 +57,7 @@ uint32_t ChainLength(const T* head)
     return count;
 }
 
+// The element at position (counting from head = 0), or null past the end.
 template <typename T>
 T* ChainAt(T* head, uint64_t position)
 {
