@@ -148,7 +148,7 @@ void CMFSRepairSaveProgressView::OnTimer()
         QMetaObject::invokeMethod(window(), &QWidget::close, Qt::QueuedConnection);
         return;
     }
-    CViewManger* manager = TheApp() ? TheApp()->GetViewManager() : nullptr;
+    CViewManger* manager = TheViewManager();
     if (!manager)
         return;
     if (manager->GetCurrentIndex() == kIndex)

@@ -62,7 +62,7 @@ bool CMFSRepairSavedStatusView::OnCmdMsg(int id)
 
 void CMFSRepairSavedStatusView::OnBack()
 {
-    if (CViewManger* manager = TheApp() ? TheApp()->GetViewManager() : nullptr) {
+    if (CViewManger* manager = TheViewManager()) {
         manager->SetMultiSelectFileView();
         manager->SwitchView();
     }

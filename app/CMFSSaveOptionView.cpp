@@ -47,8 +47,6 @@ QString ChooseFolderWithDialog(QWidget* owner, const QString& title)
     return QFileDialog::getExistingDirectory(owner, title);
 }
 
-CViewManger* ViewManager() { return TheApp() ? TheApp()->GetViewManager() : nullptr; }
-
 } // namespace
 
 uint32_t CMFSSaveOptionView::OptionBit(int k) { return kOptionBoxes[k].bit; }
@@ -173,7 +171,7 @@ void CMFSSaveOptionView::OnSave()
     if (!folder.endsWith(QLatin1Char('/')))
         folder += QLatin1Char('/');
     CTQExcelDoc* doc = GetDocument();
-    CViewManger* manager = ViewManager();
+    CViewManger* manager = TheViewManager();
     if (!doc || !manager)
         return;
     doc->m_strDestFolder = folder;
@@ -190,7 +188,7 @@ void CMFSSaveOptionView::OnSave()
 
 void CMFSSaveOptionView::OnBack()
 {
-    if (CViewManger* manager = ViewManager()) {
+    if (CViewManger* manager = TheViewManager()) {
         manager->PreviousView();
         manager->SwitchView();
     }

@@ -140,7 +140,7 @@ void CMFSSelectFileView::OnRemoveAllFiles()
 
 void CMFSSelectFileView::OnRepairAndSave()
 {
-    if (CViewManger* manager = TheApp() ? TheApp()->GetViewManager() : nullptr) {
+    if (CViewManger* manager = TheViewManager()) {
         manager->NextView();
         manager->SwitchView();
     }

@@ -90,8 +90,6 @@ constexpr int kIdlePeriodMs = 250;
 constexpr int kMessagePaneWidth = 300;
 constexpr int kFileNamePaneWidth = 700;
 
-CViewManger* ViewManager() { return TheApp() ? TheApp()->GetViewManager() : nullptr; }
-
 } // namespace
 
 CMainFrame::CMainFrame() : m_pDocument(std::make_unique<CTQExcelDoc>(this)) {}
@@ -100,7 +98,7 @@ CMainFrame::~CMainFrame()
 {
     // The multiple-file run and the preview fill work on the document's
     // data, which goes before the pages do: both end first.
-    CViewManger* manager = ViewManager();
+    CViewManger* manager = TheViewManager();
     if (!manager)
         return;
     if (CMFSRepairSaveProgressView* page = manager->GetMultiSaveProgressView())
@@ -262,7 +260,7 @@ void CMainFrame::SetSingleFileStatusText(const QString& text) { m_strSingleFileS
 
 int CMainFrame::CurrentIndex() const
 {
-    CViewManger* manager = ViewManager();
+    CViewManger* manager = TheViewManager();
     return manager ? manager->GetCurrentIndex() : 0;
 }
 
@@ -273,7 +271,7 @@ CWizardPage* CMainFrame::CurrentPage() const
 
 void CMainFrame::OnRecovery()
 {
-    CViewManger* manager = ViewManager();
+    CViewManger* manager = TheViewManager();
     if (m_bSingleFileMode || !manager)
         return;
     if (g_bMFSRunning.load()) {
@@ -291,7 +289,7 @@ void CMainFrame::OnRecovery()
 
 void CMainFrame::OnMultiFile()
 {
-    CViewManger* manager = ViewManager();
+    CViewManger* manager = TheViewManager();
     if (!m_bSingleFileMode || !manager)
         return;
     int answer = 0;
@@ -314,7 +312,7 @@ void CMainFrame::OnMultiFile()
 
 void CMainFrame::OnOptions()
 {
-    CViewManger* manager = ViewManager();
+    CViewManger* manager = TheViewManager();
     if (!manager)
         return;
     // While a job runs, a Yes only sets the pages; the job's poll step shows
@@ -349,7 +347,7 @@ void CMainFrame::OnOptions()
 
 void CMainFrame::OnSaveFile()
 {
-    CViewManger* manager = ViewManager();
+    CViewManger* manager = TheViewManager();
     const int current = CurrentIndex();
     if (!manager || current < 0 || current >= CViewManger::kPageCount || !kSaveFilePages[current])
         return;
@@ -366,7 +364,7 @@ void CMainFrame::OnSaveFile()
 
 void CMainFrame::OnSaveRecoveredData()
 {
-    CViewManger* manager = ViewManager();
+    CViewManger* manager = TheViewManager();
     if (!manager)
         return;
     if (manager->GetCurrentIndex() == CSFSSaveOptionView::kIndex) {
@@ -379,7 +377,7 @@ void CMainFrame::OnSaveRecoveredData()
 
 void CMainFrame::OnPreview()
 {
-    CViewManger* manager = ViewManager();
+    CViewManger* manager = TheViewManager();
     if (!manager)
         return;
     manager->SetPreviewView();
@@ -389,7 +387,7 @@ void CMainFrame::OnPreview()
 
 void CMainFrame::OnBackToSelectFile()
 {
-    if (CViewManger* manager = ViewManager()) {
+    if (CViewManger* manager = TheViewManager()) {
         manager->SetSelectFileView();
         manager->SwitchView();
     }
@@ -397,7 +395,7 @@ void CMainFrame::OnBackToSelectFile()
 
 void CMainFrame::OnNext()
 {
-    if (CViewManger* manager = ViewManager()) {
+    if (CViewManger* manager = TheViewManager()) {
         manager->NextView();
         manager->SwitchView();
     }
@@ -405,7 +403,7 @@ void CMainFrame::OnNext()
 
 void CMainFrame::OnBack()
 {
-    if (CViewManger* manager = ViewManager()) {
+    if (CViewManger* manager = TheViewManager()) {
         manager->PreviousView();
         manager->SwitchView();
     }
@@ -504,7 +502,7 @@ QMenu* CMainFrame::createPopupMenu()
 
 bool CMainFrame::OnClose()
 {
-    CViewManger* manager = ViewManager();
+    CViewManger* manager = TheViewManager();
     if (!manager || !manager->GetView(0))
         return true;
     if (g_bMFSRunning.load()) {

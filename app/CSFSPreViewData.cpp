@@ -17,8 +17,6 @@
 
 namespace {
 
-CViewManger* ViewManagerOfApp() { return TheApp() ? TheApp()->GetViewManager() : nullptr; }
-
 constexpr int kButtonTop = 61; // from the bottom of the page
 constexpr int kButtonHeight = 41;
 constexpr int kSaveWidth = 114;
@@ -131,7 +129,7 @@ void CSFSPreViewData::OnSelchangeSheetTab()
 
 void CSFSPreViewData::OnBack()
 {
-    CViewManger* manager = ViewManagerOfApp();
+    CViewManger* manager = TheViewManager();
     if (!manager)
         return;
     if (!g_bPreviewFilling.load()) {
@@ -147,7 +145,7 @@ void CSFSPreViewData::OnBack()
 
 void CSFSPreViewData::OnSaveFile()
 {
-    CViewManger* manager = ViewManagerOfApp();
+    CViewManger* manager = TheViewManager();
     if (!manager)
         return;
     if (!g_bPreviewFilling.load()) {
@@ -171,7 +169,7 @@ void CSFSPreViewData::OnTimer()
             QMetaObject::invokeMethod(GetParentFrame(), &QWidget::close, Qt::QueuedConnection);
         return;
     }
-    CViewManger* manager = ViewManagerOfApp();
+    CViewManger* manager = TheViewManager();
     if (manager && manager->GetCurrentIndex() == kIndex)
         ShowSelectedSheet();
     else
@@ -180,7 +178,7 @@ void CSFSPreViewData::OnTimer()
 
 void CSFSPreViewData::SwitchAndUpdate()
 {
-    if (CViewManger* manager = ViewManagerOfApp())
+    if (CViewManger* manager = TheViewManager())
         manager->SwitchView();
     if (GetDocument())
         GetDocument()->UpdateAllViews(this);

@@ -47,8 +47,6 @@ constexpr int kCountersTop = kPageMarginTop + 50;
 constexpr int kSecondColumnLeft = kPageMarginLeft + 205;
 constexpr int kFirstColumnRows = 4;
 
-CViewManger* ViewManager() { return TheApp() ? TheApp()->GetViewManager() : nullptr; }
-
 } // namespace
 
 void CSFSRepairProgressCtrl::InitStep()
@@ -134,7 +132,7 @@ bool CSFSRepairProgressView::ParseEnded()
         return false;
     }
     ResetParseCounters();
-    CViewManger* manager = ViewManager();
+    CViewManger* manager = TheViewManager();
     if (!manager)
         return false;
     if (manager->GetCurrentIndex() != kIndex) {
@@ -174,7 +172,7 @@ int CSFSRepairProgressView::OnStopRepairing()
 {
     if (!g_bParseRunning.load())
         return CDlgProcesAlert::kNo;
-    CViewManger* manager = ViewManager();
+    CViewManger* manager = TheViewManager();
     CSFSSelectFileView* selectPage = manager ? manager->GetSelectFileView() : nullptr;
     if (selectPage)
         selectPage->SuspendRepairThread();

@@ -45,8 +45,6 @@ constexpr int kOptionsTop = 150;
 constexpr int kOptionPitch = 23;
 constexpr int kNarrowestLayout = 250;
 
-CViewManger* ViewManager() { return TheApp() ? TheApp()->GetViewManager() : nullptr; }
-
 QString ChooseWithDialog(QWidget* owner)
 {
     QFileDialog dialog(owner);
@@ -199,7 +197,7 @@ void CSFSSaveOptionView::OnSave()
 {
     CTQExcelDoc* doc = GetDocument();
     CExcelData* excelData = doc ? doc->GetExcelData() : nullptr;
-    CViewManger* manager = ViewManager();
+    CViewManger* manager = TheViewManager();
     // One save at a time: a second would share the running one's data.
     if (!excelData || !manager || g_bSaveRunning.load())
         return;
@@ -222,7 +220,7 @@ void CSFSSaveOptionView::OnSave()
 
 void CSFSSaveOptionView::OnBack()
 {
-    CViewManger* manager = ViewManager();
+    CViewManger* manager = TheViewManager();
     if (!manager)
         return;
     manager->PreviousView();

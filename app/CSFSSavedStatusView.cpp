@@ -64,7 +64,7 @@ void CSFSSavedStatusView::OnOpenSavedFile() { ShellOpen(m_pLink->GetText()); }
 
 void CSFSSavedStatusView::OnBack()
 {
-    CViewManger* manager = TheApp() ? TheApp()->GetViewManager() : nullptr;
+    CViewManger* manager = TheViewManager();
     if (!manager)
         return;
     manager->PreviousView();

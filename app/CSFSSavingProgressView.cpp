@@ -19,8 +19,6 @@ namespace {
 // The status box keeps its place only while the page is higher than this.
 constexpr int kStatusBoxMinClientHeight = 280;
 
-CViewManger* ViewManager() { return TheApp() ? TheApp()->GetViewManager() : nullptr; }
-
 } // namespace
 
 CSFSSavingProgressView::CSFSSavingProgressView(QWidget* parent)
@@ -83,7 +81,7 @@ bool CSFSSavingProgressView::OnCmdMsg(int id)
 
 int CSFSSavingProgressView::OnStopSaving()
 {
-    CViewManger* manager = ViewManager();
+    CViewManger* manager = TheViewManager();
     return manager ? manager->GetSaveOptionView()->StopSaving() : 0;
 }
 
@@ -118,7 +116,7 @@ void CSFSSavingProgressView::SaveEnded()
             QMetaObject::invokeMethod(GetParentFrame(), &QWidget::close, Qt::QueuedConnection);
         return;
     }
-    CViewManger* manager = ViewManager();
+    CViewManger* manager = TheViewManager();
     if (!manager)
         return;
     if (manager->GetCurrentIndex() != kIndex) {

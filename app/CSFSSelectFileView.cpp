@@ -33,8 +33,6 @@ constexpr char16_t kNoFileMessage[] =
 // How often Recover looks again while a preview fill winds down.
 constexpr int kFillWaitMs = 100;
 
-CViewManger* ViewManager() { return TheApp() ? TheApp()->GetViewManager() : nullptr; }
-
 } // namespace
 
 CSFSSelectFileView::CSFSSelectFileView(QWidget* parent)
@@ -127,7 +125,7 @@ void CSFSSelectFileView::OnSelectFile()
 void CSFSSelectFileView::OnRecover()
 {
     CTQExcelDoc* doc = GetDocument();
-    CViewManger* manager = ViewManager();
+    CViewManger* manager = TheViewManager();
     // A running job still works on the document's data, which a new
     // recovery would replace under it.
     if (!doc || !manager || g_bParseRunning.load() || g_bSaveRunning.load())

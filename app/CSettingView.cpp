@@ -209,7 +209,7 @@ void CSettingView::OnCancel() { LeavePage(); }
 
 void CSettingView::LeavePage()
 {
-    if (CViewManger* manager = TheApp() ? TheApp()->GetViewManager() : nullptr) {
+    if (CViewManger* manager = TheViewManager()) {
         manager->LeaveSettingsView();
         manager->SwitchView();
     }

@@ -48,6 +48,8 @@ QFont ConfirmationFont()
 
 CTQExcelApp* TheApp() { return g_pTheApp; }
 
+CViewManger* TheViewManager() { return g_pTheApp ? g_pTheApp->GetViewManager() : nullptr; }
+
 CTQExcelApp::CTQExcelApp()
     : m_pViewManager(new CViewManger),
       m_fontApp(MakeFont(QStringLiteral("Verdana"))),

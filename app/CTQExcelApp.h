@@ -48,3 +48,5 @@ private:
 
 // The application object, or null before it is made and after it is gone.
 CTQExcelApp* TheApp();
+// The application's view manager, or null while there is no application.
+CViewManger* TheViewManager();

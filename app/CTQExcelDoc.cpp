@@ -28,8 +28,6 @@ QStringList ChooseWithDialog(QWidget* owner, bool multiple)
     return path.isEmpty() ? QStringList() : QStringList{path};
 }
 
-CViewManger* ViewManager() { return TheApp() ? TheApp()->GetViewManager() : nullptr; }
-
 } // namespace
 
 CTQExcelDoc::CTQExcelDoc(CMainFrame* frame)
@@ -73,7 +71,7 @@ bool CTQExcelDoc::PrepareRepair()
     m_pExcelData.reset();
     m_pExcelData = std::make_unique<CExcelData>();
     m_pExcelData->SetFileName(m_strSourceFile.toStdU16String());
-    if (CViewManger* manager = ViewManager())
+    if (CViewManger* manager = TheViewManager())
         if (CSFSRepairProgressView* page = manager->GetRepairProgressView())
             m_pExcelData->m_pParseProgress = page->GetProgressSink();
     if (m_pFrame)
@@ -118,7 +116,7 @@ void CTQExcelDoc::CreateMFSContainer()
 {
     DeleteMFSContainer();
     m_pMFSContainer = new CMFSDataContainer;
-    if (CViewManger* manager = ViewManager())
+    if (CViewManger* manager = TheViewManager())
         if (CMFSRepairSaveProgressView* page = manager->GetMultiSaveProgressView())
             m_pMFSContainer->m_pProgressList = page->GetProgressList();
     m_pMFSContainer->m_strDestFolder = m_strDestFolder;
