@@ -232,25 +232,14 @@ int CSFSSaveOptionView::StopSaving()
 {
     if (!g_bSaveRunning.load())
         return CDlgProcesAlert::kNo;
-    // Without this page's starter (a save started elsewhere) the question
-    // holds and stops the save through the save state itself.
-    CThreadManager* starter = m_pThreadManager.get();
-    if (starter)
-        starter->SuspendThread();
-    else
-        g_bPauseSave.Set();
+    // The question holds the worker through the save state, which serves a
+    // save started by this page and one started elsewhere alike.
+    g_bPauseSave.Set();
     const int answer = AskCancelProcess(window());
     // A Yes is recorded before the worker goes on, so a save that was about
     // to finish cannot slip past it; the worker is let go whatever the answer.
-    if (answer == CDlgProcesAlert::kYes) {
-        if (starter)
-            starter->RequestStop();
-        else
-            g_bAbortSave.store(1);
-    }
-    if (starter)
-        starter->ResumeThread();
-    else
-        g_bPauseSave.Clear();
+    if (answer == CDlgProcesAlert::kYes)
+        g_bAbortSave.store(1);
+    g_bPauseSave.Clear();
     return answer;
 }
