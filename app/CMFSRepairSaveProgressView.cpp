@@ -51,8 +51,9 @@ IProgressSink* CMFSRepairSaveProgressView::GetProgressSink() const { return m_pP
 void CMFSRepairSaveProgressView::resizeEvent(QResizeEvent* event)
 {
     CWizardPage::resizeEvent(event);
-    const int cx = ClientSize(this).width();
-    const int cy = ClientSize(this).height();
+    const QSize client = ClientSize(this);
+    const int cx = client.width();
+    const int cy = client.height();
     PlaceInClient(this, m_pProgressList, kPageMarginLeft, kPageMarginTop, cx - kPageMarginLeft - kPageMarginRight,
                   cy - kPageMarginTop - kPageMarginBottom);
     PlaceInClient(this, m_pProgressBar, kPageMarginLeft, cy - 50, cx - 419, 30);

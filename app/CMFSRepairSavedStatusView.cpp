@@ -23,8 +23,9 @@ CMFSRepairSavedStatusView::CMFSRepairSavedStatusView(QWidget* parent)
 void CMFSRepairSavedStatusView::resizeEvent(QResizeEvent* event)
 {
     CWizardPage::resizeEvent(event);
-    const int cx = ClientSize(this).width();
-    const int cy = ClientSize(this).height();
+    const QSize client = ClientSize(this);
+    const int cx = client.width();
+    const int cy = client.height();
     PlaceInClient(this, m_pResultsList, kPageMarginLeft, kPageMarginTop, cx - kPageMarginLeft - kPageMarginRight,
                   cy - kPageMarginTop - kPageMarginBottom);
     PlaceInClient(this, m_pBack, cx - 112, cy - 61, 87, 41);

@@ -75,8 +75,9 @@ CMFSSaveOptionView::CMFSSaveOptionView(QWidget* parent)
 void CMFSSaveOptionView::resizeEvent(QResizeEvent* event)
 {
     CWizardPage::resizeEvent(event);
-    const int cx = ClientSize(this).width();
-    const int cy = ClientSize(this).height();
+    const QSize client = ClientSize(this);
+    const int cx = client.width();
+    const int cy = client.height();
     PlaceInClient(this, m_pDestination, kPageMarginLeft, 105, cx - 385, 20);
     PlaceInClient(this, m_pBrowse, cx - 180, 105, 65, 20);
     for (int k = 0; k < kOptionCount; ++k)

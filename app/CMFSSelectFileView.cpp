@@ -37,8 +37,9 @@ CMFSSelectFileView::CMFSSelectFileView(QWidget* parent)
 void CMFSSelectFileView::resizeEvent(QResizeEvent* event)
 {
     CWizardPage::resizeEvent(event);
-    const int cx = ClientSize(this).width();
-    const int cy = ClientSize(this).height();
+    const QSize client = ClientSize(this);
+    const int cx = client.width();
+    const int cy = client.height();
     m_rectList = QRect(kPageMarginLeft, kPageMarginTop + 100, cx - kPageMarginLeft - kPageMarginRight,
                        cy - kPageMarginTop - 100 - kPageMarginBottom);
     PlaceInClient(this, m_pFileList, m_rectList.x(), m_rectList.y(), m_rectList.width(), m_rectList.height());
