@@ -1,7 +1,6 @@
 #include "MfsTestSupport.h"
 
 #include "CExcelData.h"
-#include "CFileParsingManager.h"
 #include "CMFSRepairSaveProgressView.h"
 #include "CMFSRepairSavedStatusView.h"
 #include "CMFSSaveOptionView.h"
@@ -9,7 +8,6 @@
 #include "CfbBuilder.h"
 #include "EngineCellLines.h"
 #include "MFSRunState.h"
-#include "ParseState.h"
 #include "Text.h"
 #include "XlServer.h"
 #include "WorkbookFixture.h"
@@ -82,15 +80,8 @@ std::vector<std::string> SoundCells(const std::string& sheet, uint16_t rows, dou
 
 std::vector<std::string> CellLines(const std::filesystem::path& file)
 {
-    CExcelData data;
-    data.SetFileName(TextFromPath(file));
-    CFileParsingManager parser;
-    if (!parser.StartParsing(&data))
-        return {};
-    g_hParseDoneEvent.Wait();
-    if (!g_bParseSucceeded.load())
-        return {};
-    return ::CellLines(data);
+    const std::unique_ptr<CExcelData> data = ParseWithEngine(file);
+    return data ? ::CellLines(*data) : std::vector<std::string>{};
 }
 
 } // namespace mfsfiles

@@ -1,11 +1,21 @@
 #include "EngineCellLines.h"
 
 #include "CExcelData.h"
+#include "CFileParsingManager.h"
 #include "CExcelWorkBook.h"
 #include "Text.h"
 
 #include <algorithm>
 #include <cstdio>
+
+std::unique_ptr<CExcelData> ParseWithEngine(const std::filesystem::path& file)
+{
+    auto data = std::make_unique<CExcelData>();
+    data->SetFileName(TextFromPath(file));
+    if (!ParseSourceFile(data.get()))
+        return nullptr;
+    return data;
+}
 
 std::string CellLineNumber(double value)
 {

@@ -1,9 +1,14 @@
 #pragma once
 
+#include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
 class CExcelData;
+
+// The engine's parse job run on file on this thread; null when it failed.
+std::unique_ptr<CExcelData> ParseWithEngine(const std::filesystem::path& file);
 
 // The cells the engine recovered, one line each, sorted:
 // "Name!r c n 1.5", "... s text", "... b 1", "... e 7", "... f A1+1".

@@ -82,7 +82,7 @@ TEST(SaverCalls, ConvertedValuesReachTheServerAsTheyShould)
                                                              BoolErr(0, 1, kPlainXf, 1, false),
                                                              Number(65535, 0, kPlainXf, 2),
                                                          })}}));
-    auto data = Parse(source);
+    auto data = ParseWithEngine(source);
     ASSERT_TRUE(data);
     data->m_strDestinationPath = TextFromPath(dir.path() / "out.xls");
     // The stand-in writes no file, so the move fails at the end.

@@ -81,7 +81,7 @@ protected:
     {
         const auto path = m_dir.Write("source" + std::to_string(++m_files) + ".xls",
                                       Stream(Concat({StandardGlobals(strings), extraGlobals}), sheets));
-        return Parse(path);
+        return ParseWithEngine(path);
     }
 
     int Save(CExcelData& data, const std::filesystem::path& destination)
@@ -122,7 +122,7 @@ TEST_F(Saver, EachClearOptionBitLeavesOutItsKindOnly)
     auto all = Recovered({{"S", OneOfEachSheet()}});
     ASSERT_TRUE(all);
     ASSERT_EQ(Save(*all, Destination("all.xls")), 0);
-    const auto full = Kinds(*Parse(Destination("all.xls")));
+    const auto full = Kinds(*ParseWithEngine(Destination("all.xls")));
     for (const SBit& b : bits)
         EXPECT_EQ(full.at(b.kind), b.all) << b.kind;
     for (const SBit& b : bits) {
@@ -131,7 +131,7 @@ TEST_F(Saver, EachClearOptionBitLeavesOutItsKindOnly)
         data->m_SaveOption.Clear(b.bit);
         const auto destination = Destination(std::string(b.kind) + ".xls");
         ASSERT_EQ(Save(*data, destination), 0);
-        auto saved = Parse(destination);
+        auto saved = ParseWithEngine(destination);
         ASSERT_TRUE(saved);
         auto expected = full;
         expected[b.kind] = 0;
@@ -149,7 +149,7 @@ TEST_F(Saver, WithEveryBitClearTheSheetsAreNamedAndEmpty)
     auto data = Recovered({{"One", OneOfEachSheet()}, {"Two", OneOfEachSheet()}});
     data->m_SaveOption.Reset();
     ASSERT_EQ(Save(*data, Destination("empty.xls")), 0);
-    auto saved = Parse(Destination("empty.xls"));
+    auto saved = ParseWithEngine(Destination("empty.xls"));
     ASSERT_TRUE(saved);
     EXPECT_TRUE(CellLines(*saved).empty());
     const auto& sheets = saved->m_pWorkBookList->m_pHead->m_SheetList;
@@ -176,7 +176,7 @@ TEST_F(Saver, FormulasTheServerCannotTakeKeepTheirValues)
         kStrings, ExternSheet(1));
     ASSERT_TRUE(data);
     ASSERT_EQ(Save(*data, Destination("values.xls")), 0);
-    auto saved = Parse(Destination("values.xls"));
+    auto saved = ParseWithEngine(Destination("values.xls"));
     ASSERT_TRUE(saved);
     EXPECT_EQ(CellLines(*saved), (std::vector<std::string>{
                                      "S!0 0 n 5",
@@ -212,7 +212,7 @@ TEST_F(Saver, SharedFormulasFillTheirWholeRange)
     auto data = Recovered({{"S", records}});
     ASSERT_TRUE(data);
     ASSERT_EQ(Save(*data, Destination("shared.xls")), 0);
-    auto saved = Parse(Destination("shared.xls"));
+    auto saved = ParseWithEngine(Destination("shared.xls"));
     ASSERT_TRUE(saved);
     EXPECT_EQ(Without(Without(CellLines(*saved), " 0 n "), " 5 "), (std::vector<std::string>{
                                                        "S!1 1 f A2*2", "S!1 2 f B2*2", "S!1 3 f C2*2",
@@ -248,7 +248,7 @@ TEST_F(Saver, NoSheetGivesOneEmptySheetNamedUnnamed1)
     auto data = Recovered({});
     ASSERT_TRUE(data);
     ASSERT_EQ(Save(*data, Destination("unnamed.xls")), 0);
-    auto saved = Parse(Destination("unnamed.xls"));
+    auto saved = ParseWithEngine(Destination("unnamed.xls"));
     ASSERT_TRUE(saved);
     const auto& sheets = saved->m_pWorkBookList->m_pHead->m_SheetList;
     ASSERT_EQ(sheets.m_nCount, 1);
@@ -260,7 +260,7 @@ TEST_F(Saver, ASecondSheetOfTheSameNameIsStillWrittenToItsOwnSheet)
     auto data = Recovered({{"Same", Number(0, 0, kPlainXf, 1)}, {"Same", Number(0, 0, kPlainXf, 2)}});
     ASSERT_TRUE(data);
     ASSERT_EQ(Save(*data, Destination("same.xls")), 0);
-    auto saved = Parse(Destination("same.xls"));
+    auto saved = ParseWithEngine(Destination("same.xls"));
     ASSERT_TRUE(saved);
     const auto& sheets = saved->m_pWorkBookList->m_pHead->m_SheetList;
     ASSERT_EQ(sheets.m_nCount, 2);
@@ -290,7 +290,7 @@ TEST_F(Saver, AnExistingOrReadOnlyDestinationIsReplacedWhole)
         const auto before = PrivateTempFiles();
         ASSERT_EQ(Save(*data, destination), 0);
         EXPECT_EQ(PrivateTempFiles(), before);
-        auto saved = Parse(destination);
+        auto saved = ParseWithEngine(destination);
         ASSERT_TRUE(saved);
         EXPECT_EQ(CellLines(*saved), (std::vector<std::string>{"S!0 0 n 3"}));
     }
@@ -368,7 +368,7 @@ TEST_F(Saver, ASharedRangeFarBeyondItsMembersIsNotFilled)
     auto data = Recovered({{"S", records}});
     ASSERT_TRUE(data);
     ASSERT_EQ(Save(*data, Destination("claims.xls")), 0);
-    auto saved = Parse(Destination("claims.xls"));
+    auto saved = ParseWithEngine(Destination("claims.xls"));
     ASSERT_TRUE(saved);
     EXPECT_EQ(CellLines(*saved), (std::vector<std::string>{"S!0 0 n 2", "S!0 1 f A1*2", "S!1 1 n 6"}));
 }

@@ -139,13 +139,13 @@ TEST_F(SaverRoundTrip, EveryRecoveredValueReachesTheNewWorkbook)
     for (const SDamage& damage : kDamages) {
         SCOPED_TRACE(damage.name);
         const auto source = m_dir.Write(std::string(damage.name) + ".xls", damage.make(TwoSheetStream()));
-        auto recovered = Parse(source);
+        auto recovered = ParseWithEngine(source);
         ASSERT_TRUE(recovered);
         const auto expected = CellLines(*recovered);
         ASSERT_GE(expected.size(), 15u); // both sheets, less what truncation cut
         const auto destination = m_dir.path() / (std::string(damage.name) + " saved.xls");
         ASSERT_EQ(Save(*recovered, destination), 0);
-        auto saved = Parse(destination);
+        auto saved = ParseWithEngine(destination);
         ASSERT_TRUE(saved);
         EXPECT_EQ(CellLines(*saved), expected);
         EXPECT_TRUE(m_sink.Texts().empty());
@@ -155,11 +155,11 @@ TEST_F(SaverRoundTrip, EveryRecoveredValueReachesTheNewWorkbook)
 TEST_F(SaverRoundTrip, FormatsMergesWidthsAndHeightsReachTheNewWorkbook)
 {
     const auto source = m_dir.Write("rich.xls", CfbBuilder{}.Stream(u"Workbook", TwoSheetStream()).Build().bytes);
-    auto recovered = Parse(source);
+    auto recovered = ParseWithEngine(source);
     ASSERT_TRUE(recovered);
     const auto destination = m_dir.path() / "saved.xls";
     ASSERT_EQ(Save(*recovered, destination), 0);
-    auto saved = Parse(destination);
+    auto saved = ParseWithEngine(destination);
     ASSERT_TRUE(saved);
     const CExcelWorkBook& book = *saved->m_pWorkBookList->m_pHead;
     ASSERT_EQ(book.m_SheetList.m_nCount, 2);
@@ -236,7 +236,7 @@ TEST_F(SaverRoundTrip, XlrdReadsTheSavedWorkbook)
     if (!XlrdAvailable())
         GTEST_SKIP() << "python3 with xlrd is not installed";
     const auto source = m_dir.Write("rich.xls", TwoSheetStream());
-    auto recovered = Parse(source);
+    auto recovered = ParseWithEngine(source);
     ASSERT_TRUE(recovered);
     const auto destination = m_dir.path() / "saved.xls";
     ASSERT_EQ(Save(*recovered, destination), 0);

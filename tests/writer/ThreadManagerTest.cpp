@@ -62,7 +62,7 @@ protected:
         }
         const auto source = m_dir.Write("source.xls", Stream(StandardGlobals({"x"}), {{"A", Number(0, 0, kPlainXf, 1)},
                                                                                      {"B", Number(0, 0, kPlainXf, 2)}}));
-        m_data = Parse(source);
+        m_data = ParseWithEngine(source);
         ASSERT_TRUE(m_data);
         m_data->m_strDestinationPath = TextFromPath(m_dir.path() / "out.xls");
     }

@@ -1,8 +1,5 @@
 #include "WriterFixture.h"
 
-#include "CFileParsingManager.h"
-#include "Text.h"
-
 namespace wfx {
 
 namespace {
@@ -255,15 +252,6 @@ std::vector<uint8_t> Stream(const std::vector<uint8_t>& globals, const std::vect
         substreams.insert(substreams.end(), s.begin(), s.end());
     }
     return Concat({head, bounds, BiffEof(), substreams});
-}
-
-std::unique_ptr<CExcelData> Parse(const std::filesystem::path& file)
-{
-    auto data = std::make_unique<CExcelData>();
-    data->SetFileName(TextFromPath(file));
-    if (!ParseSourceFile(data.get()))
-        return nullptr;
-    return data;
 }
 
 } // namespace wfx

@@ -72,7 +72,4 @@ struct Sheet {
 // then the worksheet substreams.
 std::vector<uint8_t> Stream(const std::vector<uint8_t>& globals, const std::vector<Sheet>& sheets);
 
-// Parses a file with the engine's parse job; null when the parse failed.
-std::unique_ptr<CExcelData> Parse(const std::filesystem::path& file);
-
 } // namespace wfx
