@@ -105,10 +105,12 @@ void CAppTest::StartApp()
 
 QWidget* CAppTest::ShownPage() const { return Frame()->GetPageStack()->currentWidget(); }
 
-void CAppTest::AnswerNextDialog(EAnswer answer)
+void CAppTest::AnswerNextDialog(EAnswer answer, std::function<void()> whileOpen)
 {
-    m_dialogActors.emplace_back(ActOnNextDialog([this, answer](QDialog* dialog) {
+    m_dialogActors.emplace_back(ActOnNextDialog([this, answer, whileOpen](QDialog* dialog) {
         ++m_nDialogsSeen;
+        if (whileOpen)
+            whileOpen();
         auto* alert = dynamic_cast<CDlgProcesAlert*>(dialog);
         switch (answer) {
         case EAnswer::YesButton:

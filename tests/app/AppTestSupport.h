@@ -49,7 +49,8 @@ protected:
     CViewManger* Views() const { return m_pApp->GetViewManager(); }
     CTQExcelDoc* Doc() const { return Frame()->GetActiveDocument(); }
     // Answers the next modal dialog as a user would; counts the dialogs seen.
-    void AnswerNextDialog(EAnswer answer);
+    // whileOpen, when given, runs first, while the dialog is still open.
+    void AnswerNextDialog(EAnswer answer, std::function<void()> whileOpen = {});
     int m_nDialogsSeen = 0;
 
     // The page the frame shows now.

@@ -286,11 +286,7 @@ TEST_F(SingleFileRepair, StopAnsweredNoLetsTheParseRunOn)
 {
     RecoverHeld();
     bool heldWhileAsked = false;
-    m_dialogActors.emplace_back(ActOnNextDialog([&heldWhileAsked, this](QDialog* dialog) {
-        ++m_nDialogsSeen;
-        heldWhileAsked = g_bPauseParse.IsSet();
-        static_cast<CDlgProcesAlert*>(dialog)->GetNoButton()->click();
-    }));
+    AnswerNextDialog(EAnswer::NoButton, [&heldWhileAsked] { heldWhileAsked = g_bPauseParse.IsSet(); });
     RepairPage()->GetStopButton()->click();
     EXPECT_EQ(m_nDialogsSeen, 1);
     EXPECT_TRUE(heldWhileAsked);

@@ -267,11 +267,7 @@ TEST_F(SingleFileSave, StopAnsweredNoLetsTheSaveRunOnWithItsLogShown)
               QStringLiteral("Saving recovered file\nAdding worksheets\n  Adding One"));
 
     bool heldWhileAsked = false;
-    m_dialogActors.emplace_back(ActOnNextDialog([&heldWhileAsked, this](QDialog* dialog) {
-        ++m_nDialogsSeen;
-        heldWhileAsked = g_bPauseSave.IsSet();
-        static_cast<CDlgProcesAlert*>(dialog)->GetNoButton()->click();
-    }));
+    AnswerNextDialog(EAnswer::NoButton, [&heldWhileAsked] { heldWhileAsked = g_bPauseSave.IsSet(); });
     SavingPage()->GetStopButton()->click();
     EXPECT_EQ(m_nDialogsSeen, 1);
     EXPECT_TRUE(heldWhileAsked);

@@ -178,10 +178,7 @@ TEST_F(MfsSkip, SkipAllYesStopsTheRunAfterTheFileInWork)
     StartRun(ScratchPath("out"));
     ASSERT_TRUE(WaitForGate(m_gate));
     bool heldWhileAsking = false;
-    m_dialogActors.emplace_back(ActOnNextDialog([&heldWhileAsking](QDialog* dialog) {
-        heldWhileAsking = g_bMFSPause.IsSet();
-        static_cast<CDlgProcesAlert*>(dialog)->GetYesButton()->click();
-    }));
+    AnswerNextDialog(EAnswer::YesButton, [&heldWhileAsking] { heldWhileAsking = g_bMFSPause.IsSet(); });
     ProgressPage()->GetSkipAllButton()->click();
     EXPECT_TRUE(heldWhileAsking);
     EXPECT_FALSE(g_bMFSPause.IsSet());
