@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class CVariant;
 
@@ -27,6 +28,23 @@ public:
     static constexpr int kMaxArguments = 10;
     // Flag bit of an argument whose value the list does not own.
     static constexpr WORD kArgumentNotOwned = 0x0001;
+
+    // The kinds of object whose members the client calls. A server gives a
+    // member the same DISPID on every object of one kind, so the client
+    // looks each name up once per kind.
+    enum class EXlObject : uint8_t {
+        Unknown, // looked up on every call
+        Application,
+        Workbooks,
+        Workbook,
+        Sheets,
+        Worksheet,
+        Range,
+        Interior,
+        Font,
+        Border,
+    };
+    static constexpr size_t kObjectKinds = size_t(EXlObject::Border) + 1;
 
     // Generic calls.
     bool InvokeMember(IDispatch* object, const char16_t* name, VARIANT* result, WORD kind, bool clearAfter);
@@ -92,17 +110,23 @@ private:
     bool StartOle();
     bool StartExcel();
     void SetVisible(bool visible);
+    // InvokeMember on an object of a known kind; name points at a string
+    // literal.
+    bool Invoke(EXlObject of, IDispatch* object, const char16_t* name, VARIANT* result, WORD kind, bool clearAfter);
+    // The DISPIDs of m_aNames into m_aDispIds: from the cache when the call
+    // has no named arguments and the object's kind is known.
+    bool LookUpNames(EXlObject of, IDispatch* object);
     // One pushed slot: emptied, typed and named; false when the list is full.
     VARIANT* NewArgument(VARTYPE type, const char16_t* name, WORD flags);
     // object.name as a property get with the pushed arguments, into an
     // object; false unless an object came back.
-    bool GetObject(IDispatch* object, const char16_t* name, CVariant& result);
+    bool GetObject(EXlObject of, IDispatch* object, const char16_t* name, CVariant& result);
     bool GetCell(double column, double row, CVariant& cell);
-    bool PutValue(IDispatch* object, const char16_t* name);
-    bool PutText(IDispatch* object, const char16_t* name, const std::u16string& value);
-    bool PutShort(IDispatch* object, const char16_t* name, int value);
-    bool PutDouble(IDispatch* object, const char16_t* name, double value);
-    bool PutBool(IDispatch* object, const char16_t* name, bool value);
+    bool PutValue(EXlObject of, IDispatch* object, const char16_t* name);
+    bool PutText(EXlObject of, IDispatch* object, const char16_t* name, const std::u16string& value);
+    bool PutShort(EXlObject of, IDispatch* object, const char16_t* name, int value);
+    bool PutDouble(EXlObject of, IDispatch* object, const char16_t* name, double value);
+    bool PutBool(EXlObject of, IDispatch* object, const char16_t* name, bool value);
     // Cells(row, column).name = the value push() adds to the list.
     template <typename Push>
     bool PutCell(double column, double row, const char16_t* name, Push push);
@@ -114,7 +138,7 @@ private:
     // The A1 address of a cell, found by selecting it.
     bool CellAddress(int column, int row, std::u16string& address);
     // object.Select, and the result dropped.
-    bool Select(IDispatch* object);
+    bool Select(EXlObject of, IDispatch* object);
     void SetCurrentWorksheet(IDispatch* sheet);
 
     int m_nArgCount = 0;
@@ -124,6 +148,11 @@ private:
     // Member and argument names; they point at string literals.
     std::array<LPOLESTR, kMaxArguments + 1> m_aNames{};
     std::array<WORD, kMaxArguments> m_aArgFlags{};
+    struct SCachedId {
+        const char16_t* name; // a string literal
+        DISPID id;
+    };
+    std::array<std::vector<SCachedId>, kObjectKinds> m_aDispIdCache;
     IDispatch* m_pApplication = nullptr;
     IDispatch* m_pWorkbook = nullptr;
     IDispatch* m_pCurrentWorksheet = nullptr;

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -173,6 +174,42 @@ TEST_F(AutomationClient, OperationsSendTheirCallsInOrder)
         EXPECT_EQ(server.Calls(), expected);
         EXPECT_TRUE(server.Faults().empty());
     }
+}
+
+TEST_F(AutomationClient, LooksEachNameUpOncePerKindOfObject)
+{
+    CXLAutomation client(false);
+    ASSERT_TRUE(client.CreateWorkbook());
+    ASSERT_TRUE(client.SelectWorksheet(1));
+    m_server.ClearCalls();
+    ASSERT_TRUE(client.SetCellNumber(1, 1, 2, u"0"));
+    EXPECT_EQ(m_server.LookUps(), (Lines{"Worksheets.Cells", "Cells.Value", "Cells.NumberFormat"}));
+    m_server.ClearCalls();
+    ASSERT_TRUE(client.SetCellNumber(2, 3, 4, u"0.00"));
+    EXPECT_TRUE(m_server.LookUps().empty());
+    EXPECT_EQ(m_server.Calls(), (Lines{"Worksheets.Cells get (3d,2d)", "Cells.Value put (=4d)",
+                                       "Worksheets.Cells get (3d,2d)", "Cells.NumberFormat put (='0.00')"}));
+
+    // ColorIndex of an interior and of a font are members of two kinds of
+    // object: each is looked up once.
+    m_server.ClearCalls();
+    ASSERT_TRUE(client.SetCellInterior(1, 1, 6, 1));
+    ASSERT_TRUE(client.SetFont(1, 1, 1, 1, u"Arial", false, false, false, 3));
+    ASSERT_TRUE(client.SetFont(2, 2, 2, 2, u"Arial", false, false, false, 4));
+    const Lines lookUps = m_server.LookUps();
+    EXPECT_EQ(std::count(lookUps.begin(), lookUps.end(), "Interior.ColorIndex"), 1);
+    EXPECT_EQ(std::count(lookUps.begin(), lookUps.end(), "Font.ColorIndex"), 1);
+    // A range made by Range() is a range as one made by Cells() is.
+    EXPECT_EQ(std::count(lookUps.begin(), lookUps.end(), "Range.Select"), 0);
+    EXPECT_EQ(m_server.Calls().back(), "Font.ColorIndex put (=4s)");
+
+    // Calls with named arguments look their names up every time.
+    m_server.ClearCalls();
+    ASSERT_TRUE(client.AutoFill(1, 1, 1, 1, 1, 3));
+    ASSERT_TRUE(client.AutoFill(1, 1, 1, 1, 1, 3));
+    const Lines fills = m_server.LookUps();
+    EXPECT_EQ(std::count(fills.begin(), fills.end(), "Cells.AutoFill"), 2);
+    EXPECT_TRUE(m_server.Faults().empty());
 }
 
 TEST_F(AutomationClient, AddWorksheetPutsTheNewSheetLast)
