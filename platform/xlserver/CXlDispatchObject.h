@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // How a member may be called. A method may also be called as a property get
 // (and a property get as a method), as automation clients do.
@@ -21,6 +22,28 @@ struct SXlMember {
     DISPID id;
     uint8_t kinds;
     std::array<const char16_t*, 6> params;
+};
+
+// A class's member table with its two look-ups: by DISPID through a direct
+// index, by name (without regard to letter case) through a hash. Where a
+// name or DISPID appears twice, the first member answers.
+class CXlMemberTable {
+public:
+    template <size_t N>
+    explicit CXlMemberTable(const SXlMember (&members)[N]) : CXlMemberTable(members, N)
+    {
+    }
+    CXlMemberTable(const SXlMember* members, size_t count);
+
+    const SXlMember* Find(DISPID id) const;
+    const SXlMember* Find(const char16_t* name) const;
+
+private:
+    std::vector<const SXlMember*> m_byId; // at id - m_firstId
+    DISPID m_firstId = 0;
+    // Open addressing over the hash of the lower-cased name; a power of two
+    // long, at most half full.
+    std::vector<const SXlMember*> m_byName;
 };
 
 // The arguments of one call, put in parameter order: positional arguments
@@ -75,20 +98,13 @@ protected:
     CXlDispatchObject() = default;
     ~CXlDispatchObject() override = default;
 
-    virtual std::pair<const SXlMember*, size_t> Members() const = 0;
+    virtual const CXlMemberTable& Members() const = 0;
     // Runs a member; result is empty on entry and may be null for a put.
     virtual HRESULT Call(DISPID id, CXlCall& call, VARIANT* result) = 0;
     // False once the object's workbook or application is gone.
     virtual bool IsAlive() const { return true; }
 
-    template <size_t N>
-    static std::pair<const SXlMember*, size_t> Table(const SXlMember (&members)[N])
-    {
-        return {members, N};
-    }
-
 private:
-    const SXlMember* FindMember(DISPID id) const;
     std::atomic<ULONG> m_refs{1};
 };
 

@@ -131,9 +131,10 @@ const CXlRange* RangeArgument(const CXlCall& call, size_t arg)
     return dynamic_cast<const CXlRange*>(call.Object(arg));
 }
 
-std::pair<const SXlMember*, size_t> CXlRange::Members() const
+const CXlMemberTable& CXlRange::Members() const
 {
-    return Table(kMembers);
+    static const CXlMemberTable table(kMembers);
+    return table;
 }
 
 HRESULT CXlRange::Cells(const std::shared_ptr<SXlAppState>& app, const std::shared_ptr<CXlBook>& book,

@@ -144,9 +144,10 @@ HRESULT CXlRangePart::ApplyToArea(const SXlArea& area, const CXlCall& call,
     return ok ? S_OK : call.Refuse(u"Too many different cell formats.");
 }
 
-std::pair<const SXlMember*, size_t> CXlInterior::Members() const
+const CXlMemberTable& CXlInterior::Members() const
 {
-    return Table(kInteriorMembers);
+    static const CXlMemberTable table(kInteriorMembers);
+    return table;
 }
 
 HRESULT CXlInterior::Call(DISPID id, CXlCall& call, VARIANT* result)
@@ -207,9 +208,10 @@ HRESULT CXlInterior::Call(DISPID id, CXlCall& call, VARIANT* result)
     }
 }
 
-std::pair<const SXlMember*, size_t> CXlFont::Members() const
+const CXlMemberTable& CXlFont::Members() const
 {
-    return Table(kFontMembers);
+    static const CXlMemberTable table(kFontMembers);
+    return table;
 }
 
 HRESULT CXlFont::ChangeFont(const CXlCall& call, const std::function<void(SXlFont&)>& change)
@@ -400,9 +402,10 @@ HRESULT LineGet(DISPID id, uint8_t style, uint8_t color, VARIANT* result)
 
 } // namespace
 
-std::pair<const SXlMember*, size_t> CXlBorder::Members() const
+const CXlMemberTable& CXlBorder::Members() const
 {
-    return Table(kBorderMembers);
+    static const CXlMemberTable table(kBorderMembers);
+    return table;
 }
 
 HRESULT CXlBorder::Call(DISPID id, CXlCall& call, VARIANT* result)
@@ -421,9 +424,10 @@ HRESULT CXlBorder::Call(DISPID id, CXlCall& call, VARIANT* result)
     return SetLine(*this, m_area, m_index, call, *change);
 }
 
-std::pair<const SXlMember*, size_t> CXlBorders::Members() const
+const CXlMemberTable& CXlBorders::Members() const
 {
-    return Table(kBordersMembers);
+    static const CXlMemberTable table(kBordersMembers);
+    return table;
 }
 
 HRESULT CXlBorders::Call(DISPID id, CXlCall& call, VARIANT* result)

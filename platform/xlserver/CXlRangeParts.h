@@ -32,7 +32,7 @@ public:
     using CXlRangePart::CXlRangePart;
 
 protected:
-    std::pair<const SXlMember*, size_t> Members() const override;
+    const CXlMemberTable& Members() const override;
     HRESULT Call(DISPID id, CXlCall& call, VARIANT* result) override;
 };
 
@@ -41,7 +41,7 @@ public:
     using CXlRangePart::CXlRangePart;
 
 protected:
-    std::pair<const SXlMember*, size_t> Members() const override;
+    const CXlMemberTable& Members() const override;
     HRESULT Call(DISPID id, CXlCall& call, VARIANT* result) override;
 
 private:
@@ -53,7 +53,7 @@ public:
     using CXlRangePart::CXlRangePart;
 
 protected:
-    std::pair<const SXlMember*, size_t> Members() const override;
+    const CXlMemberTable& Members() const override;
     HRESULT Call(DISPID id, CXlCall& call, VARIANT* result) override;
 };
 
@@ -73,7 +73,7 @@ public:
                            const std::function<void(uint8_t& style, uint8_t& color)>& change);
 
 protected:
-    std::pair<const SXlMember*, size_t> Members() const override;
+    const CXlMemberTable& Members() const override;
     HRESULT Call(DISPID id, CXlCall& call, VARIANT* result) override;
 
 private:

@@ -37,9 +37,10 @@ enum ESaveArg : size_t { kFileName, kFileFormat, kPassword, kWriteResPassword, k
 
 } // namespace
 
-std::pair<const SXlMember*, size_t> CXlWorkbook::Members() const
+const CXlMemberTable& CXlWorkbook::Members() const
 {
-    return Table(kBookMembers);
+    static const CXlMemberTable table(kBookMembers);
+    return table;
 }
 
 HRESULT CXlWorkbook::SaveAs(const CXlCall& call)
@@ -121,9 +122,10 @@ HRESULT CXlWorkbook::Call(DISPID id, CXlCall& call, VARIANT* result)
     }
 }
 
-std::pair<const SXlMember*, size_t> CXlSheets::Members() const
+const CXlMemberTable& CXlSheets::Members() const
 {
-    return Table(kSheetsMembers);
+    static const CXlMemberTable table(kSheetsMembers);
+    return table;
 }
 
 HRESULT CXlSheets::Item(const std::shared_ptr<SXlAppState>& app, const std::shared_ptr<CXlBook>& book,

@@ -1,7 +1,9 @@
 // The object model as the automation client drives it: names, argument
 // order, kinds of call, and the refusals that leave the workbook unchanged.
+#include "CXlDispatchObject.h"
 #include "ComRuntime.h"
 #include "TestFiles.h"
+#include "Text.h"
 #include "XlServer.h"
 #include "XlTestDriver.h"
 #include "XlsDump.h"
@@ -165,6 +167,46 @@ TEST_F(XlServer, UnknownMembersAndArgumentNamesAreRefused)
     EXPECT_EQ(r.hr, DISP_E_UNKNOWNNAME);
     FreeResult(r);
     EXPECT_EQ(session.SheetCount(), 1);
+}
+
+TEST(XlMemberTable, FindsMembersByDispIdAndByNameInAnyCase)
+{
+    static const SXlMember kMembers[] = {
+        {u"Value", 3, kXlGet, {}},  {u"Value2", 4, kXlGet, {}}, {u"Item", 0, kXlGet, {}},
+        {u"VALUE", 9, kXlGet, {}},  {u"Other", 3, kXlGet, {}},  {u"Count", -5, kXlGet, {}},
+    };
+    const CXlMemberTable table(kMembers);
+    const struct {
+        const char16_t* name;
+        const SXlMember* found;
+    } byName[] = {
+        {u"Value", &kMembers[0]}, {u"vALUE", &kMembers[0]}, {u"value2", &kMembers[1]}, {u"ITEM", &kMembers[2]},
+        {u"count", &kMembers[5]}, {u"Val", nullptr},        {u"Values", nullptr},       {u"", nullptr},
+    };
+    for (const auto& c : byName)
+        EXPECT_EQ(table.Find(c.name), c.found) << ToUtf8(c.name);
+    const struct {
+        DISPID id;
+        const SXlMember* found;
+    } byId[] = {{3, &kMembers[0]}, {4, &kMembers[1]}, {0, &kMembers[2]}, {9, &kMembers[3]},
+                {-5, &kMembers[5]}, {1, nullptr},      {10, nullptr},      {-6, nullptr}};
+    for (const auto& c : byId)
+        EXPECT_EQ(table.Find(c.id), c.found) << c.id;
+}
+
+TEST_F(XlServer, MemberAndArgumentNamesAreFoundWhateverTheirCase)
+{
+    CDispatchRef sheet = session.Sheet(1);
+    CDispatchRef cell = session.Cell(sheet.get(), 2, 3);
+    EXPECT_EQ(CXlTestDriver::Put(cell.get(), u"numberformat", Text(u"0.00")), S_OK);
+    SXlCallResult r = CXlTestDriver::Get(cell.get(), u"NUMBERFORMAT");
+    ASSERT_EQ(r.value.vt, VT_BSTR);
+    EXPECT_EQ(BstrView(r.value.bstrVal), u"0.00");
+    FreeResult(r);
+    r = CXlTestDriver::Call(cell.get(), u"aDDRESS", DISPATCH_PROPERTYGET, {}, {{u"rowabsolute", MakeBoolVariant(false)}});
+    ASSERT_EQ(r.value.vt, VT_BSTR);
+    EXPECT_EQ(BstrView(r.value.bstrVal), u"$C2");
+    FreeResult(r);
 }
 
 TEST_F(XlServer, PutWithoutTheNamedPutArgumentIsRefused)
