@@ -109,9 +109,10 @@ bool CXLAutomation::LookUpNames(EXlObject of, IDispatch* object)
     const bool cacheable = of != EXlObject::Unknown && m_nNamedArgCount == 0;
     std::vector<SCachedId>* cache = cacheable ? &m_aDispIdCache[size_t(of)] : nullptr;
     if (cache) {
-        const std::u16string_view name = m_aNames[0];
+        // Names are string literals: the same text at another address only
+        // makes a second entry.
         for (const SCachedId& entry : *cache) {
-            if (entry.name == m_aNames[0] || entry.name == name) {
+            if (entry.name == m_aNames[0]) {
                 m_aDispIds[0] = entry.id;
                 return true;
             }
@@ -640,7 +641,7 @@ bool CXLAutomation::SelectCell(int column, int row)
     return GetCell(column, row, cell) && Select(EXlObject::Range, cell->pdispVal);
 }
 
-bool CXLAutomation::CellAddress(int column, int row, std::u16string& address)
+bool CXLAutomation::CellAddress(int column, int row, CVariant& address)
 {
     CVariant cell;
     if (!GetCell(column, row, cell) || !Select(EXlObject::Range, cell->pdispVal))
@@ -648,11 +649,18 @@ bool CXLAutomation::CellAddress(int column, int row, std::u16string& address)
     CVariant active;
     if (!GetObject(EXlObject::Application, m_pApplication, u"ActiveCell", active))
         return false;
-    CVariant text;
-    if (!Invoke(EXlObject::Range, active->pdispVal, u"Address", text.get(), DISPATCH_PROPERTYGET, true) ||
-        text->vt != VT_BSTR)
+    return Invoke(EXlObject::Range, active->pdispVal, u"Address", address.get(), DISPATCH_PROPERTYGET, true) &&
+           address->vt == VT_BSTR;
+}
+
+bool CXLAutomation::PushAnswer(CVariant& answer)
+{
+    VARIANT* arg = NewArgument(answer->vt, nullptr, 0);
+    if (!arg)
         return false;
-    address = BstrView(text->bstrVal);
+    *arg = *answer;
+    VariantInit(answer.get());
+    ++m_nArgCount;
     return true;
 }
 
@@ -660,12 +668,12 @@ IDispatch* CXLAutomation::SelectRange(int c1, int r1, int c2, int r2)
 {
     if (!m_pFirstWorksheet)
         return nullptr;
-    std::u16string first;
-    std::u16string second;
+    CVariant first;
+    CVariant second;
     if (!CellAddress(c1, r1, first) || !CellAddress(c2, r2, second))
         return nullptr;
-    PushTextArgument(first);
-    PushTextArgument(second);
+    PushAnswer(first);
+    PushAnswer(second);
     CVariant range;
     if (!GetObject(EXlObject::Worksheet, m_pCurrentWorksheet, u"Range", range) ||
         !Select(EXlObject::Range, range->pdispVal))

@@ -135,8 +135,10 @@ private:
     bool FillFrom(IDispatch* cell, IDispatch* destination);
     bool PutCellText(double column, double row, const char16_t* name, const std::u16string& value);
     bool SetInterior(IDispatch* interior, int colorIndex, int pattern);
-    // The A1 address of a cell, found by selecting it.
-    bool CellAddress(int column, int row, std::u16string& address);
+    // The A1 address of a cell as text, found by selecting it.
+    bool CellAddress(int column, int row, CVariant& address);
+    // Hands a value the server answered to the argument list as it is.
+    bool PushAnswer(CVariant& answer);
     // object.Select, and the result dropped.
     bool Select(EXlObject of, IDispatch* object);
     void SetCurrentWorksheet(IDispatch* sheet);

@@ -109,10 +109,18 @@ std::optional<bool> CXlCall::Bool(size_t i) const
 
 std::optional<std::u16string> CXlCall::Text(size_t i) const
 {
+    const auto view = TextView(i);
+    if (!view)
+        return std::nullopt;
+    return std::u16string(*view);
+}
+
+std::optional<std::u16string_view> CXlCall::TextView(size_t i) const
+{
     const VARIANT* v = Arg(i);
     if (!v || v->vt != VT_BSTR)
         return std::nullopt;
-    return std::u16string(BstrView(v->bstrVal));
+    return BstrView(v->bstrVal);
 }
 
 IDispatch* CXlCall::Object(size_t i) const

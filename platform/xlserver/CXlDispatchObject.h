@@ -72,6 +72,8 @@ public:
     std::optional<double> Double(size_t i) const;
     std::optional<bool> Bool(size_t i) const;
     std::optional<std::u16string> Text(size_t i) const;
+    // The text as it stands in the argument, valid during the call.
+    std::optional<std::u16string_view> TextView(size_t i) const;
     IDispatch* Object(size_t i) const;
     const VARIANT* Arg(size_t i) const { return i == kValue ? value : args[i]; }
 

@@ -188,7 +188,7 @@ HRESULT CXlRange::Range(const std::shared_ptr<SXlAppState>& app, const std::shar
         if (!call.Has(arg))
             continue;
         SXlArea part;
-        if (const auto text = call.Text(arg)) {
+        if (const auto text = call.TextView(arg)) {
             const auto parsed = ParseAreaAddress(*text);
             if (!parsed)
                 return call.Refuse(u"That is not a range address.");
@@ -552,7 +552,7 @@ HRESULT CXlRange::Address(const CXlCall& call, VARIANT* result) const
         (arg == 0 ? rowAbsolute : colAbsolute) = *flag;
     }
     if (result)
-        *result = MakeBstrVariant(AreaAddress(m_area, rowAbsolute, colAbsolute));
+        *result = MakeBstrVariant(AreaAddress(m_area, rowAbsolute, colAbsolute).View());
     return S_OK;
 }
 
