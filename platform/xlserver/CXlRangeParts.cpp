@@ -135,6 +135,13 @@ HRESULT CXlRangePart::ApplyToArea(const SXlArea& area, const CXlCall& call,
     SXlCellFormat probe = styles.Format(m_sheet->FormatAt(area.firstRow, area.firstCol));
     if (!change(probe))
         return call.Refuse(u"That value is not valid here.");
+    if (area.CellCount() == 1) {
+        // The probe is the cell's new format.
+        const auto xf = styles.InternFormat(probe);
+        return xf && m_sheet->SetCellFormat(area.firstRow, area.firstCol, *xf)
+                   ? S_OK
+                   : call.Refuse(u"Too many different cell formats.");
+    }
     const bool ok = m_sheet->ApplyFormat(area, [&](uint16_t xf) -> std::optional<uint16_t> {
         SXlCellFormat format = styles.Format(xf);
         if (!change(format))
@@ -152,8 +159,8 @@ const CXlMemberTable& CXlInterior::Members() const
 
 HRESULT CXlInterior::Call(DISPID id, CXlCall& call, VARIANT* result)
 {
-    const SXlCellFormat& current = TopLeftFormat();
     if (!call.isPut) {
+        const SXlCellFormat& current = TopLeftFormat();
         switch (id) {
         case kColorIndex:
             return ReturnInt(result, current.fillPattern ? IndexOfBiffColor(current.interiorColor) : kXlNone);
@@ -230,8 +237,8 @@ HRESULT CXlFont::ChangeFont(const CXlCall& call, const std::function<void(SXlFon
 
 HRESULT CXlFont::Call(DISPID id, CXlCall& call, VARIANT* result)
 {
-    const SXlFont& font = m_book->Styles().Font(TopLeftFormat().font);
     if (!call.isPut) {
+        const SXlFont& font = m_book->Styles().Font(TopLeftFormat().font);
         switch (id) {
         case kName:
             if (result)

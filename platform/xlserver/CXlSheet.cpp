@@ -91,19 +91,50 @@ SXlCell& CXlSheet::Touch(uint32_t row, uint32_t col)
         return *cells.insert(it, BlankRun(col, col, base));
     if (it->first == it->last)
         return *it;
-    // Split a blank run so that col stands alone.
+    // Split a blank run so that col stands alone: the part before col keeps
+    // the run's place, col and the part after it follow.
     const SXlCell run = *it;
-    size_t pos = static_cast<size_t>(it - cells.begin());
-    std::vector<SXlCell> parts;
-    if (run.first < col)
-        parts.push_back(BlankRun(run.first, col - 1, run.xf));
-    const size_t middle = pos + parts.size();
-    parts.push_back(BlankRun(col, col, run.xf));
+    auto pos = it - cells.begin();
+    if (run.first < col) {
+        cells[size_t(pos)].last = static_cast<uint16_t>(col - 1);
+        ++pos;
+        cells.insert(cells.begin() + pos, BlankRun(col, col, run.xf));
+    } else {
+        cells[size_t(pos)].last = static_cast<uint16_t>(col);
+    }
     if (run.last > col)
-        parts.push_back(BlankRun(col + 1, run.last, run.xf));
-    cells.erase(cells.begin() + static_cast<ptrdiff_t>(pos));
-    cells.insert(cells.begin() + static_cast<ptrdiff_t>(pos), parts.begin(), parts.end());
-    return cells[middle];
+        cells.insert(cells.begin() + pos + 1, BlankRun(col + 1, run.last, run.xf));
+    return cells[size_t(pos)];
+}
+
+bool CXlSheet::SetCellFormat(uint32_t row, uint32_t col, uint16_t xf)
+{
+    if (row >= kXlRowCount || col >= kXlColumnCount)
+        return false;
+    if (const SXlCell* cell = Find(row, col); cell && cell->xf == xf)
+        return true;
+    SXlCell& cell = Touch(row, col);
+    cell.xf = xf;
+    if (cell.kind != EXlCellKind::Blank)
+        return true;
+    // An empty cell joins the runs beside it that are empty and formatted
+    // alike, so cells formatted one by one are kept as compactly as a range.
+    auto& cells = m_rows[row].cells;
+    const size_t at = static_cast<size_t>(&cell - cells.data());
+    auto joins = [&cells](size_t left) {
+        const SXlCell& a = cells[left];
+        const SXlCell& b = cells[left + 1];
+        return a.kind == EXlCellKind::Blank && b.kind == EXlCellKind::Blank && a.xf == b.xf &&
+               a.last + 1u == b.first;
+    };
+    const size_t first = at > 0 && joins(at - 1) ? at - 1 : at;
+    const size_t last = at + 1 < cells.size() && joins(at) ? at + 1 : at;
+    if (first < last) {
+        cells[first].last = cells[last].last;
+        cells.erase(cells.begin() + static_cast<ptrdiff_t>(first + 1),
+                    cells.begin() + static_cast<ptrdiff_t>(last + 1));
+    }
+    return true;
 }
 
 const SXlFormula* CXlSheet::FormulaOf(const SXlCell& cell) const
@@ -405,8 +436,7 @@ bool CXlSheet::ApplyFormat(const SXlArea& area, const XlFormatMap& map)
         const auto xf = map(FormatAt(area.firstRow, area.firstCol));
         if (!xf)
             return false;
-        Touch(area.firstRow, area.firstCol).xf = *xf;
-        return true;
+        return SetCellFormat(area.firstRow, area.firstCol, *xf);
     }
     // First learn every format the area holds and make all the new ones,
     // so that a full format table leaves the sheet untouched.

@@ -94,6 +94,8 @@ public:
     // Changes the format of every cell of area through map; a whole-column or
     // whole-row area changes the column or row format once. All or nothing.
     bool ApplyFormat(const SXlArea& area, const XlFormatMap& map);
+    // Gives one cell a format; false for a cell outside the sheet.
+    bool SetCellFormat(uint32_t row, uint32_t col, uint16_t xf);
 
     void SetColumnWidth(uint32_t firstCol, uint32_t lastCol, uint16_t width);
     void SetRowHeight(uint32_t firstRow, uint32_t lastRow, uint16_t twips);

@@ -209,6 +209,35 @@ TEST_F(XlServer, MemberAndArgumentNamesAreFoundWhateverTheirCase)
     FreeResult(r);
 }
 
+TEST_F(XlServer, EmptyCellsFormattedOneByOneAreSavedAsOneRun)
+{
+    // Each cell of C3:J3 gets its fill and its left line, cell by cell, as
+    // the saver formats the empty cells of a report; K3 gets another fill.
+    CDispatchRef sheet = session.Sheet(1);
+    for (int col = 3; col <= 11; ++col) {
+        CDispatchRef cell = session.Cell(sheet.get(), 3, col);
+        CDispatchRef interior(CXlTestDriver::Object(cell.get(), u"Interior"));
+        ASSERT_EQ(CXlTestDriver::Put(interior.get(), u"ColorIndex", I2(col == 11 ? 4 : 6)), S_OK);
+        CDispatchRef left(CXlTestDriver::Object(cell.get(), u"Borders", {I2(1)}));
+        ASSERT_EQ(CXlTestDriver::Put(left.get(), u"LineStyle", I2(1)), S_OK);
+    }
+    ScratchDir dir;
+    const SXlsWorkbook book = SaveAndRead(session, dir);
+    ASSERT_EQ(book.sheets.size(), 1u);
+    const auto& records = book.sheets[0].records;
+    EXPECT_EQ(RecordsOf(records, 0x0201).size(), 1u); // K3 alone
+    const auto runs = RecordsOf(records, 0x00BE);
+    ASSERT_EQ(runs.size(), 1u);
+    const auto& body = runs[0].body;
+    ASSERT_EQ(body.size(), 6u + 2 * 8);
+    EXPECT_EQ(Le16(&body[0]), 2);             // row 3
+    EXPECT_EQ(Le16(&body[2]), 2);             // from column C
+    EXPECT_EQ(Le16(&body[body.size() - 2]), 9); // to column J
+    for (size_t i = 0; i < 8; ++i)
+        EXPECT_EQ(Le16(&body[4 + 2 * i]), Le16(&body[4])) << i;
+    EXPECT_EQ(book.sheets[0].cells.size(), 9u);
+}
+
 TEST_F(XlServer, PutWithoutTheNamedPutArgumentIsRefused)
 {
     CDispatchRef cell = session.Cell(session.Sheet(1).get(), 1, 1);

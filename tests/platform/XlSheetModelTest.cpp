@@ -44,6 +44,48 @@ TEST(XlSheetModel, FormatsSplitAndJoinBlankRuns)
     EXPECT_EQ(Runs(sheet, 0), (std::vector<SRun>{{0, 0, 1, kBlank}, {1, 1, 1, kNumber}, {2, 4, 1, kBlank}}));
 }
 
+TEST(XlSheetModel, FormatsPutOnSingleCellsJoinTheirEmptyNeighbours)
+{
+    struct SStep {
+        uint16_t col, xf;
+    };
+    const struct {
+        const char* name;
+        std::vector<SStep> steps;
+        std::vector<SRun> runs;
+    } cases[] = {
+        {"left to right", {{0, 1}, {1, 1}, {2, 1}, {3, 1}}, {{0, 3, 1, kBlank}}},
+        {"right to left", {{3, 1}, {2, 1}, {1, 1}, {0, 1}}, {{0, 3, 1, kBlank}}},
+        {"the gap filled last joins both sides", {{0, 1}, {2, 1}, {1, 1}}, {{0, 2, 1, kBlank}}},
+        {"another format breaks the run", {{0, 1}, {1, 2}, {2, 1}, {3, 1}},
+         {{0, 0, 1, kBlank}, {1, 1, 2, kBlank}, {2, 3, 1, kBlank}}},
+        {"a gap breaks the run", {{0, 1}, {1, 1}, {3, 1}}, {{0, 1, 1, kBlank}, {3, 3, 1, kBlank}}},
+        {"a cell passing through other formats joins on its last",
+         {{0, 1}, {2, 1}, {1, 5}, {1, 6}, {1, 1}}, {{0, 2, 1, kBlank}}},
+        {"a cell taken out of a run and given its format back", {{0, 1}, {1, 1}, {2, 1}, {1, 2}, {1, 1}},
+         {{0, 2, 1, kBlank}}},
+        {"the run's own format again changes nothing", {{0, 1}, {1, 1}, {2, 1}, {1, 1}}, {{0, 2, 1, kBlank}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CXlSheet sheet(u"S");
+        for (const SStep& step : c.steps)
+            ASSERT_TRUE(sheet.ApplyFormat({2, step.col, 2, step.col}, SetTo(step.xf)));
+        EXPECT_EQ(Runs(sheet, 2), c.runs);
+    }
+
+    // Value cells keep their own records: a blank beside them joins only
+    // other blanks.
+    CXlSheet sheet(u"S");
+    ASSERT_TRUE(sheet.SetNumber(0, 1, 5));
+    for (uint16_t col : {0, 1, 2, 3})
+        ASSERT_TRUE(sheet.ApplyFormat({0, col, 0, col}, SetTo(1)));
+    EXPECT_EQ(Runs(sheet, 0), (std::vector<SRun>{{0, 0, 1, kBlank}, {1, 1, 1, kNumber}, {2, 3, 1, kBlank}}));
+    EXPECT_FALSE(sheet.SetCellFormat(0, 256, 1));
+    EXPECT_FALSE(sheet.SetCellFormat(65536, 0, 1));
+    EXPECT_EQ(sheet.Rows().size(), 1u);
+}
+
 TEST(XlSheetModel, FailedFormatChangesNothing)
 {
     CXlSheet sheet(u"S");

@@ -44,6 +44,43 @@ for s in book.sheets():
 sys.stdout.buffer.write(('\n'.join(out) + '\n').encode('utf-8'))
 )PY";
 
+// Every cell record of every sheet, blank ones included, with what it shows:
+//   cell <r> <c> <kind> <value> | fmt <number format> | font <name> <twips>
+//   <bold> <italic> <underline> <colour> | fill <pattern> <colour> |
+//   border <left> <right> <top> <bottom>
+// kind is xlrd's cell type; a border side is <style>/<colour>, the colour
+// only where there is a line; the fill colour only where there is a fill.
+const char* kXlrdFormatScript = R"PY(
+import sys, xlrd
+book = xlrd.open_workbook(sys.argv[1], formatting_info=True, ragged_rows=True)
+def num(v):
+    t = repr(float(v))
+    if t.endswith('.0'): t = t[:-2]
+    return t
+def side(style, colour):
+    return '%d/%d' % (style, colour) if style else '0'
+out = []
+for s in book.sheets():
+    out.append('sheet ' + s.name)
+    for r in range(s.nrows):
+        for c in range(s.row_len(r)):
+            cell = s.cell(r, c)
+            if cell.ctype == xlrd.XL_CELL_EMPTY: continue
+            value = num(cell.value) if cell.ctype in (xlrd.XL_CELL_NUMBER, xlrd.XL_CELL_DATE) else str(cell.value)
+            xf = book.xf_list[cell.xf_index]
+            f = book.font_list[xf.font_index]
+            b = xf.border
+            fill = xf.background
+            out.append('cell %d %d %d %s | fmt %s | font %s %d %d %d %d %d | fill %d %s | border %s %s %s %s' % (
+                r, c, cell.ctype, value, book.format_map[xf.format_key].format_str,
+                f.name, f.height, f.bold, f.italic, f.underline_type, f.colour_index,
+                fill.fill_pattern, fill.pattern_colour_index if fill.fill_pattern else '-',
+                side(b.left_line_style, b.left_colour_index), side(b.right_line_style, b.right_colour_index),
+                side(b.top_line_style, b.top_colour_index), side(b.bottom_line_style, b.bottom_colour_index)))
+    for (r1, r2, c1, c2) in s.merged_cells: out.append('merge %d %d %d %d' % (r1, r2 - 1, c1, c2 - 1))
+sys.stdout.buffer.write(('\n'.join(out) + '\n').encode('utf-8'))
+)PY";
+
 std::string Utf8(const std::u16string& text)
 {
     return ToUtf8(text);
@@ -184,11 +221,14 @@ bool XlrdAvailable()
     return !XlrdPython().empty();
 }
 
-std::optional<std::vector<std::string>> DumpWithXlrd(const std::filesystem::path& file, std::string* error)
+namespace {
+
+std::optional<std::vector<std::string>> RunXlrdScript(const char* text, const std::filesystem::path& file,
+                                                      std::string* error)
 {
     const std::filesystem::path script = file.parent_path() / "xlrd_dump.py";
     {
-        std::ofstream(script) << kXlrdScript;
+        std::ofstream(script) << text;
     }
     const std::string command = XlrdPython() + " '" + script.string() + "' '" + file.string() + "' 2>&1";
     FILE* pipe = ::popen(command.c_str(), "r");
@@ -210,4 +250,17 @@ std::optional<std::vector<std::string>> DumpWithXlrd(const std::filesystem::path
     for (std::string line; std::getline(in, line);)
         lines.push_back(line);
     return lines;
+}
+
+} // namespace
+
+std::optional<std::vector<std::string>> DumpWithXlrd(const std::filesystem::path& file, std::string* error)
+{
+    return RunXlrdScript(kXlrdScript, file, error);
+}
+
+std::optional<std::vector<std::string>> DumpCellFormatsWithXlrd(const std::filesystem::path& file,
+                                                                std::string* error)
+{
+    return RunXlrdScript(kXlrdFormatScript, file, error);
 }

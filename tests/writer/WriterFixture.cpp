@@ -65,6 +65,16 @@ std::vector<uint8_t> Blank(uint16_t row, uint16_t column, uint16_t xf)
     return BiffRecord(0x0201, CellHead(row, column, xf));
 }
 
+std::vector<uint8_t> MulBlank(uint16_t row, uint16_t firstColumn, const std::vector<uint16_t>& xfs)
+{
+    ByteBuilder body;
+    body.u16(row).u16(firstColumn);
+    for (uint16_t xf : xfs)
+        body.u16(xf);
+    body.u16(static_cast<uint16_t>(firstColumn + xfs.size() - 1));
+    return BiffRecord(0x00BE, body);
+}
+
 std::vector<uint8_t> Formula(uint16_t row, uint16_t column, uint16_t xf, double result,
                              const std::vector<uint8_t>& tokens)
 {

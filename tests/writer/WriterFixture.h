@@ -19,6 +19,8 @@ std::vector<uint8_t> Rk(uint16_t row, uint16_t column, uint16_t xf, uint32_t rk)
 std::vector<uint8_t> Label(uint16_t row, uint16_t column, uint16_t xf, uint32_t sst);
 std::vector<uint8_t> BoolErr(uint16_t row, uint16_t column, uint16_t xf, uint8_t value, bool isError);
 std::vector<uint8_t> Blank(uint16_t row, uint16_t column, uint16_t xf);
+// Blank cells from firstColumn on, one XF each.
+std::vector<uint8_t> MulBlank(uint16_t row, uint16_t firstColumn, const std::vector<uint16_t>& xfs);
 // A FORMULA with a number result and the given tokens.
 std::vector<uint8_t> Formula(uint16_t row, uint16_t column, uint16_t xf, double result,
                              const std::vector<uint8_t>& tokens);
