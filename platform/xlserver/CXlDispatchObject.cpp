@@ -132,7 +132,7 @@ IDispatch* CXlCall::Object(size_t i) const
 HRESULT CXlCall::Mismatch(size_t i) const
 {
     if (argError)
-        *argError = i == kValue ? valuePosition : argPositions[i];
+        *argError = i == kValue ? valuePosition : args[i] ? argPositions[i] : 0;
     return DISP_E_TYPEMISMATCH;
 }
 

@@ -57,7 +57,8 @@ public:
     bool isPut = false;
     const VARIANT* value = nullptr; // the new value of a property put
     std::array<const VARIANT*, kMaxParams> args{};
-    std::array<UINT, kMaxParams> argPositions{};
+    // Where each argument present stood in the caller's array.
+    std::array<UINT, kMaxParams> argPositions;
     UINT valuePosition = 0;
     EXCEPINFO* exception = nullptr;
     UINT* argError = nullptr;

@@ -132,12 +132,14 @@ HRESULT CXlRangePart::ApplyToArea(const SXlArea& area, const CXlCall& call,
     CXlStyleTable& styles = m_book->Styles();
     // A change that cannot apply to the first format is refused before any
     // cell is touched.
-    SXlCellFormat probe = styles.Format(m_sheet->FormatAt(area.firstRow, area.firstCol));
+    const uint16_t first = m_sheet->FormatAt(area.firstRow, area.firstCol);
+    SXlCellFormat probe = styles.Format(first);
     if (!change(probe))
         return call.Refuse(u"That value is not valid here.");
     if (area.CellCount() == 1) {
-        // The probe is the cell's new format.
-        const auto xf = styles.InternFormat(probe);
+        // The probe is the cell's new format; one that stays as it was
+        // needs no look-up.
+        const auto xf = probe == styles.Format(first) ? std::optional<uint16_t>(first) : styles.InternFormat(probe);
         return xf && m_sheet->SetCellFormat(area.firstRow, area.firstCol, *xf)
                    ? S_OK
                    : call.Refuse(u"Too many different cell formats.");

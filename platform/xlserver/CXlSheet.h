@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <optional>
 #include <set>
@@ -135,7 +136,8 @@ private:
     std::set<uint32_t> m_liveRows;
     std::array<SXlColumn, kXlColumnCount> m_columns{};
     std::vector<SXlArea> m_merges;
-    std::vector<SXlFormula> m_formulas;
+    // A deque: the store grows without moving the formulas it holds.
+    std::deque<SXlFormula> m_formulas;
     std::vector<uint32_t> m_freeFormulas;
     SXlArea m_selection;
     uint32_t m_activeRow = 0;
