@@ -76,12 +76,16 @@ HRESULT CXlWorkbook::SaveAs(const CXlCall& call)
         if (*flag)
             return call.Refuse(u"Read-only recommendation and backups are not available.");
     }
-    std::vector<uint8_t> stream;
-    if (!CXlWorkbookWriter(*m_book).Write(stream))
-        return call.Refuse(u"The workbook could not be written.");
-    if (!CXlCompoundFileWriter::Save(PathFromText(*fileName), u"Workbook", stream))
-        return call.Refuse(u"The file could not be saved there.");
-    return S_OK;
+    CXlWorkbookWriter writer(*m_book);
+    bool recordsWritten = true;
+    const bool saved = CXlCompoundFileWriter::Save(PathFromText(*fileName), u"Workbook",
+                                                   [&](const XlStreamSink& sink, size_t& streamSize) {
+                                                       recordsWritten = writer.Write(sink, streamSize);
+                                                       return recordsWritten;
+                                                   });
+    if (saved)
+        return S_OK;
+    return call.Refuse(recordsWritten ? u"The file could not be saved there." : u"The workbook could not be written.");
 }
 
 HRESULT CXlWorkbook::Call(DISPID id, CXlCall& call, VARIANT* result)

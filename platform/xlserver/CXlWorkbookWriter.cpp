@@ -49,6 +49,8 @@ constexpr uint16_t kStyleXfCount = 15;
 constexpr uint16_t kFormulaAlwaysCalc = 0x0003;
 constexpr size_t kMergesPerRecord = 1026;
 constexpr uint32_t kRowsPerBlock = 32;
+// How much of the stream is held before it goes to the file.
+constexpr size_t kFlushBytes = size_t(1) << 20;
 
 void Bof(CXlRecordWriter& w, uint16_t substream)
 {
@@ -427,8 +429,10 @@ void CXlWorkbookWriter::WriteSheet(CXlRecordWriter& w, const CXlSheet& sheet, bo
     w.U16(0);
     w.End();
     const auto rowCount = static_cast<uint32_t>(sheet.Rows().size());
-    for (uint32_t block = 0; block < rowCount; block += kRowsPerBlock)
+    for (uint32_t block = 0; block < rowCount && !m_sinkFailed; block += kRowsPerBlock) {
         WriteRowBlock(w, sheet, block, std::min(rowCount, block + kRowsPerBlock));
+        FlushWhenFull(w);
+    }
     w.Begin(kWindow2, 18);
     w.U16(active ? 0x06B6 : 0x00B6);
     w.U16(0);
@@ -466,43 +470,56 @@ void CXlWorkbookWriter::WriteSheet(CXlRecordWriter& w, const CXlSheet& sheet, bo
     Eof(w);
 }
 
-bool CXlWorkbookWriter::Write(std::vector<uint8_t>& stream)
+void CXlWorkbookWriter::IndexStrings()
 {
     // Only strings that some cell still shows go into the SST.
     const CXlStringPool& pool = m_book.Strings();
     m_sstIndex.assign(pool.Count(), UINT32_MAX);
     m_sstUsed.clear();
     m_sstTotal = 0;
-    // An upper bound of the stream's size, so the buffer is allocated once.
-    size_t estimate = 65536 + 4096 * m_book.Styles().FormatCount();
     for (size_t s = 0; s < m_book.SheetCount(); ++s) {
-        const CXlSheet& sheet = *m_book.Sheet(s);
-        estimate += 8192 + sheet.Merges().size() * 8 + sheet.Rows().size() * 20;
-        for (const SXlRow& row : sheet.Rows()) {
+        for (const SXlRow& row : m_book.Sheet(s)->Rows()) {
             for (const SXlCell& cell : row.cells) {
-                estimate += 18 + 2 * size_t(cell.last - cell.first);
-                if (const SXlFormula* formula = sheet.FormulaOf(cell))
-                    estimate += 2 * (20 + formula->tokens.size() + formula->extra.size());
                 if (cell.kind != EXlCellKind::Text || cell.index >= pool.Count())
                     continue;
                 ++m_sstTotal;
                 if (m_sstIndex[cell.index] == UINT32_MAX) {
                     m_sstIndex[cell.index] = static_cast<uint32_t>(m_sstUsed.size());
                     m_sstUsed.push_back(cell.index);
-                    estimate += 8 + 2 * pool.At(cell.index).size();
                 }
             }
         }
     }
-    stream.reserve(stream.size() + estimate);
-    CXlRecordWriter w(stream);
+}
+
+void CXlWorkbookWriter::FlushWhenFull(CXlRecordWriter& w)
+{
+    if (w.Held() >= kFlushBytes && !w.Flush(*m_sink))
+        m_sinkFailed = true;
+}
+
+bool CXlWorkbookWriter::Write(const XlStreamSink& sink, size_t& streamSize)
+{
+    IndexStrings();
+    m_sink = &sink;
+    m_sinkFailed = false;
+    // The globals are held until the sheets are written: their BOUNDSHEET
+    // records take the sheets' offsets.
+    std::vector<uint8_t> globals;
+    CXlRecordWriter g(globals);
     std::vector<size_t> offsetFields;
-    WriteGlobals(w, offsetFields);
-    for (size_t s = 0; s < m_book.SheetCount(); ++s) {
-        w.PatchU32(offsetFields[s], static_cast<uint32_t>(w.Position()));
+    WriteGlobals(g, offsetFields);
+    std::vector<uint8_t> sheets;
+    sheets.reserve(2 * kFlushBytes);
+    CXlRecordWriter w(sheets, g.Position());
+    for (size_t s = 0; s < m_book.SheetCount() && !m_sinkFailed; ++s) {
+        g.PatchU32(offsetFields[s], static_cast<uint32_t>(w.Position()));
         WriteSheet(w, *m_book.Sheet(s), m_book.Sheet(s) == m_book.ActiveSheet());
     }
+    const bool written = !m_sinkFailed && w.Flush(sink) && g.Flush(sink);
+    streamSize = w.Position();
+    m_sink = nullptr;
     m_sstIndex = {};
     m_sstUsed = {};
-    return w.Ok();
+    return written && g.Ok() && w.Ok();
 }

@@ -238,6 +238,25 @@ TEST_F(XlServer, EmptyCellsFormattedOneByOneAreSavedAsOneRun)
     EXPECT_EQ(book.sheets[0].cells.size(), 9u);
 }
 
+TEST_F(XlServer, WorkbookLargerThanWhatTheWriterHoldsReadsBackWhole)
+{
+    // 60,000 number records and their rows (1.5 MB) on the first sheet go to the file a
+    // piece at a time; the second sheet must still be found where the
+    // globals say it starts.
+    CDispatchRef first = session.Sheet(1);
+    CDispatchRef block = session.Range(first.get(), u"A1:C20000");
+    ASSERT_EQ(CXlTestDriver::Put(block.get(), u"Value", R8(2.5)), S_OK);
+    CDispatchRef second = session.AddSheetAtEnd();
+    ASSERT_EQ(session.SetCell(second.get(), 3, 2, R8(7)), S_OK);
+    ScratchDir dir;
+    const SXlsWorkbook book = SaveAndRead(session, dir);
+    ASSERT_EQ(book.sheets.size(), 2u);
+    EXPECT_EQ(book.sheets[0].cells.size(), 60000u);
+    EXPECT_EQ(book.sheets[0].cells.at({19999, 2}).number, 2.5);
+    ASSERT_EQ(book.sheets[1].cells.size(), 1u);
+    EXPECT_EQ(book.sheets[1].cells.at({2, 1}).number, 7);
+}
+
 TEST_F(XlServer, PutWithoutTheNamedPutArgumentIsRefused)
 {
     CDispatchRef cell = session.Cell(session.Sheet(1).get(), 1, 1);
