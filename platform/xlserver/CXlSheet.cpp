@@ -82,15 +82,18 @@ SXlCell& CXlSheet::Touch(uint32_t row, uint32_t col)
 {
     const uint16_t base = BaseFormat(row, col);
     auto& cells = RowAt(row).cells;
-    if (cells.empty() || cells.back().last < col) {
-        cells.push_back(BlankRun(col, col, base));
-        return cells.back();
-    }
     auto it = LowerRun(cells, col);
+    if (it != cells.end() && it->first == it->last && it->first == col)
+        return *it;
+    // Rows grow by half again and at least four cells at a time: most rows
+    // are short, and doubling would leave a quarter of their room unused.
+    if (cells.size() + 2 > cells.capacity()) {
+        const auto at = it - cells.begin();
+        cells.reserve(cells.size() + std::max<size_t>(4, cells.size() / 2));
+        it = cells.begin() + at;
+    }
     if (it == cells.end() || it->first > col)
         return *cells.insert(it, BlankRun(col, col, base));
-    if (it->first == it->last)
-        return *it;
     // Split a blank run so that col stands alone: the part before col keeps
     // the run's place, col and the part after it follow.
     const SXlCell run = *it;
