@@ -1,6 +1,7 @@
 #include "CXlSheet.h"
 
 #include <algorithm>
+#include <bit>
 
 namespace {
 
@@ -46,12 +47,11 @@ SXlRow& CXlSheet::RowAt(uint32_t row)
 {
     if (row >= m_rows.size())
         m_rows.resize(row + 1);
-    SXlRow& entry = m_rows[row];
-    if (!entry.inUse) {
-        entry.inUse = true;
-        m_liveRows.insert(row);
-    }
-    return entry;
+    const size_t word = row / 64;
+    if (word >= m_liveRows.size())
+        m_liveRows.resize(word + 1);
+    m_liveRows[word] |= uint64_t{1} << (row % 64);
+    return m_rows[row];
 }
 
 const SXlCell* CXlSheet::Find(uint32_t row, uint32_t col) const
@@ -365,6 +365,15 @@ void CXlSheet::MapRowSpan(uint32_t row, uint32_t c1, uint32_t c2, const GapBase&
     }
 }
 
+template <typename Visit>
+void CXlSheet::ForEachLiveRow(Visit visit)
+{
+    for (size_t word = 0; word < m_liveRows.size(); ++word) {
+        for (uint64_t bits = m_liveRows[word]; bits != 0; bits &= bits - 1)
+            visit(static_cast<uint32_t>(word * 64 + static_cast<size_t>(std::countr_zero(bits))));
+    }
+}
+
 void CXlSheet::VisitArea(const SXlArea& area, XfMapping& mapping, bool apply)
 {
     auto map = [&](uint16_t xf) -> uint16_t {
@@ -384,7 +393,7 @@ void CXlSheet::VisitArea(const SXlArea& area, XfMapping& mapping, bool apply)
                 column.flags |= SXlColumn::kFormatted;
             }
         }
-        for (const uint32_t r : m_liveRows) {
+        ForEachLiveRow([&](uint32_t r) {
             SXlRow& row = m_rows[r];
             const bool formatted = row.flags & SXlRow::kFormatted;
             if (formatted && area.WholeRows()) {
@@ -392,10 +401,10 @@ void CXlSheet::VisitArea(const SXlArea& area, XfMapping& mapping, bool apply)
                 if (apply)
                     row.xf = xf;
                 MapRowSpan(r, area.firstCol, area.lastCol, none, mapping, apply);
-                continue;
+                return;
             }
             if (row.cells.empty() && !formatted)
-                continue;
+                return;
             // Where a formatted row crosses the column, the row's format
             // shows; the crossing cells get cells of their own.
             const uint16_t rowXf = row.xf;
@@ -403,7 +412,7 @@ void CXlSheet::VisitArea(const SXlArea& area, XfMapping& mapping, bool apply)
                 return formatted ? std::optional<uint16_t>(rowXf) : std::nullopt;
             };
             MapRowSpan(r, area.firstCol, area.lastCol, crossing, mapping, apply);
-        }
+        });
         return;
     }
     if (area.WholeRows()) {

@@ -7,7 +7,6 @@
 #include <deque>
 #include <functional>
 #include <optional>
-#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -47,7 +46,6 @@ struct SXlRow {
     uint16_t heightTwips = 255;
     uint16_t xf = 0;
     uint8_t flags = 0;
-    bool inUse = false; // handed out by CXlSheet::RowAt, so listed among the rows in use
 };
 
 struct SXlColumn {
@@ -128,12 +126,15 @@ private:
     void MapRowSpan(uint32_t row, uint32_t c1, uint32_t c2, const GapBase& gapBase, XfMapping& mapping,
                     bool apply);
     void VisitArea(const SXlArea& area, XfMapping& mapping, bool apply);
+    // visit(row) for each row in use, in order.
+    template <typename Visit>
+    void ForEachLiveRow(Visit visit);
 
     std::u16string m_name;
     std::vector<SXlRow> m_rows;
-    // The rows RowAt has handed out, in order: a whole-column format visits
+    // A bit for each row RowAt has handed out: a whole-column format visits
     // only these, not every row up to the last one used.
-    std::set<uint32_t> m_liveRows;
+    std::vector<uint64_t> m_liveRows;
     std::array<SXlColumn, kXlColumnCount> m_columns{};
     std::vector<SXlArea> m_merges;
     // A deque: the store grows without moving the formulas it holds.
