@@ -15,13 +15,18 @@ namespace {
 
 uint16_t Le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
 
-const char* kXlrdScript = R"PY(
+// The start of every script: the workbook opened, numbers as Python shows
+// them.
+const char* kXlrdPrelude = R"PY(
 import sys, xlrd
 book = xlrd.open_workbook(sys.argv[1], formatting_info=True, ragged_rows=True)
 def num(v):
     t = repr(float(v))
     if t.endswith('.0'): t = t[:-2]
     return t
+)PY";
+
+const char* kXlrdScript = R"PY(
 out = []
 for s in book.sheets():
     lines = []
@@ -51,12 +56,6 @@ sys.stdout.buffer.write(('\n'.join(out) + '\n').encode('utf-8'))
 // kind is xlrd's cell type; a border side is <style>/<colour>, the colour
 // only where there is a line; the fill colour only where there is a fill.
 const char* kXlrdFormatScript = R"PY(
-import sys, xlrd
-book = xlrd.open_workbook(sys.argv[1], formatting_info=True, ragged_rows=True)
-def num(v):
-    t = repr(float(v))
-    if t.endswith('.0'): t = t[:-2]
-    return t
 def side(style, colour):
     return '%d/%d' % (style, colour) if style else '0'
 out = []
@@ -228,7 +227,7 @@ std::optional<std::vector<std::string>> RunXlrdScript(const char* text, const st
 {
     const std::filesystem::path script = file.parent_path() / "xlrd_dump.py";
     {
-        std::ofstream(script) << text;
+        std::ofstream(script) << kXlrdPrelude << text;
     }
     const std::string command = XlrdPython() + " '" + script.string() + "' '" + file.string() + "' 2>&1";
     FILE* pipe = ::popen(command.c_str(), "r");

@@ -28,34 +28,18 @@ constexpr uint16_t kB = 17; // Courier New 12 bold, "#,##0.00", no fill, medium 
 constexpr uint16_t kC = 18; // Times New Roman 14 italic underlined, "0.000", red fill, dashed lines
 constexpr uint16_t kD = 19; // Georgia 11, General, green fill, dotted lines
 constexpr uint8_t kAllUsed = 0x04 | 0x08 | 0x20 | 0x40;
-
-// A FONT whose option bits and weight agree, so every reader sees the same.
-std::vector<uint8_t> FontRecord(uint16_t twips, bool bold, bool italic, bool underline, uint16_t color,
-                                const std::string& name)
-{
-    const uint16_t options = (bold ? 0x01 : 0) | (italic ? 0x02 : 0) | (underline ? 0x04 : 0);
-    return BiffRecord(0x0031, ByteBuilder{}
-                                  .u16(twips)
-                                  .u16(options)
-                                  .u16(color)
-                                  .u16(bold ? 700 : 400)
-                                  .u16(0)
-                                  .u8(underline ? 1 : 0)
-                                  .u8(0)
-                                  .u8(0)
-                                  .u8(0)
-                                  .u8(static_cast<uint8_t>(name.size()))
-                                  .u8(0)
-                                  .ascii(name));
-}
+constexpr uint16_t kBoldBit = 0x01;
+constexpr uint16_t kUnderlineBit = 0x04;
 
 std::vector<uint8_t> Globals()
 {
     std::vector<uint8_t> globals = Concat({
-        FontRecord(200, false, false, false, 0x7FFF, "Arial"),
-        FontRecord(220, false, false, false, 8, "Georgia"),
-        FontRecord(240, true, false, false, 10, "Courier New"),
-        FontRecord(280, false, true, true, 12, "Times New Roman"),
+        // Bold and underline in the option bits too, so every reader sees
+        // the same.
+        Font(200, false, 0x7FFF, 400, 0, "Arial"),
+        Font(220, false, 8, 400, 0, "Georgia"),
+        Font(240, false, 10, 700, 0, "Courier New", kBoldBit),
+        Font(280, true, 12, 400, 1, "Times New Roman", kUnderlineBit),
         Format(164, "0.000"),
         Format(165, "#,##0.00"),
     });

@@ -165,11 +165,11 @@ std::vector<uint8_t> Ref3dTokens(uint16_t sheetRef, uint16_t row, uint16_t colum
 }
 
 std::vector<uint8_t> Font(uint16_t heightTwips, bool italic, uint16_t color, uint16_t weight, uint8_t underline,
-                          const std::string& name)
+                          const std::string& name, uint16_t moreOptions)
 {
     return BiffRecord(0x0031, ByteBuilder{}
                                   .u16(heightTwips)
-                                  .u16(italic ? 0x0002 : 0x0000)
+                                  .u16(static_cast<uint16_t>((italic ? 0x0002 : 0x0000) | moreOptions))
                                   .u16(color)
                                   .u16(weight)
                                   .u16(0) // escapement

@@ -45,8 +45,10 @@ std::vector<uint8_t> RefNTimesTwo(int16_t rowOffset, int8_t columnOffset); // sh
 std::vector<uint8_t> Ref3dTokens(uint16_t sheetRef, uint16_t row, uint16_t column); // =Sheet!cell
 
 // Globals records.
+// moreOptions: option bits beside italic (0x01 bold, 0x04 underline, as the
+// saver reads them).
 std::vector<uint8_t> Font(uint16_t heightTwips, bool italic, uint16_t color, uint16_t weight, uint8_t underline,
-                          const std::string& name);
+                          const std::string& name, uint16_t moreOptions = 0);
 std::vector<uint8_t> Format(uint16_t index, const std::string& code);
 // A cell XF. used: bits of the used-attribute byte (0x04 number format,
 // 0x08 font, 0x20 border, 0x40 pattern).
