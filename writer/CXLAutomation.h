@@ -29,23 +29,6 @@ public:
     // Flag bit of an argument whose value the list does not own.
     static constexpr WORD kArgumentNotOwned = 0x0001;
 
-    // The kinds of object whose members the client calls. A server gives a
-    // member the same DISPID on every object of one kind, so the client
-    // looks each name up once per kind.
-    enum class EXlObject : uint8_t {
-        Unknown, // looked up on every call
-        Application,
-        Workbooks,
-        Workbook,
-        Sheets,
-        Worksheet,
-        Range,
-        Interior,
-        Font,
-        Border,
-    };
-    static constexpr size_t kObjectKinds = size_t(EXlObject::Border) + 1;
-
     // Generic calls.
     bool InvokeMember(IDispatch* object, const char16_t* name, VARIANT* result, WORD kind, bool clearAfter);
     void ResetArguments();
@@ -107,6 +90,23 @@ public:
     IDispatch* GetWorkbook() const { return m_pWorkbook; }
 
 private:
+    // The kinds of object whose members the client calls. A server gives a
+    // member the same DISPID on every object of one kind, so the client
+    // looks each name up once per kind.
+    enum class EXlObject : uint8_t {
+        Unknown, // looked up on every call
+        Application,
+        Workbooks,
+        Workbook,
+        Sheets,
+        Worksheet,
+        Range,
+        Interior,
+        Font,
+        Border,
+    };
+    static constexpr size_t kObjectKinds = size_t(EXlObject::Border) + 1;
+
     bool StartOle();
     bool StartExcel();
     void SetVisible(bool visible);
