@@ -194,6 +194,24 @@ TEST_F(ParseJob, SoundCompoundFileIsParsedFromItsStreamCopy)
     EXPECT_EQ(PrivateTempFiles(), before);
 }
 
+TEST_F(ParseJob, FragmentedStreamIsFoundWhateverTheCaseOfItsName)
+{
+    // Out of order in the file, the stream's bytes would lose most cells to
+    // the fallback on the file's own bytes.
+    const auto stream = TwoSheetStream(200);
+    for (const char16_t* name : {u"Workbook", u"WORKBOOK", u"workbook"}) {
+        SCOPED_TRACE(ToUtf8(name));
+        const auto source = m_dir.Write("book.xls", CfbBuilder{}.Fragmented().Stream(name, stream).Build().bytes);
+        CExcelData data;
+        ASSERT_TRUE(Parse(data, source));
+        EXPECT_TRUE(IsStreamCopyName(data.GetWorkingFileName()));
+        const auto sheets = Recovered(data);
+        ASSERT_EQ(sheets.size(), 2u);
+        ExpectSheet(sheets[0], Expected(u"First", 200, 100));
+        ExpectSheet(sheets[1], Expected(u"Second", 200, 200));
+    }
+}
+
 TEST_F(ParseJob, SheetsWhosePositionsMissTheirBofAreFoundByTheScan)
 {
     // Bytes inserted before the first worksheet shift every sheet away from
