@@ -128,7 +128,7 @@ bool IsStreamCopyName(const std::u16string& path)
 {
     const std::string folder = (PrivateTempFolder() / "").string();
     const std::string text = ToUtf8(path);
-    static const std::regex name("[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}\\.tmp");
+    static const std::regex name("[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{16}\\.tmp");
     return text.rfind(folder, 0) == 0 && std::regex_match(text.substr(folder.size()), name);
 }
 
@@ -140,7 +140,7 @@ TEST(TempNames, GuidNamesInThePrivateFolder)
     const std::u16string second = MakeTempWorkbookName();
     EXPECT_NE(first, second);
     const std::string folder = (PrivateTempFolder() / "").string();
-    static const std::regex name("[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\.xls");
+    static const std::regex name("[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{16}\\.xls");
     for (const std::u16string& path : {first, second}) {
         const std::string text = ToUtf8(path);
         ASSERT_EQ(text.rfind(folder, 0), 0u) << text;
@@ -156,7 +156,7 @@ TEST(TempNames, StreamCopyNameLowerCasesTheFileNameOnly)
         const char16_t* copy;
     };
     const Case cases[] = {
-        {u"/tmp/Priv.XLS/0A1B2C3D-4E5F-6A7B-8C9D-0E1F2A3B4C5D.xls", u"/tmp/Priv.XLS/0a1b2c3d-4e5f-6a7b-8c9d-0e1f2a3b4c5d.tmp"},
+        {u"/tmp/Priv.XLS/0A1B2C3D-4E5F-6A7B-8C9D0E1F2A3B4C5D.xls", u"/tmp/Priv.XLS/0a1b2c3d-4e5f-6a7b-8c9d0e1f2a3b4c5d.tmp"},
         {u"/T/ABC.xls", u"/T/abc.tmp"},
         {u"NAME.XLS", u"name.tmp"},
     };
