@@ -35,12 +35,15 @@ public:
 
     // The name of the sheet at a BOUNDSHEET position, counting every
     // BOUNDSHEET (charts and modules too) when the walk recorded them, else
-    // the worksheets; empty text when there is no such sheet.
+    // the worksheets; "unnamed" for a sheet without a name, as the sheet
+    // list names it; empty text when there is no such sheet.
     std::u16string GetBoundSheetName(uint32_t position) const
     {
-        if (!m_BoundSheetNames.empty())
-            return position < m_BoundSheetNames.size() ? m_BoundSheetNames[position] : std::u16string();
-        return position <= UINT16_MAX ? m_SheetList.GetName(static_cast<uint16_t>(position)) : std::u16string();
+        if (m_BoundSheetNames.empty())
+            return position <= UINT16_MAX ? m_SheetList.GetName(static_cast<uint16_t>(position)) : std::u16string();
+        if (position >= m_BoundSheetNames.size())
+            return {};
+        return m_BoundSheetNames[position].empty() ? CExcelWorkSheet::kUnnamed : m_BoundSheetNames[position];
     }
 
     // Appenders that keep the by-index lookups in step with the lists. A

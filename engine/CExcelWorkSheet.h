@@ -27,7 +27,7 @@ public:
     virtual ~CExcelWorkSheet() = default;
 
     // The name, or "unnamed" when it is empty.
-    std::u16string GetName() const { return m_strName.empty() ? u"unnamed" : m_strName; }
+    std::u16string GetName() const { return m_strName.empty() ? kUnnamed : m_strName; }
     void SetName(const std::u16string& name) { m_strName = name; }
 
     CExcelRecordNUMBERList m_NumberList;
@@ -47,6 +47,8 @@ public:
     uint64_t m_nStart = 0;
     uint16_t m_nVisibility = 0; // 0 visible, 1 hidden, 2 very hidden
     CExcelWorkSheet* m_pNext = nullptr;
+
+    static constexpr const char16_t* kUnnamed = u"unnamed";
 
 private:
     std::u16string m_strName;
