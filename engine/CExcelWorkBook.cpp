@@ -16,6 +16,12 @@ constexpr uint32_t kMissingFont = 4;
 
 } // namespace
 
+uint32_t CExcelWorkBook::AddCellString(std::u16string text)
+{
+    m_CellStrings.push_back(std::move(text));
+    return kCellStringBase + static_cast<uint32_t>(m_CellStrings.size() - 1);
+}
+
 void CExcelWorkBook::AddFont(CExcelRecordWBFONT* font)
 {
     m_FontList.Add(font);

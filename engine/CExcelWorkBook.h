@@ -27,11 +27,24 @@ public:
     CExcelWorkBook& operator=(const CExcelWorkBook&) = delete;
     virtual ~CExcelWorkBook() = default;
 
-    // The shared string at index, with found set.
+    // The shared string at index, with found set. Indexes from
+    // kCellStringBase on name the texts AddCellString kept.
     std::u16string GetSSTString(uint32_t index, bool& found) const
     {
-        return m_SSTList.GetString(index, found);
+        if (index < kCellStringBase)
+            return m_SSTList.GetString(index, found);
+        found = index - kCellStringBase < m_CellStrings.size();
+        return found ? m_CellStrings[index - kCellStringBase] : std::u16string();
     }
+    // Keeps the text of a cell that holds its string in its own record
+    // (LABEL, RSTRING), so the cell can stand as a LABELSST cell; answers
+    // the index under which GetSSTString finds it.
+    uint32_t AddCellString(std::u16string text);
+
+    // Where the indexes of AddCellString's texts begin: beyond any index a
+    // shared-string table can reach (every entry takes bytes of the file),
+    // so a cell whose shared string was lost never shows a cell's text.
+    static constexpr uint32_t kCellStringBase = 0x80000000u;
 
     // The name of the sheet at a BOUNDSHEET position, counting every
     // BOUNDSHEET (charts and modules too) when the walk recorded them, else
@@ -92,6 +105,9 @@ public:
     uint64_t m_nStart = 0;
 
 private:
+    // Texts of cells that held their string in their own record, by index
+    // from kCellStringBase.
+    std::vector<std::u16string> m_CellStrings;
     // Views of the lists above, for constant-time lookups; the lists own the
     // records.
     std::vector<const CExcelRecordWBFONT*> m_FontIndex;

@@ -3,6 +3,7 @@
 #include "CDataReader.h"
 #include "CExcelBOFRecord.h"
 #include "CExcelData.h"
+#include "CExcelUTF16LE.h"
 #include "CExcelWorkBook.h"
 #include "ParseState.h"
 #include "Sinks.h"
@@ -26,6 +27,10 @@ constexpr uint16_t kGlobalsSubstream = 0x0005;
 constexpr uint16_t kMaxRecordLength = 8224;
 constexpr uint32_t kHeaderSize = 4;
 constexpr uint16_t kAnyLength = 0xFFFF;
+// Row, column and XF: the start of every cell record.
+constexpr uint32_t kCellHeaderSize = 6;
+// A text held in the cell record: its 2-byte count and its option byte at least.
+constexpr uint16_t kMinTextCellLength = kCellHeaderSize + 3;
 
 uint16_t Word(const uint8_t* p)
 {
@@ -61,6 +66,8 @@ const P::Handler P::kHandlers[] = {
     {0x0800, 10, kAnyLength, &P::OnQuickTip, true},
     {0x00E5, 2, kAnyLength, &P::OnMergedCells, true},
     {0x00FD, 10, 10, &P::OnLabelSST, true},
+    {0x0204, kMinTextCellLength, kAnyLength, &P::OnLabel, true},   // LABEL
+    {0x00D6, kMinTextCellLength, kAnyLength, &P::OnLabel, true},   // RSTRING
 };
 
 const P::Handler* P::FindHandler(uint16_t type, uint16_t length)
@@ -82,6 +89,7 @@ bool CExcelWorkSheetParser::ParseAllSheets()
     for (CExcelWorkBook* book = m_pData->m_pWorkBookList->m_pHead; book; book = book->m_pNext) {
         if (!book->m_SheetList.m_pHead)
             continue;
+        m_pWorkBook = book;
         if (!m_file.IsOpen() && !m_file.Open(PathFromText(m_strPath)))
             return false;
         const uint64_t length = m_file.Size();
@@ -322,4 +330,22 @@ void CExcelWorkSheetParser::OnLabelSST(CExcelWorkSheet* sheet, uint16_t length)
 {
     if (const uint8_t* body = Body(length))
         sheet->m_LabelSSTList.Add(new CExcelRecordLABELSST(body));
+}
+
+void CExcelWorkSheetParser::OnLabel(CExcelWorkSheet* sheet, uint16_t length)
+{
+    // Row, column and XF, then the text as a BIFF8 string with a 2-byte
+    // count (RSTRING's formatting runs after it are not kept). The cell
+    // becomes a LABELSST cell whose text the workbook keeps.
+    const uint8_t* body = Body(length);
+    if (!body || !m_pWorkBook)
+        return;
+    const std::u16string text = CExcelUTF16LE(body + kCellHeaderSize, length - kCellHeaderSize, 2).GetText();
+    const uint32_t index = m_pWorkBook->AddCellString(text);
+    uint8_t cell[CExcelRecordLABELSST::kBodyLength];
+    std::memcpy(cell, body, kCellHeaderSize);
+    for (uint32_t i = 0; i < 4; ++i)
+        cell[kCellHeaderSize + i] = static_cast<uint8_t>(index >> (8 * i));
+    sheet->m_LabelSSTList.Add(new CExcelRecordLABELSST(cell));
+    g_nTextCells.fetch_add(1, std::memory_order_relaxed);
 }

@@ -7,6 +7,7 @@
 #include <string>
 
 class CExcelData;
+class CExcelWorkBook;
 class CExcelWorkSheet;
 
 // Reads every worksheet substream of the working file record by record and
@@ -62,6 +63,7 @@ private:
     void OnQuickTip(CExcelWorkSheet* sheet, uint16_t length);
     void OnMergedCells(CExcelWorkSheet* sheet, uint16_t length);
     void OnLabelSST(CExcelWorkSheet* sheet, uint16_t length);
+    void OnLabel(CExcelWorkSheet* sheet, uint16_t length);
 
     const uint8_t* Body(uint16_t length) { return ReadBytes(length, m_nPosition + 4); }
 
@@ -73,6 +75,8 @@ private:
     uint32_t m_nWindowLength = 0;
     std::unique_ptr<uint8_t[]> m_pWindow;
     CExcelData* m_pData = nullptr;
+    // The workbook whose sheets are being parsed.
+    CExcelWorkBook* m_pWorkBook = nullptr;
     std::u16string m_strPath;
     CReadFile m_file;
 };
