@@ -105,10 +105,11 @@ CExcelRawRecordData::~CExcelRawRecordData()
 
 bool CExcelRawRecordData::Append(const CExcelRawRecordData& other)
 {
-    if (!m_bWritten || !other.m_bWritten)
+    if (!m_bWritten)
         return false;
-    if (!CFileIO().AppendFile(other.m_strFileName, m_strFileName)) {
-        // Part of the data may have gone in: the record is no longer whole.
+    if (!other.m_bWritten || !CFileIO().AppendFile(other.m_strFileName, m_strFileName)) {
+        // The data is missing, or part of it may have gone in: the record is
+        // no longer whole.
         m_bWritten = false;
         return false;
     }
@@ -210,8 +211,12 @@ void CExcelRawRecordData::BuildName(CExcelWorkBook& workbook)
 
 void CExcelRawRecordData::BuildSST(CExcelSSTDataList& sstList, const CExcelContinueRecordOffsetList& continueOffsets)
 {
-    if (!m_bWritten || !CUnicode().BuildSstSegments(m_strFileName, continueOffsets))
+    if (!m_bWritten)
         return;
+    if (!CUnicode().BuildSstSegments(m_strFileName, continueOffsets)) {
+        m_bWritten = false; // the rebuilt record could not be kept
+        return;
+    }
     if (!LoadBytes())
         return;
     m_nSize = static_cast<uint32_t>(std::min<size_t>(m_Bytes.size(), UINT32_MAX));

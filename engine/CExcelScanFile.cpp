@@ -195,8 +195,11 @@ bool CExcelScanFile::ScanWorkBooks(CExcelData* data)
         return false;
     for (CExcelWorkBook* workbook = data->m_pWorkBookList->m_pHead; workbook; workbook = workbook->m_pNext) {
         CExcelScanWorkBook walker;
-        if (!walker.Scan(workbook->m_nStart, workbook->m_nEnd, data, workbook))
+        if (!walker.Scan(workbook->m_nStart, workbook->m_nEnd, data, workbook)) {
+            if (walker.LostRecord())
+                ShowMessage(u"error code 0x03 : Fail to write temporary file");
             return false;
+        }
     }
     const CExcelBOFRecordList& bofList = *data->m_pBOFList;
     const bool rawSource = data->GetWorkingFileName() == data->GetFileName();

@@ -104,13 +104,18 @@ bool CExcelScanWorkBook::ScanRecords()
         if (!ReadRecord(file, position) || m_nCurrentType == kEofType)
             break;
         const CRecordKind* kind = FindKind(m_nCurrentType);
-        if (kind && m_pCurrent)
+        if (kind && m_pCurrent) {
             kind->build(*m_pCurrent, *m_pWorkBook, *m_pContinueOffsets);
+            if (!m_pCurrent->IsWritten()) {
+                m_bLostRecord = true;
+                break;
+            }
+        }
     }
     DropCurrent();
     g_nParseProgress.store(static_cast<int64_t>(m_nEnd), std::memory_order_relaxed);
     SendProgressPos(progress, static_cast<int64_t>(m_nEnd));
-    return !stopped;
+    return !stopped && !m_bLostRecord;
 }
 
 bool CExcelScanWorkBook::ReadRecord(CBlockReader& file, uint64_t& position)

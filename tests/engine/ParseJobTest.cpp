@@ -1,5 +1,7 @@
 #include "CExcelData.h"
+#include "CExcelRawRecordData.h"
 #include "CExcelWorkBook.h"
+#include "CFileNameManager.h"
 #include "CFileParsingManager.h"
 #include "CFilePaser.h"
 #include "TempWorkbookName.h"
@@ -17,6 +19,7 @@
 #include <algorithm>
 
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <regex>
@@ -341,6 +344,63 @@ TEST_F(ParseJob, DoneEventIsSetExactlyOncePerParse)
         EXPECT_EQ(g_bParseSucceeded.load(), 1);
         EXPECT_EQ(g_bParseRunning.load(), 0);
     }
+}
+
+TEST_F(ParseJob, AGlobalsRecordThatCannotBeKeptIsReportedAndFailsTheParse)
+{
+    // The walk keeps its records in files named by a sequence number; the
+    // names it takes next are made to exist already, so its writes fail.
+    struct Case {
+        const char* what;
+        std::u16string suffix; // of the names taken
+    };
+    const Case cases[] = {{"record files", u""}, {"rebuilt shared strings", u"Temp"}};
+    const auto source = m_dir.Write("bare.xls", TwoSheetStream(5));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::filesystem::path> taken;
+        const int32_t next = g_nRawRecordSeq.load() + 1;
+        for (int32_t n = next; n < next + 20; ++n) {
+            taken.push_back(PathFromText(CFileNameManager().GetTempRecordName(n) + c.suffix));
+            const int fd = CreateExclusiveFile(taken.back());
+            ASSERT_GE(fd, 0);
+            ::close(fd);
+        }
+        CRecordingMessageSink messages;
+        CScopedMessageSink scoped(messages);
+        CExcelData data;
+        EXPECT_FALSE(Parse(data, source));
+        EXPECT_EQ(messages.Texts(), std::vector<std::u16string>{u"error code 0x03 : Fail to write temporary file"});
+        for (const auto& path : taken)
+            std::filesystem::remove(path);
+    }
+}
+
+TEST(ParseJobTempFolder, AnUnusableTmpdirFallsBackToTmpAndTheParseKeepsItsStrings)
+{
+    // The private folder is made once per process: each case runs in a new one.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const auto check = [](const std::string& tmpdir) {
+        ScratchDir dir;
+        const auto source = dir.Write("bare.xls", TwoSheetStream(5));
+        if (tmpdir == "file")
+            dir.Write("file", {1});
+        ::setenv("TMPDIR", (dir.path() / tmpdir).c_str(), 1);
+        bool kept = PrivateTempFolder().parent_path() == "/tmp";
+        {
+            CRecordingMessageSink messages;
+            CScopedMessageSink scoped(messages);
+            CExcelData data;
+            data.SetFileName(TextFromPath(source));
+            kept = kept && ParseSourceFile(&data) && messages.Texts().empty();
+            const auto sheets = Recovered(data);
+            kept = kept && sheets.size() == 2 && sheets[0].texts == Expected(u"First", 5, 100).texts;
+        }
+        std::filesystem::remove_all(dir.path());
+        std::exit(kept ? 0 : 1);
+    };
+    for (const char* tmpdir : {"missing", "file"})
+        EXPECT_EXIT(check(tmpdir), ::testing::ExitedWithCode(0), "") << tmpdir;
 }
 
 namespace {
