@@ -27,8 +27,6 @@ constexpr uint32_t kSheetTypeOffset = 5;
 constexpr uint32_t kSheetNameLengthOffset = 6;
 constexpr uint32_t kSheetNameFlagsOffset = 7;
 constexpr uint32_t kSheetNameOffset = 8;
-constexpr uint8_t kWorksheetType = 0;
-constexpr uint8_t kMacroSheetType = 1;
 
 // Shared-string record fields, counted from the record header.
 constexpr uint32_t kSstTotalOffset = 4;
@@ -162,10 +160,11 @@ void CExcelRawRecordData::BuildBoundSheet(CExcelWorkBook& workbook)
         // 3-D references count every sheet, charts and modules too.
         workbook.m_BoundSheetNames.push_back(name);
         const uint8_t type = body.Byte(kSheetTypeOffset);
-        if (type != kWorksheetType && type != kMacroSheetType)
+        if (type != CExcelWorkSheet::kWorksheetType && type != CExcelWorkSheet::kMacroSheetType)
             return;
         CExcelWorkSheet sheet;
         sheet.SetName(name);
+        sheet.m_nSheetType = type;
         sheet.m_nStart = body.DWord(kSheetPositionOffset);
         sheet.m_nVisibility = body.Byte(kSheetVisibilityOffset);
         workbook.m_SheetList.AddCopy(sheet);

@@ -19,11 +19,12 @@ public:
     CExcelScanWorkBook& operator=(const CExcelScanWorkBook&) = delete;
     virtual ~CExcelScanWorkBook();
 
-    // Walks [start, end) of data's working file into workbook; false when
-    // the walk was stopped or lost a record (see LostRecord).
-    bool Scan(uint64_t start, uint64_t end, CExcelData* data, CExcelWorkBook* workbook);
+    // Walks [start, end) of data's working file, read through file, into
+    // workbook; false when the walk was stopped or lost a record (see
+    // LostRecord).
+    bool Scan(uint64_t start, uint64_t end, CBlockReader& file, CExcelData* data, CExcelWorkBook* workbook);
     // The record loop; false when the walk was stopped or lost a record.
-    bool ScanRecords();
+    bool ScanRecords(CBlockReader& file);
     // Whether a record of a kind the walk builds from could not be kept in
     // its temporary file (no usable temp folder, a full disk): the walk
     // ends there, for the workbook would lack what the record holds.

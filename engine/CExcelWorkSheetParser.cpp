@@ -113,13 +113,8 @@ bool CExcelWorkSheetParser::ParseAllSheets()
 
 uint64_t CExcelWorkSheetParser::SheetEnd(uint64_t start, uint64_t fileLength) const
 {
-    uint64_t end = fileLength;
-    if (m_pData && m_pData->m_pBOFList)
-        for (const CExcelBOFRecord* entry = m_pData->m_pBOFList->m_pHead; entry; entry = entry->m_pNext)
-            if (entry->m_nStart > start) {
-                end = entry->m_nStart; // the list is in increasing order of start
-                break;
-            }
+    const uint64_t end = m_pData && m_pData->m_pBOFList ? m_pData->m_pBOFList->NextStartAfter(start, fileLength)
+                                                        : fileLength;
     return std::min(end, fileLength);
 }
 
@@ -127,7 +122,6 @@ bool CExcelWorkSheetParser::ParseSheet(CExcelWorkSheet* sheet)
 {
     if (ParseStopRequested())
         return false;
-    EmptyWindow();
     const uint64_t sheetStart = m_nPosition;
     bool eofSeen = false;
     // Depth of embedded substreams (charts and the like) being stepped over.
@@ -163,19 +157,12 @@ bool CExcelWorkSheetParser::ParseSheet(CExcelWorkSheet* sheet)
     return true;
 }
 
-void CExcelWorkSheetParser::EmptyWindow()
-{
-    m_nWindowStart = m_nPosition;
-    m_nWindowLength = 0;
-}
-
 bool CExcelWorkSheetParser::LoadWindow(uint64_t offset, uint32_t need)
 {
-    if (offset > m_nEnd)
-        return false;
-    const uint32_t length = static_cast<uint32_t>(std::min<uint64_t>(kWindowSize, m_nEnd - offset));
-    if (length < need)
-        return false;
+    // The window may reach past the sheet's end: the next sheet starts
+    // there. ReadBytes never hands out bytes beyond the end.
+    const uint64_t size = m_file.Size();
+    const uint32_t length = static_cast<uint32_t>(offset < size ? std::min<uint64_t>(kWindowSize, size - offset) : 0);
     const size_t got = m_file.ReadAt(offset, m_pWindow.get(), length);
     m_nWindowStart = offset;
     m_nWindowLength = static_cast<uint32_t>(got);
@@ -197,7 +184,7 @@ void CExcelWorkSheetParser::ReadRecordHeader(uint16_t& type, uint16_t& length)
 
 const uint8_t* CExcelWorkSheetParser::ReadBytes(uint32_t count, uint64_t offset)
 {
-    if (offset > m_nEnd)
+    if (offset > m_nEnd || count > m_nEnd - offset || count > kWindowSize)
         return nullptr;
     const bool inside = offset >= m_nWindowStart && offset + count <= m_nWindowStart + m_nWindowLength;
     if (!inside && !LoadWindow(offset, count))

@@ -45,10 +45,9 @@ private:
     // count bytes at offset, or null when they do not lie wholly before the
     // end; valid until the next read.
     const uint8_t* ReadBytes(uint32_t count, uint64_t offset);
-    // Loads the window with up to kWindowSize bytes at offset (never past the
-    // end); false when fewer than need bytes can be had.
+    // Loads the window with up to kWindowSize bytes of the file at offset;
+    // false when fewer than need bytes can be had.
     bool LoadWindow(uint64_t offset, uint32_t need);
-    void EmptyWindow();
 
     void OnNumber(CExcelWorkSheet* sheet, uint16_t length);
     void OnRK(CExcelWorkSheet* sheet, uint16_t length);

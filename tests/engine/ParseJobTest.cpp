@@ -233,6 +233,43 @@ TEST_F(ParseJob, SheetsWhosePositionsMissTheirBofAreFoundByTheScan)
     ExpectSheet(sheets[1], Expected(u"Second", 50, 200));
 }
 
+TEST_F(ParseJob, AMacroSheetNeverTakesAWorksheetsCells)
+{
+    // A worksheet, a macro sheet (whose BOF the scan does not list) and a
+    // worksheet no BOUNDSHEET names, one number each.
+    const auto substream = [](uint16_t kind, double value) {
+        return Concat({BiffBof(kind), NumberRecord(0, 0, value), BiffEof()});
+    };
+    const auto sheet = substream(0x0010, 1);
+    const auto macro = substream(0x0040, 2);
+    const auto orphan = substream(0x0010, 3);
+    const size_t globalsSize = BiffBof(0x0005).size() + BoundSheetRecord(0, "Sheet1").size() +
+                               BoundSheetRecord(0, "Macro1", 1).size() + BiffEof().size();
+    const auto stream = Concat({BiffBof(0x0005), BoundSheetRecord(static_cast<uint32_t>(globalsSize), "Sheet1"),
+                                BoundSheetRecord(static_cast<uint32_t>(globalsSize + sheet.size()), "Macro1", 1),
+                                BiffEof(), sheet, macro, orphan});
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> file;
+        std::vector<double> macroCells; // on the file's own bytes a position means nothing
+    };
+    const Case cases[] = {{"stream copy", CfbBuilder{}.Stream(u"Workbook", stream).Build().bytes, {2}},
+                          {"bare stream", stream, {}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CExcelData data;
+        ASSERT_TRUE(Parse(data, m_dir.Write("macro.xls", c.file)));
+        const auto sheets = Recovered(data);
+        ASSERT_EQ(sheets.size(), 3u);
+        EXPECT_EQ(sheets[0].name, u"Sheet1");
+        EXPECT_EQ(sheets[0].numbers, std::vector<double>{1});
+        EXPECT_EQ(sheets[1].name, u"Macro1");
+        EXPECT_EQ(sheets[1].numbers, c.macroCells);
+        EXPECT_EQ(sheets[2].name, u"unknown1");
+        EXPECT_EQ(sheets[2].numbers, std::vector<double>{3});
+    }
+}
+
 TEST_F(ParseJob, DamagedContainersFallBackToTheFileBytes)
 {
     struct Case {
@@ -445,6 +482,50 @@ TEST_F(ParseJob, StopEndsTheParseAtTheNextTest)
     EXPECT_EQ(g_bParseSucceeded.load(), 0);
     EXPECT_EQ(g_bSkipParse.load(), 0);
     EXPECT_EQ(g_bParseRunning.load(), 0);
+    EXPECT_EQ(g_nNumericCells.load(), 0);
+}
+
+namespace {
+
+// Requests a stop, from the worker, when a phase reports that it reached
+// the end of the range [0, target].
+class StopAtRangeEnd : public IProgressSink {
+public:
+    explicit StopAtRangeEnd(int64_t target) : m_target(target) {}
+    void SetRange(int64_t, int64_t upper) override { m_upper = upper; }
+    void SetPos(int64_t position) override
+    {
+        if (m_upper == m_target && position == m_target)
+            g_bSkipParse.store(1);
+    }
+
+private:
+    const int64_t m_target;
+    int64_t m_upper = -1;
+};
+
+} // namespace
+
+TEST_F(ParseJob, AStopAsTheSheetPhasesBeginEndsTheParseBeforeThem)
+{
+    // The globals name one sheet; the scan finds three. The stop comes with
+    // the globals walk's last report, so no further sheet is listed.
+    const auto sheet = Concat({BiffBof(0x0010), NumberRecord(0, 0, 1), BiffEof()});
+    const size_t globalsSize = BiffBof(0x0005).size() + BoundSheetRecord(0, "Named").size() + BiffEof().size();
+    const auto bytes = Concat({BiffBof(0x0005), BoundSheetRecord(static_cast<uint32_t>(globalsSize), "Named"),
+                               BiffEof(), sheet, sheet, sheet});
+    ASSERT_NE(bytes.size() / 2, globalsSize); // the scan's own last report differs
+    StopAtRangeEnd stop(static_cast<int64_t>(globalsSize));
+    CExcelData data;
+    data.SetFileName(TextFromPath(m_dir.Write("three.xls", bytes)));
+    data.m_pParseProgress = &stop;
+    CFileParsingManager manager;
+    ASSERT_TRUE(manager.StartParsing(&data));
+    ASSERT_TRUE(g_hParseDoneEvent.WaitFor(kParseTimeout));
+    EXPECT_EQ(g_bParseSucceeded.load(), 0);
+    EXPECT_EQ(g_bSkipParse.load(), 0);
+    ASSERT_EQ(data.m_pWorkBookList->m_nCount, 1);
+    EXPECT_EQ(data.m_pWorkBookList->m_pHead->m_SheetList.m_nCount, 1);
     EXPECT_EQ(g_nNumericCells.load(), 0);
 }
 
