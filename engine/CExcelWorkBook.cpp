@@ -77,7 +77,8 @@ std::u16string CExcelWorkBook::GetFormatCode(uint16_t formatIndex) const
 std::u16string CExcelWorkBook::GetNumberFormat(uint32_t xfIndex) const
 {
     const CExcelRecordWBXF* xf = GetXF(xfIndex);
-    return GetFormatCode(xf ? xf->GetFormatIndex() : 0);
+    const std::u16string code = GetFormatCode(xf ? xf->GetFormatIndex() : 0);
+    return code.empty() ? CExcelRecordWBFORMAT::GetBuiltInCode(0) : code;
 }
 
 std::u16string CExcelWorkBook::GetDefinedName(uint32_t nameIndex) const

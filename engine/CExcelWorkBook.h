@@ -77,7 +77,8 @@ public:
     // empty text when it has none.
     std::u16string GetFormatCode(uint16_t formatIndex) const;
     // The number format code of the cells of an XF index; an XF index beyond
-    // the XF list counts as format 0 ("General").
+    // the XF list counts as format 0 ("General"), and so does a format index
+    // the workbook gives no code (the saver writes such cells as General).
     std::u16string GetNumberFormat(uint32_t xfIndex) const;
     // The defined name a formula's name index (counted from 1) stands for;
     // empty text when there is no such NAME record.
