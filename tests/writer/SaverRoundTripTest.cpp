@@ -100,6 +100,17 @@ protected:
         return saver.Save(&data);
     }
 
+    // Parses source, saves what it recovered as destination and parses
+    // that; null when a step fails.
+    std::unique_ptr<CExcelData> SaveAndParseAgain(const std::filesystem::path& source,
+                                                  const std::filesystem::path& destination)
+    {
+        auto recovered = ParseWithEngine(source);
+        if (!recovered || Save(*recovered, destination) != 0)
+            return nullptr;
+        return ParseWithEngine(destination);
+    }
+
     CRecordingMessageSink m_sink;
     CScopedMessageSink m_install{m_sink};
     ScratchDir m_dir;
@@ -155,11 +166,7 @@ TEST_F(SaverRoundTrip, EveryRecoveredValueReachesTheNewWorkbook)
 TEST_F(SaverRoundTrip, FormatsMergesWidthsAndHeightsReachTheNewWorkbook)
 {
     const auto source = m_dir.Write("rich.xls", CfbBuilder{}.Stream(u"Workbook", TwoSheetStream()).Build().bytes);
-    auto recovered = ParseWithEngine(source);
-    ASSERT_TRUE(recovered);
-    const auto destination = m_dir.path() / "saved.xls";
-    ASSERT_EQ(Save(*recovered, destination), 0);
-    auto saved = ParseWithEngine(destination);
+    auto saved = SaveAndParseAgain(source, m_dir.path() / "saved.xls");
     ASSERT_TRUE(saved);
     const CExcelWorkBook& book = *saved->m_pWorkBookList->m_pHead;
     ASSERT_EQ(book.m_SheetList.m_nCount, 2);
@@ -239,11 +246,8 @@ TEST_F(SaverRoundTrip, TextsHeldInTheCellRecordsAreSavedAsText)
                                BiffTextCell(kBiffRString, 2, 0, texts[2], false),
                                BiffTextCell(kBiffRString, 3, 0, texts[3], true), Label(4, 0, kPlainXf, 0)});
     const auto source = m_dir.Write("texts.xls", Stream(StandardGlobals({"shared"}), {{"Texts", sheet}}));
-    auto recovered = ParseWithEngine(source);
-    ASSERT_TRUE(recovered);
     const auto destination = m_dir.path() / "saved.xls";
-    ASSERT_EQ(Save(*recovered, destination), 0);
-    auto saved = ParseWithEngine(destination);
+    auto saved = SaveAndParseAgain(source, destination);
     ASSERT_TRUE(saved);
     std::vector<std::string> expected;
     for (int row = 0; row < 4; ++row)
