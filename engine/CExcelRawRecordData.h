@@ -26,7 +26,8 @@ public:
     // Deletes the file.
     virtual ~CExcelRawRecordData();
 
-    // False when the file could not be written: the record then reads empty.
+    // False when the file could not be written, or an append to it or the
+    // shared-string rebuild of it failed: the record then reads empty.
     bool IsWritten() const { return m_bWritten; }
     // Adds the other record's bytes at the end of this one's file.
     bool Append(const CExcelRawRecordData& other);

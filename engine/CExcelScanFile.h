@@ -20,7 +20,8 @@ public:
     bool ComputeEndOffsets(CExcelData* data);
     // Walks the globals of every workbook of data, then completes each
     // workbook's sheet list with the worksheet substreams the globals did
-    // not name. False when the walk was stopped.
+    // not name. False when the walk was stopped, or when a globals record
+    // could not be kept, which the user is told.
     bool ScanWorkBooks(CExcelData* data);
 
 private:

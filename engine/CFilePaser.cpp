@@ -45,8 +45,8 @@ bool CFilePaser::ScanFile()
     CExcelProcessData().BuildWorkBooks(m_pData);
     if (ParseStopRequested())
         return false;
-    scan.ScanWorkBooks(m_pData);
-    return !ParseStopRequested();
+    const bool walked = scan.ScanWorkBooks(m_pData);
+    return walked && !ParseStopRequested();
 }
 
 bool CFilePaser::ParseWorkSheets()

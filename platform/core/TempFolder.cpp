@@ -9,18 +9,27 @@
 
 namespace {
 
+// A new folder of mode 0700 under root; empty when it cannot be made.
+std::filesystem::path MakeFolderUnder(const std::string& root)
+{
+    std::string pattern = root + "/tqexcel-XXXXXX";
+    std::vector<char> buffer(pattern.begin(), pattern.end());
+    buffer.push_back('\0');
+    return mkdtemp(buffer.data()) ? std::filesystem::path(buffer.data()) : std::filesystem::path();
+}
+
 struct PrivateFolder {
     std::filesystem::path path;
 
+    // Under $TMPDIR; under /tmp when it is unset or names no folder in which
+    // one can be made (missing, read-only, not a folder).
     PrivateFolder()
     {
         const char* base = std::getenv("TMPDIR");
-        std::string root = (base && *base) ? base : "/tmp";
-        std::string pattern = root + "/tqexcel-XXXXXX";
-        std::vector<char> buffer(pattern.begin(), pattern.end());
-        buffer.push_back('\0');
-        if (mkdtemp(buffer.data()))
-            path = buffer.data();
+        if (base && *base)
+            path = MakeFolderUnder(base);
+        if (path.empty())
+            path = MakeFolderUnder("/tmp");
     }
 
     ~PrivateFolder()

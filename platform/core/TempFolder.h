@@ -4,7 +4,8 @@
 #include <string>
 
 // The process's private temporary folder: made once with mkdtemp (mode 0700)
-// under $TMPDIR or /tmp, and removed at exit when it is empty.
+// under $TMPDIR, or under /tmp when $TMPDIR is unset or unusable, and removed
+// at exit when it is empty.
 // Returns an empty path when the folder cannot be made.
 std::filesystem::path PrivateTempFolder();
 

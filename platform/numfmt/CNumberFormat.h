@@ -6,11 +6,14 @@
 #include <string_view>
 #include <vector>
 
-// The text of a number under an Excel number-format code, and the palette
-// index of the section's colour (-1 when the section names none).
+// The text of a number under an Excel number-format code, the palette
+// index of the section's colour (-1 when the section names none), and
+// whether the text ends with the number's decimal point (no digit shown
+// after it; a literal "." does not count).
 struct FormattedNumber {
     std::u16string text;
     int color = -1;
+    bool endsWithPoint = false;
 };
 
 // One Excel number-format code, parsed once into its sections (positive;

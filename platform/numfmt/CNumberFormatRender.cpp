@@ -122,7 +122,8 @@ NumberParts ScaleNumber(const Section& section, double magnitude, bool scientifi
     return parts;
 }
 
-std::u16string RenderNumber(const Section& section, double magnitude)
+// endsWithPoint: whether nothing follows the decimal point in the text.
+std::u16string RenderNumber(const Section& section, double magnitude, bool& endsWithPoint)
 {
     const NumberParts parts = ScaleNumber(section, magnitude, section.scientific);
     const std::string& fraction = parts.fixed.fraction;
@@ -133,6 +134,7 @@ std::u16string RenderNumber(const Section& section, double magnitude)
     out.reserve(32);
     bool afterPoint = false, afterExponent = false;
     size_t decimal = 0;
+    size_t pointEnd = 0;
     for (const auto& token : section.tokens) {
         switch (token.kind) {
         case Kind::Digit:
@@ -154,6 +156,7 @@ std::u16string RenderNumber(const Section& section, double magnitude)
                 integer.PlaceAll(out);
             out += u'.';
             afterPoint = true;
+            pointEnd = out.size();
             break;
         case Kind::Exponent:
             out += token.text[0];
@@ -169,6 +172,7 @@ std::u16string RenderNumber(const Section& section, double magnitude)
             break;
         }
     }
+    endsWithPoint = afterPoint && out.size() == pointEnd;
     return out;
 }
 
@@ -416,7 +420,7 @@ FormattedNumber CNumberFormat::Format(double value) const
     case SectionKind::Text: Append(text, GeneralDigits(magnitude)); break;
     case SectionKind::General: text = RenderGeneral(*section, magnitude); break;
     case SectionKind::Fraction: text = RenderFraction(*section, magnitude); break;
-    case SectionKind::Number: text = RenderNumber(*section, magnitude); break;
+    case SectionKind::Number: text = RenderNumber(*section, magnitude, result.endsWithPoint); break;
     }
     if (showMinus && value < 0)
         result.text.assign(1, u'-');

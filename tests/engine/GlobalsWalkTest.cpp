@@ -191,8 +191,9 @@ TEST(GlobalsWalk, BuildsEveryGlobalsListInFileOrder)
     EXPECT_EQ(book.GetDefinedName(1), u"Rates");
     EXPECT_EQ(Strings(book), (std::vector<std::u16string>{u"alpha", u"beta"}));
     EXPECT_EQ(book.m_BoundSheetNames, (std::vector<std::u16string>{u"Data", u"Chart1", u"Macro"}));
-    // Charts get no sheet; the two worksheet BOFs take the named sheets.
-    EXPECT_EQ(SheetNames(book), (std::vector<std::u16string>{u"Data", u"Macro"}));
+    // Charts get no sheet. The first worksheet BOF is the worksheet's; a
+    // macro sheet's own BOF is of another kind, so the second is unnamed.
+    EXPECT_EQ(SheetNames(book), (std::vector<std::u16string>{u"Data", u"Macro", u"unknown1"}));
     EXPECT_EQ(book.m_SheetList.m_pHead->m_nVisibility, 1);
     EXPECT_EQ(book.m_SheetList.m_pHead->m_nStart, globals.size());
     EXPECT_TRUE(PrivateTempFiles().empty());

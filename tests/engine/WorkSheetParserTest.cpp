@@ -97,6 +97,18 @@ public:
             values.push_back(r->GetSSTIndex());
         return values;
     }
+    // The text cells as "row column text", a lost text as "lost".
+    std::vector<std::u16string> Texts(int n = 0)
+    {
+        std::vector<std::u16string> texts;
+        for (auto* r = Sheet(n).m_LabelSSTList.m_pHead; r; r = r->m_pNext) {
+            bool found = false;
+            const std::u16string text = m_data.m_pWorkBookList->m_pHead->GetSSTString(r->GetSSTIndex(), found);
+            texts.push_back(FromUtf8(std::to_string(r->GetRow()) + " " + std::to_string(r->GetColumn()) + " ") +
+                            (found ? text : u"lost"));
+        }
+        return texts;
+    }
 
 private:
     ScratchDir m_dir;
@@ -164,6 +176,29 @@ TEST(WorkSheetParser, EveryKnownCellRecordBecomesARecord)
     EXPECT_EQ(g_nFormulaCells.load(), 1);
     EXPECT_EQ(g_nOtherCells.load(), 3); // BLANK, MERGEDCELLS, QUICKTIP
     EXPECT_EQ(g_nParseProgress.load(), static_cast<int64_t>(globals.size() + sheet.size()));
+}
+
+TEST(WorkSheetParser, TextsHeldInTheCellRecordsBecomeTextCells)
+{
+    const auto globals = Globals();
+    const auto sheet = Concat({
+        BiffBof(0x0010),
+        BiffTextCell(kBiffLabel, 0, 0, u"Gr\u00FC\u00DFe", false),
+        BiffTextCell(kBiffLabel, 1, 2, u"12 \u20AC", true),
+        BiffTextCell(kBiffRString, 2, 0, u"rich", false),
+        BiffTextCell(kBiffRString, 3, 1, u"\u03C1\u03B9\u03C7", true),
+        BiffRecord(kBiffLabel, ByteBuilder{}.u16(4).u16(0).u16(15).u16(0)), // no option byte: stepped over
+        BiffTextCell(kBiffLabel, 5, 0, u"", false),
+        Label(6, 0, 0), // the workbook has no shared strings: lost
+        BiffEof(),
+    });
+    Parsed parsed(Concat({globals, sheet}), {globals.size()});
+    ASSERT_TRUE(parsed.Result());
+    EXPECT_EQ(parsed.Texts(), (std::vector<std::u16string>{u"0 0 Gr\u00FC\u00DFe", u"1 2 12 \u20AC", u"2 0 rich",
+                                                           u"3 1 \u03C1\u03B9\u03C7", u"5 0 ", u"6 0 lost"}));
+    for (auto* r = parsed.Sheet().m_LabelSSTList.m_pHead; r; r = r->m_pNext)
+        EXPECT_EQ(r->GetXF(), 15);
+    EXPECT_EQ(g_nTextCells.load(), 5); // each once; the LABELSST cell's string counts with its table
 }
 
 TEST(WorkSheetParser, RecordsAfterAnEofInsideTheSheetAreRead)

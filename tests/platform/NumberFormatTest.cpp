@@ -196,6 +196,24 @@ TEST(NumberFormat, LiteralsEscapesSpacingAndFill)
     });
 }
 
+TEST(NumberFormat, ATextEndsWithThePointOnlyWhenItIsTheDecimalPoint)
+{
+    struct PointCase {
+        const char* code;
+        double value;
+        bool endsWithPoint;
+    };
+    const PointCase cases[] = {
+        {"#.##", 12, true},  {"0.", 5, true},          {"#.#", 0, true},       {"0.00", 1.5, false},
+        {"0\".\"", 5, false}, {"0\\.", 5, false}, {"mmm.", 45000, false}, {"#.#\" kg\"", 3, false},
+        {"0.??", 1.5, false},
+    };
+    for (const PointCase& c : cases) {
+        const FormattedNumber formatted = CNumberFormat::Parse(FromUtf8(c.code))->Format(c.value);
+        EXPECT_EQ(formatted.endsWithPoint, c.endsWithPoint) << c.code << " " << ToUtf8(formatted.text);
+    }
+}
+
 TEST(NumberFormat, TextPlaceholder)
 {
     const auto format = CNumberFormat::Parse(u"0;-0;0;\"Name: \"@");

@@ -39,9 +39,9 @@ TEST(TempFolder, ExclusiveFilesRefuseExistingNamesAndLinks)
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "target"));
 }
 
-TEST(Guid, TextHasTheWindowsLayoutAndIsFresh)
+TEST(Guid, TextHasTheTempNameLayoutAndIsFresh)
 {
-    std::regex layout("[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}");
+    std::regex layout("[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{16}");
     std::set<std::string> seen;
     for (int i = 0; i < 1000; ++i) {
         auto text = GuidText(NewGuid());

@@ -1,10 +1,13 @@
 #include "CSFSPreviewThreadManager.h"
 #include "CSheetView.h"
 #include "CSheetViewDataFiller.h"
+#include "EngineCellLines.h"
 #include "GuiTestSupport.h"
 #include "PreviewFillState.h"
 #include "SheetFixture.h"
+#include "TestFiles.h"
 #include "TestPage.h"
+#include "WorkbookFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -169,6 +172,28 @@ TEST_F(FillerTest, CellTextsOfEveryKind)
     // An empty formula result is not written at all.
     CGridCell none;
     EXPECT_FALSE(view->GetCell(16, 1, none));
+}
+
+TEST(FillerOfAParsedFile, TextsHeldInTheCellRecordsAreShown)
+{
+    EnsureGuiApp();
+    const std::u16string texts[] = {u"Gr\u00FC\u00DFe", u"12 \u20AC", u"rich", u"\u03C1\u03B9\u03C7"};
+    const auto records = Concat({BiffTextCell(kBiffLabel, 0, 0, texts[0], false),
+                                 BiffTextCell(kBiffLabel, 1, 0, texts[1], true),
+                                 BiffTextCell(kBiffRString, 2, 0, texts[2], false),
+                                 BiffTextCell(kBiffRString, 3, 0, texts[3], true), LabelRecord(4, 0, 0)});
+    ScratchDir dir;
+    auto data = ParseWithEngine(dir.Write("texts.xls", WorkbookStream({"shared"}, {{"Texts", records}})));
+    ASSERT_TRUE(data);
+    CExcelWorkBook* book = data->m_pWorkBookList->m_pHead;
+    CTestPage page;
+    CSheetView view;
+    view.CreateSheetGrid(data.get(), book->m_SheetList.m_pHead, book, &page);
+    EXPECT_EQ(view.GetFiller()->Fill(), 0);
+    view.SyncWithStore();
+    for (int row = 0; row < 4; ++row)
+        EXPECT_EQ(view.GetItemText(row + 1, 1), QString::fromStdU16String(texts[row])) << row;
+    EXPECT_EQ(view.GetItemText(5, 1), "shared");
 }
 
 TEST_F(FillerTest, FormatsFontsColoursAndBorders)
