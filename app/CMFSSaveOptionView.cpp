@@ -16,6 +16,7 @@
 #include "ResourceIds.h"
 #include "ResourceText.h"
 #include "Sinks.h"
+#include "WorkerFlags.h"
 
 #include <QFileDialog>
 #include <QLineEdit>
@@ -161,8 +162,9 @@ void CMFSSaveOptionView::OnBrowse()
 
 void CMFSSaveOptionView::OnSave()
 {
-    // One run at a time over the container.
-    if (g_bMFSRunning.load())
+    // One run at a time over the container, and none beside a single-file
+    // parse or save: they share the worker state.
+    if (IsJobRunning())
         return;
     QString folder = m_pDestination->text();
     if (folder.isEmpty()) {

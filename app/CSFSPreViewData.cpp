@@ -13,6 +13,7 @@
 #include "WorkerFlags.h"
 
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTimer>
 
 namespace {
@@ -50,6 +51,11 @@ void CSFSPreViewData::ClosePreview()
     StopFillBeforeReplacingGrid();
     delete m_pViewer;
     m_pViewer = nullptr;
+    // The tabs and the formula bar named the closed workbook's sheets and
+    // cells; dropping the tabs is no choice of the user.
+    const QSignalBlocker quiet(m_pTabs);
+    m_pTabs->DeleteAllItems();
+    m_pFormulaBar->clear();
 }
 
 bool CSFSPreViewData::LoadPreview()

@@ -32,8 +32,8 @@ public:
     void ShowSelectedSheet();
     // Asks a running fill to stop.
     void StopPreviewThread();
-    // Stops any fill, waits for its worker and drops the grid: the data the
-    // grid shows may go once this returns.
+    // Stops any fill, waits for its worker and drops the grid, the tabs and
+    // the formula text: the data the grid shows may go once this returns.
     void ClosePreview();
     // Polls every second until the fill has ended.
     void StartWaitTimer();

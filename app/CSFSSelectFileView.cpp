@@ -128,7 +128,7 @@ void CSFSSelectFileView::OnRecover()
     CViewManger* manager = TheViewManager();
     // A running job still works on the document's data, which a new
     // recovery would replace under it.
-    if (!doc || !manager || g_bParseRunning.load() || g_bSaveRunning.load())
+    if (!doc || !manager || IsJobRunning())
         return;
     const QString path = m_pSourceBox->text();
     if (path.isEmpty()) {

@@ -4,6 +4,7 @@
 #include "CMFSDataContainer.h"
 #include "CMFSRepairSaveProgressView.h"
 #include "CMainFrame.h"
+#include "CSFSPreViewData.h"
 #include "CSFSRepairProgressView.h"
 #include "CTQExcelApp.h"
 #include "CViewManger.h"
@@ -68,7 +69,7 @@ void CTQExcelDoc::OnSelectFile()
 bool CTQExcelDoc::PrepareRepair()
 {
     // The previous data (and its stream copy) goes before the new one exists.
-    m_pExcelData.reset();
+    DeleteExcelData();
     m_pExcelData = std::make_unique<CExcelData>();
     m_pExcelData->SetFileName(m_strSourceFile.toStdU16String());
     if (CViewManger* manager = TheViewManager())
@@ -80,7 +81,15 @@ bool CTQExcelDoc::PrepareRepair()
     return true;
 }
 
-void CTQExcelDoc::DeleteExcelData() { m_pExcelData.reset(); }
+void CTQExcelDoc::DeleteExcelData()
+{
+    // The preview's grid, its fill and its selection read the data: they let
+    // go of it first.
+    if (CViewManger* manager = TheViewManager())
+        if (CSFSPreViewData* preview = manager->GetPreviewView())
+            preview->ClosePreview();
+    m_pExcelData.reset();
+}
 
 void CTQExcelDoc::AddFiles()
 {

@@ -42,6 +42,7 @@ public:
     CExcelData* GetExcelData() const { return m_pExcelData.get(); }
     // Replaces the single-file data for a new recovery of the source path.
     bool PrepareRepair();
+    // Frees the single-file data once the preview no longer reads it.
     void DeleteExcelData();
 
     void AddFiles();

@@ -1,17 +1,24 @@
 #include "AppTestSupport.h"
+#include "CCustomTabCtrl.h"
 #include "CDlgProcesAlert.h"
+#include "CEditFormulaBar.h"
 #include "CEditSourceFile.h"
 #include "CExcelData.h"
 #include "CHyperLinkCustom.h"
 #include "CPageButton.h"
 #include "CRegManager.h"
+#include "CSFSPreViewData.h"
 #include "CSFSRepairProgressView.h"
 #include "CSFSSaveOptionView.h"
 #include "CSFSSelectFileView.h"
+#include "CSheetView.h"
+#include "CSheetViewer.h"
 #include "CStaticRepairStatus.h"
+#include "CStepLinkPage.h"
 #include "DestinationName.h"
 #include "PageLayout.h"
 #include "ParseState.h"
+#include "PreviewFillState.h"
 #include "ResourceIds.h"
 #include "TestFiles.h"
 #include "WorkerFlags.h"
@@ -83,6 +90,31 @@ protected:
         TypeSource(m_source);
         SelectPage()->GetRecoverButton()->click();
         ASSERT_TRUE(WaitFor([&sink] { return sink.Held(); }));
+    }
+
+    // Recovers the fixture and clicks a formula cell of its preview: the grid
+    // and the formula bar then point into the recovered data.
+    void PreviewWithAFormulaChosen()
+    {
+        TypeSource(m_source);
+        SelectPage()->GetRecoverButton()->click();
+        ASSERT_TRUE(ParseEnded());
+        ASSERT_TRUE(WaitFor([this] { return ShownPage() == Views()->GetView(3); }));
+        ASSERT_TRUE(WaitFor([] { return g_bPreviewFilling.load() == 0; }, 10000));
+        CSFSPreViewData* preview = Views()->GetPreviewView();
+        CSheetView* grid = preview->GetViewer()->GetCurrentView();
+        ASSERT_NE(grid, nullptr);
+        grid->SyncWithStore();
+        grid->SetFocusCell(2, 4);
+        ASSERT_FALSE(preview->GetFormulaBar()->text().isEmpty());
+        preview->GetBackButton()->click();
+        ASSERT_EQ(ShownPage(), SelectPage());
+    }
+    // A workbook of one sheet, "Other", beside the fixture.
+    QString OtherSource()
+    {
+        const auto stream = WorkbookStream({"red"}, {{"Other", FixtureSheetRecords(3)}});
+        return QPath(m_dir.Write("Other.xls", CfbBuilder{}.Stream(u"Workbook", stream).Build().bytes));
     }
 
     std::unique_ptr<CHoldingSink> m_sink;
@@ -362,6 +394,47 @@ TEST_F(SingleFileRepair, RecoverIsRefusedWhileAParseRuns)
     SelectPage()->OnRecover();
     EXPECT_EQ(Doc()->GetExcelData(), running);
     EXPECT_EQ(ShownPage(), SelectPage());
+}
+
+// The grid of the first preview, its chosen formula cell among them, pointed
+// into the data the second recovery frees; showing the preview again read
+// it (a use after free the sanitizers catch).
+TEST_F(SingleFileRepair, ASecondRecoveryAfterAChosenFormulaShowsOnlyTheNewWorkbook)
+{
+    PreviewWithAFormulaChosen();
+    TypeSource(OtherSource());
+    SelectPage()->GetRecoverButton()->click();
+    ASSERT_TRUE(ParseEnded());
+    ASSERT_TRUE(WaitFor([this] { return ShownPage() == Views()->GetView(3); }));
+    CSFSPreViewData* preview = Views()->GetPreviewView();
+    ASSERT_EQ(preview->GetTabCtrl()->count(), 1);
+    EXPECT_EQ(preview->GetTabCtrl()->tabText(0), QStringLiteral("Other"));
+    EXPECT_TRUE(preview->GetFormulaBar()->text().isEmpty());
+}
+
+// While the second file is parsed, the preview has nothing to show and no
+// save starts over the data the parse still fills.
+TEST_F(SingleFileRepair, DuringASecondParseThePreviewAndSaveLinksReachNoData)
+{
+    PreviewWithAFormulaChosen();
+    m_source = OtherSource();
+    RecoverHeld();
+    // Next, a command a user can put on the tool bar, leads to page 2,
+    // whose links are always live.
+    Frame()->OnCommand(res::kCmdNext);
+    auto* statusPage = static_cast<CStepLinkPage*>(Views()->GetView(2));
+    ASSERT_EQ(ShownPage(), statusPage);
+    statusPage->SendCommand(res::kIdLinkViewFile);
+    EXPECT_EQ(ShownPage(), Views()->GetView(3));
+    EXPECT_EQ(Views()->GetPreviewView()->GetViewer(), nullptr);
+    EXPECT_EQ(g_bPreviewFilling.load(), 0);
+    statusPage->SendCommand(res::kIdLinkSaveFile);
+    ASSERT_EQ(ShownPage(), Views()->GetView(4));
+    Views()->GetSaveOptionView()->OnSave();
+    EXPECT_EQ(g_bSaveRunning.load(), 0);
+    EXPECT_EQ(ShownPage(), Views()->GetView(4));
+    SelectPage()->ResumeRepairThread();
+    ASSERT_TRUE(ParseEnded());
 }
 
 TEST_F(SingleFileRepair, ToolsCommandsReachTheButtonsAndDropsTakeTheFirstFile)
