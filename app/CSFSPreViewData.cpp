@@ -207,8 +207,12 @@ void CSFSPreViewData::resizeEvent(QResizeEvent* event)
     m_pFormulaBar->setGeometry(kPageMarginLeft, kFormulaBarTop, width, kPageMarginTop - kFormulaBarTop);
 }
 
-void CSFSPreViewData::OnDraw(QPainter&)
+void CSFSPreViewData::OnShowWindow(bool show)
 {
-    // Every repaint of the page hands the keyboard to Back.
-    m_pBack->setFocus();
+    CStepLinkPage::OnShowWindow(show);
+    // Showing the page hands the keyboard to Back. A repaint leaves the focus
+    // alone: a button pressed with the mouse takes the focus and repaints,
+    // and taking its focus away then would swallow its click.
+    if (show)
+        m_pBack->setFocus();
 }

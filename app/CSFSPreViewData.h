@@ -49,6 +49,7 @@ public:
     QPushButton* GetBackButton() const { return m_pBack; }
     QPushButton* GetSaveButton() const { return m_pSave; }
 
+    void OnShowWindow(bool show) override;
     bool OnCmdMsg(int id) override;
     bool OnUpdateCmdUI(int id, bool& enabled) const override;
 
@@ -59,9 +60,10 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
-    void OnDraw(QPainter& painter) override;
 
 private:
+    // Leaves for the page choosePage sets, once no fill runs.
+    void LeaveFor(const std::function<void(CViewManger&)>& choosePage);
     void SwitchAndUpdate();
     void StopFillBeforeReplacingGrid();
 

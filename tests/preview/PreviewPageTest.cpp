@@ -16,6 +16,7 @@
 #include <QCoreApplication>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTest>
 
 namespace {
 
@@ -260,15 +261,38 @@ TEST_F(PreviewPage, BackAndSaveDuringAFillLeaveOnlyOnceTheWorkerHasStopped)
     }
 }
 
-TEST_F(PreviewPage, EveryRepaintHandsTheKeyboardToBack)
+TEST_F(PreviewPage, ShowingThePageHandsTheKeyboardToBackARepaintLeavesItWhereItIs)
 {
     BuildFiveSheets();
     ASSERT_TRUE(page->LoadPreview());
     ASSERT_TRUE(FillEnded());
-    Grid()->setFocus();
-    ASSERT_EQ(Frame()->focusWidget(), Grid());
-    page->grab();
+    Views()->SwitchView();
     EXPECT_EQ(Frame()->focusWidget(), page->GetBackButton());
+    Grid()->setFocus();
+    page->grab();
+    EXPECT_EQ(Frame()->focusWidget(), Grid());
+}
+
+// A user's click: pressed and released at the button's place in the window
+// (whatever covers it there takes the click), with the page repainting in
+// between as it does on a screen.
+TEST_F(PreviewPage, SaveClickedWithTheMouseLeadsToTheOptionsPage)
+{
+    BuildFiveSheets();
+    ASSERT_TRUE(page->LoadPreview());
+    ASSERT_TRUE(FillEnded());
+    Frame()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Frame()));
+    QPushButton* save = page->GetSaveButton();
+    const QPoint at = save->mapToGlobal(save->rect().center());
+    // What lies there in the window; the offscreen platform has no hit test
+    // of top-level windows for QApplication::widgetAt.
+    QWidget* target = Frame()->childAt(Frame()->mapFromGlobal(at));
+    ASSERT_EQ(target, save);
+    QTest::mousePress(target, Qt::LeftButton, {}, target->mapFromGlobal(at));
+    QTest::qWait(100);
+    QTest::mouseRelease(target, Qt::LeftButton, {}, target->mapFromGlobal(at));
+    EXPECT_TRUE(WaitFor([this] { return ShownPage() == Views()->GetView(4); }));
 }
 
 TEST_F(PreviewPage, BackAndSaveWithoutAFillLeaveAtOnce)
