@@ -437,6 +437,29 @@ TEST_F(SingleFileRepair, DuringASecondParseThePreviewAndSaveLinksReachNoData)
     ASSERT_TRUE(ParseEnded());
 }
 
+// An empty file, or a text file renamed to .xls, holds no workbook: the
+// recovery fails with the engine's message and the wizard is back on the
+// first page with no preview to offer.
+TEST_F(SingleFileRepair, FilesWithoutWorkbookDataEndBackOnTheFirstPage)
+{
+    const std::string text = "Name,Amount\nrent,1200\n" + std::string(600, ' ');
+    const QString files[] = {QPath(m_dir.Write("empty.xls", {})),
+                             QPath(m_dir.Write("notes.xls", std::vector<uint8_t>(text.begin(), text.end())))};
+    for (const QString& file : files) {
+        SCOPED_TRACE(file.toStdString());
+        TypeSource(file);
+        SelectPage()->GetRecoverButton()->click();
+        ASSERT_TRUE(ParseEnded());
+        ASSERT_TRUE(WaitFor([this] { return !RepairPage()->IsPolling(); }));
+        EXPECT_EQ(g_bParseSucceeded.load(), 0);
+        EXPECT_EQ(ShownPage(), SelectPage());
+        EXPECT_EQ(Frame()->GetToolbarState(1), 0);
+        ASSERT_FALSE(m_messages.Texts().empty());
+        EXPECT_EQ(m_messages.Texts().back(), u"error code 0x03 : No Excel 97-2003 workbook data found in source file");
+    }
+    EXPECT_EQ(m_messages.Texts().size(), 2u);
+}
+
 TEST_F(SingleFileRepair, ToolsCommandsReachTheButtonsAndDropsTakeTheFirstFile)
 {
     m_dialogActors.emplace_back(ActOnNextDialog([](QDialog* dialog) { dialog->reject(); }));
