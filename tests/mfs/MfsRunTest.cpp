@@ -187,7 +187,7 @@ TEST_F(MfsRun, FilesWithoutWorkbookDataAreFailedAndNothingIsWritten)
     EXPECT_EQ(results[1][3], QStringLiteral("Failed"));
 }
 
-TEST_F(MfsRun, TheSpecMessageOnlyWhenEveryFileWasSaved)
+TEST_F(MfsRun, TheSuccessMessageOnlyWhenEveryFileWasSaved)
 {
     AddFiles({WriteFile("one.xls", mfsfiles::Sound("S", 5, 1)), WriteFile("two.xls", mfsfiles::Sound("S", 5, 2))});
     StartRun(ScratchPath("out"));
