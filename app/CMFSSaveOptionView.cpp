@@ -98,8 +98,8 @@ void CMFSSaveOptionView::OnDraw(QPainter& painter)
 void CMFSSaveOptionView::OnShowWindow(bool show)
 {
     CTQExcelDoc* doc = GetDocument();
-    if (show && doc && m_pDestination->text().isEmpty())
-        m_pDestination->setText(doc->m_strDestFolder);
+    if (show && doc && (m_pDestination->text().isEmpty() || doc->m_strDestFolder != m_strFolderShown))
+        ShowFolder(doc->m_strDestFolder);
     if (show)
         m_pDestination->setFocus();
     if (!doc || !doc->m_pMFSContainer)
@@ -122,7 +122,13 @@ void CMFSSaveOptionView::OnShowWindow(bool show)
 void CMFSSaveOptionView::OnUpdate(CWizardPage*)
 {
     if (!isHidden() && GetDocument())
-        m_pDestination->setText(GetDocument()->m_strDestFolder);
+        ShowFolder(GetDocument()->m_strDestFolder);
+}
+
+void CMFSSaveOptionView::ShowFolder(const QString& folder)
+{
+    m_pDestination->setText(folder);
+    m_strFolderShown = folder;
 }
 
 bool CMFSSaveOptionView::OnCmdMsg(int id)

@@ -3,6 +3,7 @@
 #include "CButtonCustomRadio.h"
 #include "CRegManager.h"
 #include "CTQExcelApp.h"
+#include "CTQExcelDoc.h"
 #include "CViewManger.h"
 #include "ResourceArt.h"
 #include "ResourceIds.h"
@@ -199,10 +200,19 @@ void CSettingView::OnApply()
         return;
     }
     const CRegManager settings;
+    const QString location = settings.GetRecLocation();
     settings.SetStartUpMode(m_pSingleFile->isChecked() ? kStartUpSingle : kStartUpMultiple);
     settings.SetRecLocation(m_pLocation->text());
     settings.SetSuffix(suffix);
+    // A new location is where the multiple-file mode saves from now on; an
+    // Apply that leaves it alone keeps a folder chosen on that mode's page.
+    CTQExcelDoc* doc = GetDocument();
+    const bool newLocation = doc && settings.GetRecLocation() != location;
+    if (newLocation)
+        doc->TakeRecoveredFilesLocation();
     LeavePage();
+    if (newLocation)
+        doc->UpdateAllViews(nullptr);
 }
 
 void CSettingView::OnCancel() { LeavePage(); }

@@ -4,6 +4,7 @@
 #include "CMFSDataContainer.h"
 #include "CMFSRepairSaveProgressView.h"
 #include "CMainFrame.h"
+#include "CRegManager.h"
 #include "CSFSPreViewData.h"
 #include "CSFSRepairProgressView.h"
 #include "CTQExcelApp.h"
@@ -15,7 +16,6 @@
 #include "ResourceText.h"
 #include "Sinks.h"
 
-#include <QDir>
 #include <QFileDialog>
 
 namespace {
@@ -31,11 +31,18 @@ QStringList ChooseWithDialog(QWidget* owner, bool multiple)
 
 } // namespace
 
-CTQExcelDoc::CTQExcelDoc(CMainFrame* frame)
-    : m_strDestFolder(QDir::currentPath() + QStringLiteral("/Recovered/")),
-      m_pFrame(frame),
-      m_fileChooser(ChooseWithDialog)
+CTQExcelDoc::CTQExcelDoc(CMainFrame* frame) : m_pFrame(frame), m_fileChooser(ChooseWithDialog)
 {
+    TakeRecoveredFilesLocation();
+}
+
+void CTQExcelDoc::TakeRecoveredFilesLocation()
+{
+    // The stored location, or the application folder's "Recovered" by
+    // default; a folder path ends with its separator.
+    m_strDestFolder = CRegManager().GetRecLocation();
+    if (!m_strDestFolder.endsWith(QLatin1Char('/')))
+        m_strDestFolder += QLatin1Char('/');
 }
 
 CTQExcelDoc::~CTQExcelDoc() { DeleteMFSContainer(); }

@@ -56,6 +56,10 @@ public:
 
     void SetFileChooser(FileChooser chooser) { m_fileChooser = std::move(chooser); }
 
+    // The multiple-file destination folder becomes the stored "Recovered
+    // files save location" (the default location when none is stored).
+    void TakeRecoveredFilesLocation();
+
     // Read and written directly by the multiple-file pages and the run.
     QString m_strDestFolder;
     CMFSDataContainer* m_pMFSContainer = nullptr;
