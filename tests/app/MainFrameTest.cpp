@@ -3,9 +3,11 @@
 #include "CSFSRepairProgressView.h"
 #include "ResourceIds.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QKeySequence>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -17,6 +19,7 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -126,6 +129,33 @@ TEST_F(MainFrame, CtrlRFromTheKeyboardLeavesMultipleFileMode)
     QTest::keyClick(Frame(), Qt::Key_R, Qt::ControlModifier);
     EXPECT_TRUE(Frame()->IsSingleFileMode());
     EXPECT_EQ(ShownPage(), Views()->GetView(0));
+}
+
+// Alt with a letter reaches one command on every page: the menu bar's
+// titles, the frame's Alt accelerators and the page's buttons never share a
+// letter (a shared one runs neither).
+TEST_F(MainFrame, EveryPagesAltLettersAreItsOwn)
+{
+    std::map<QKeySequence, QString> frame;
+    for (QAction* menu : Frame()->menuBar()->actions())
+        frame.emplace(QKeySequence::mnemonic(menu->text()), menu->text());
+    for (QAction* accelerator : Frame()->GetAcceleratorActions())
+        if (accelerator->shortcut()[0].keyboardModifiers() == Qt::AltModifier)
+            frame.emplace(accelerator->shortcut(), accelerator->shortcut().toString());
+    ASSERT_EQ(frame.size(), 6u); // F, T, V, H, E and Backspace
+    for (int index = 0; index < CViewManger::kPageCount; ++index) {
+        SCOPED_TRACE(index);
+        CWizardPage* page = Views()->GetView(index);
+        auto taken = frame;
+        for (QAbstractButton* button : page->findChildren<QAbstractButton*>()) {
+            const QKeySequence letter = QKeySequence::mnemonic(button->text());
+            if (letter.isEmpty() || !button->isVisibleTo(page))
+                continue;
+            const auto [at, added] = taken.emplace(letter, button->text());
+            EXPECT_TRUE(added) << button->text().toStdString() << " shares " << letter.toString().toStdString()
+                               << " with " << at->second.toStdString();
+        }
+    }
 }
 
 TEST_F(MainFrame, ToolBarOrderCaptionsAndIcons)

@@ -84,6 +84,22 @@ TEST_F(MfsPages, RemoveTakesTheSelectedFileAndRemoveAllTheRest)
     EXPECT_TRUE(Doc()->m_pMFSContainer->m_SourceList.isEmpty());
 }
 
+// Alt+E is Add files' accelerator; Remove file answers to its own letter.
+TEST_F(MfsPages, AltEAddsFilesAndRemoveFileHasALetterOfItsOwn)
+{
+    const QStringList paths = {ScratchPath("a.xls"), ScratchPath("b.xls")};
+    Doc()->SetFileChooser([paths](QWidget*, bool multiple) { return multiple ? paths : QStringList(); });
+    Frame()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Frame()));
+    QTest::keyClick(Frame(), Qt::Key_E, Qt::AltModifier);
+    ASSERT_EQ(ListedPaths(), (std::vector<QString>{paths[0], paths[1]}));
+    EXPECT_EQ(SelectPage()->GetRemoveFileButton()->text(), QStringLiteral("Rem&ove file"));
+    SelectPage()->GetFileList()->topLevelItem(0)->setSelected(true);
+    // A button's letter clicks it as a user sees it: pressed, then released.
+    QTest::keyClick(Frame(), Qt::Key_O, Qt::AltModifier);
+    EXPECT_TRUE(WaitFor([this, paths] { return ListedPaths() == std::vector<QString>{paths[1]}; }, 2000));
+}
+
 // Page 8 starts at the stored "Recovered files save location", at the
 // application folder's "Recovered" without one, and takes a location newly
 // applied on the settings page.
