@@ -135,33 +135,30 @@ void CSFSPreViewData::OnSelchangeSheetTab()
 
 void CSFSPreViewData::OnBack()
 {
-    CViewManger* manager = TheViewManager();
-    if (!manager)
-        return;
-    if (!g_bPreviewFilling.load()) {
-        manager->SetSelectFileView();
-        SwitchAndUpdate();
-        return;
-    }
-    KillWaitTimer();
-    StopPreviewThread();
-    manager->SetSelectFileView();
-    StartWaitTimer();
+    LeaveFor([](CViewManger& manager) { manager.SetSelectFileView(); });
 }
 
 void CSFSPreViewData::OnSaveFile()
 {
+    LeaveFor([](CViewManger& manager) { manager.NextView(); });
+}
+
+void CSFSPreViewData::LeaveFor(const std::function<void(CViewManger&)>& choosePage)
+{
     CViewManger* manager = TheViewManager();
-    if (!manager)
+    // A page change is taken once: while one waits for the fill to stop, the
+    // view manager already holds the new page, and a second press (Save
+    // twice) would step past it.
+    if (!manager || (IsWaiting() && manager->GetCurrentIndex() != kIndex))
         return;
     if (!g_bPreviewFilling.load()) {
-        manager->NextView();
+        choosePage(*manager);
         SwitchAndUpdate();
         return;
     }
     KillWaitTimer();
     StopPreviewThread();
-    manager->NextView();
+    choosePage(*manager);
     StartWaitTimer();
 }
 

@@ -3,9 +3,12 @@
 #include "CStepLinkPage.h"
 #include "IPreviewPage.h"
 
+#include <functional>
+
 class CCustomTabCtrl;
 class CEditFormulaBar;
 class CSheetViewer;
+class CViewManger;
 class QPushButton;
 class QTimer;
 

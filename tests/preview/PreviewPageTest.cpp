@@ -261,6 +261,35 @@ TEST_F(PreviewPage, BackAndSaveDuringAFillLeaveOnlyOnceTheWorkerHasStopped)
     }
 }
 
+// A page change waits for the fill to stop and is taken once: a second
+// press meanwhile (Save twice, or Save after Back) does nothing.
+TEST_F(PreviewPage, APageChangeDuringAFillIsTakenOnce)
+{
+    struct SCase {
+        QPushButton* (CSFSPreViewData::*first)() const;
+        QPushButton* (CSFSPreViewData::*second)() const;
+        int target;
+    };
+    const SCase cases[] = {{&CSFSPreViewData::GetSaveButton, &CSFSPreViewData::GetSaveButton, 4},
+                           {&CSFSPreViewData::GetBackButton, &CSFSPreViewData::GetSaveButton, 0}};
+    BuildFiveSheets();
+    AddBigSheet(60000);
+    for (const SCase& each : cases) {
+        SCOPED_TRACE(each.target);
+        Views()->SetPreviewView();
+        Views()->SwitchView();
+        ASSERT_TRUE(page->LoadPreview());
+        ASSERT_TRUE(FillEnded());
+        Tabs()->SetCurSel(5);
+        ASSERT_EQ(g_bPreviewFilling.load(), 1);
+        (page->*each.first)()->click();
+        (page->*each.second)()->click();
+        EXPECT_EQ(Views()->GetCurrentIndex(), each.target);
+        EXPECT_TRUE(WaitFor([this, each] { return ShownPage() == Views()->GetView(each.target); }, 5000));
+        EXPECT_EQ(Views()->GetCurrentIndex(), each.target);
+    }
+}
+
 TEST_F(PreviewPage, ShowingThePageHandsTheKeyboardToBackARepaintLeavesItWhereItIs)
 {
     BuildFiveSheets();
