@@ -609,8 +609,10 @@ bool CMainFrame::IsCommandEnabled(int id) const
     bool enabled = false;
     if (CWizardPage* page = CurrentPage(); page && page->OnUpdateCmdUI(id, enabled))
         return enabled;
+    // A save reads the recovered data the preview would show and the formula
+    // bar would render: the preview waits for the save.
     if (id == res::kCmdPreview)
-        return GetToolbarState(kStepPreview) && CurrentIndex() != CSFSPreViewData::kIndex;
+        return GetToolbarState(kStepPreview) && CurrentIndex() != CSFSPreViewData::kIndex && !g_bSaveRunning.load();
     return HasHandler(id);
 }
 

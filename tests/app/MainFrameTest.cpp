@@ -2,6 +2,7 @@
 #include "CPageButton.h"
 #include "CSFSRepairProgressView.h"
 #include "ResourceIds.h"
+#include "WorkerFlags.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -367,6 +368,14 @@ TEST_F(MainFrame, PreviewCommandNeedsAPreviewAndAnotherPage)
     EXPECT_FALSE(Frame()->IsCommandEnabled(32804));
     Frame()->UpdateCommandUI();
     EXPECT_FALSE(MenuAction(32804)->isEnabled());
+    // A save reads the data the preview would show: the preview waits.
+    Views()->SetSaveOptionView();
+    Views()->NextView();
+    Views()->SwitchView();
+    g_bSaveRunning.store(1);
+    EXPECT_FALSE(Frame()->IsCommandEnabled(32804));
+    g_bSaveRunning.store(0);
+    EXPECT_TRUE(Frame()->IsCommandEnabled(32804));
 }
 
 TEST_F(MainFrame, CommandStatesOfTheBars)
