@@ -165,13 +165,15 @@ void CMFSRepairSaveProgressView::OnSkip()
         m_pThreadManager->Skip();
 }
 
-int CMFSRepairSaveProgressView::OnSkipAll()
+int CMFSRepairSaveProgressView::OnSkipAll(const std::function<void()>& whileHeld)
 {
     if (!g_bMFSRunning.load())
         return CDlgProcesAlert::kNo;
     // Only the run is held; the parse or save of the file in work goes on.
     m_pThreadManager->Suspend();
     const int answer = AskCancelProcess(window());
+    if (whileHeld)
+        whileHeld();
     m_pThreadManager->Resume();
     if (answer == CDlgProcesAlert::kYes) {
         m_pThreadManager->Stop();

@@ -505,19 +505,25 @@ bool CMainFrame::OnClose()
     CViewManger* manager = TheViewManager();
     if (!manager || !manager->GetView(0))
         return true;
-    if (g_bMFSRunning.load()) {
-        if (manager->GetMultiSaveProgressView()->OnSkipAll() == CDlgProcesAlert::kYes)
-            g_bClosePending.store(1);
+    // The question of a running job. Whether the job still runs is read when
+    // the answer is given, while its worker is still held: a Yes then leaves
+    // the close to the job's poll step once the worker has ended. A job that
+    // ended by itself while the question was open has had its last poll, so
+    // a Yes closes now, and no flag is left behind for a later job to close
+    // the window by surprise.
+    int answer = 0;
+    bool jobRuns = false;
+    if (g_bMFSRunning.load())
+        answer = manager->GetMultiSaveProgressView()->OnSkipAll([&jobRuns] { jobRuns = g_bMFSRunning.load() != 0; });
+    else if (g_bParseRunning.load())
+        answer = manager->GetRepairProgressView()->OnStopRepairing(
+            [&jobRuns] { jobRuns = g_bParseRunning.load() != 0; });
+    else if (g_bSaveRunning.load())
+        answer = manager->GetSaveOptionView()->StopSaving([&jobRuns] { jobRuns = g_bSaveRunning.load() != 0; });
+    if (answer == CDlgProcesAlert::kNo)
         return false;
-    }
-    if (g_bParseRunning.load()) {
-        if (manager->GetRepairProgressView()->OnStopRepairing() == CDlgProcesAlert::kYes)
-            g_bClosePending.store(1);
-        return false;
-    }
-    if (g_bSaveRunning.load()) {
-        if (manager->GetSaveOptionView()->StopSaving() == CDlgProcesAlert::kYes)
-            g_bClosePending.store(1);
+    if (jobRuns) {
+        g_bClosePending.store(1);
         return false;
     }
     if (g_bPreviewFilling.load() == 1) {

@@ -229,7 +229,7 @@ void CSFSSaveOptionView::OnBack()
     manager->GetPreviewView()->ShowSelectedSheet();
 }
 
-int CSFSSaveOptionView::StopSaving()
+int CSFSSaveOptionView::StopSaving(const std::function<void()>& whileHeld)
 {
     if (!g_bSaveRunning.load())
         return CDlgProcesAlert::kNo;
@@ -241,6 +241,8 @@ int CSFSSaveOptionView::StopSaving()
     // to finish cannot slip past it; the worker is let go whatever the answer.
     if (answer == CDlgProcesAlert::kYes)
         g_bAbortSave.store(1);
+    if (whileHeld)
+        whileHeld();
     g_bPauseSave.Clear();
     return answer;
 }
