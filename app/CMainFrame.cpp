@@ -19,11 +19,13 @@
 #include "ResourceStrings.h"
 #include "ResourceText.h"
 #include "ShellOpen.h"
+#include "Sinks.h"
 #include "ThemePalette.h"
 #include "WorkerFlags.h"
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -455,7 +457,16 @@ QString CMainFrame::HelpFilePath() const
            FromResource(res::kHelpFileName);
 }
 
-void CMainFrame::OnMenuHelp() { ShellOpen(HelpFilePath()); }
+void CMainFrame::OnMenuHelp()
+{
+    // No help file ships with the program: a request for it says so instead
+    // of doing nothing.
+    const QString path = HelpFilePath();
+    if (!QFileInfo(path).isFile())
+        ShowMessage(u"The help file " + path.toStdU16String() + u" does not exist.", MessageIcon::Information);
+    else if (!ShellOpen(path))
+        ShowMessage(u"The help file " + path.toStdU16String() + u" could not be opened.", MessageIcon::Warning);
+}
 
 void CMainFrame::OnCustomize()
 {

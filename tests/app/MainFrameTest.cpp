@@ -8,6 +8,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
 #include <QKeySequence>
 #include <QLabel>
 #include <QMenu>
@@ -410,17 +412,33 @@ TEST_F(MainFrame, NextAndBackStepThroughAllPagesWithoutChangingMode)
     EXPECT_EQ(ShownPage(), Views()->GetView(0));
 }
 
-TEST_F(MainFrame, EveryHelpRequestOpensTheFileBesideTheProgram)
+// Every help request reaches the help file beside the program; no help
+// file ships, so without one each request says so.
+TEST_F(MainFrame, EveryHelpRequestOpensTheFileBesideTheProgramOrSaysItIsMissing)
 {
     const QString path = QCoreApplication::applicationDirPath() + "/Sarvik Excel Recovery.chm";
     EXPECT_EQ(Frame()->HelpFilePath(), path);
-    for (int id : {32784, 57671, 57667, 57669})
-        Run(id);
-    Activate();
-    QTest::keyClick(Frame(), Qt::Key_F1);
+    ASSERT_FALSE(QFileInfo::exists(path));
+    const auto askForHelp = [this] {
+        for (int id : {32784, 57671, 57667, 57669})
+            Run(id);
+        Activate();
+        QTest::keyClick(Frame(), Qt::Key_F1);
+    };
+    askForHelp();
+    EXPECT_TRUE(m_opened.empty());
+    const std::u16string missing = u"The help file " + path.toStdU16String() + u" does not exist.";
+    EXPECT_EQ(m_messages.Texts(), std::vector<std::u16string>(5, missing));
+
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    askForHelp();
+    file.remove();
     ASSERT_EQ(m_opened.size(), 5u);
     for (const QString& opened : m_opened)
         EXPECT_EQ(opened, path);
+    EXPECT_EQ(m_messages.Texts().size(), 5u);
 }
 
 TEST_F(MainFrame, CustomizePlacesNextOnTheToolBar)
