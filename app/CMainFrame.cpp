@@ -98,15 +98,31 @@ CMainFrame::CMainFrame() : m_pDocument(std::make_unique<CTQExcelDoc>(this)) {}
 
 CMainFrame::~CMainFrame()
 {
-    // The multiple-file run and the preview fill work on the document's
-    // data, which goes before the pages do: both end first.
-    CViewManger* manager = TheViewManager();
-    if (!manager)
-        return;
-    if (CMFSRepairSaveProgressView* page = manager->GetMultiSaveProgressView())
-        page->EndRun();
-    if (CSFSPreViewData* preview = manager->GetPreviewView())
-        preview->ClosePreview();
+    // The workers read the document's data, and the document would go
+    // before the pages that start and wait for them: every job is told to
+    // stop, the run and the fill end, then the pages go (waiting for the
+    // parse and the save they started), and only then the document.
+    RequestEndOfJobs();
+    if (CViewManger* manager = TheViewManager()) {
+        if (CMFSRepairSaveProgressView* page = manager->GetMultiSaveProgressView())
+            page->EndRun();
+        if (CSFSPreViewData* preview = manager->GetPreviewView())
+            preview->ClosePreview();
+    }
+    delete m_pPageStack;
+    m_pPageStack = nullptr;
+}
+
+void CMainFrame::RequestEndOfJobs()
+{
+    g_bMFSStop.store(1);
+    g_bMFSSkipFile.store(1);
+    g_bMFSPause.Clear();
+    g_bSkipParse.store(1);
+    g_bPauseParse.Clear();
+    g_bAbortSave.store(1);
+    g_bPauseSave.Clear();
+    g_bStopPreviewFill.store(1);
 }
 
 bool CMainFrame::LoadFrame()

@@ -2,6 +2,7 @@
 #include "CCustomTabCtrl.h"
 #include "CDlgProcesAlert.h"
 #include "CEditFormulaBar.h"
+#include "CEndOnSignal.h"
 #include "CEditSourceFile.h"
 #include "CExcelData.h"
 #include "CHyperLinkCustom.h"
@@ -21,6 +22,7 @@
 #include "PreviewFillState.h"
 #include "ResourceIds.h"
 #include "TestFiles.h"
+#include "Text.h"
 #include "WorkerFlags.h"
 
 #include "SingleFileFixture.h"
@@ -33,6 +35,7 @@
 #include <QThread>
 
 #include <atomic>
+#include <csignal>
 
 namespace {
 
@@ -458,6 +461,27 @@ TEST_F(SingleFileRepair, FilesWithoutWorkbookDataEndBackOnTheFirstPage)
         EXPECT_EQ(m_messages.Texts().back(), u"error code 0x03 : No Excel 97-2003 workbook data found in source file");
     }
     EXPECT_EQ(m_messages.Texts().size(), 2u);
+}
+
+// A logout or kill during a recovery: the program ends as closing its window
+// does, without a question. The parse stops, the event loop ends, and the
+// copy of the workbook's stream goes with the data.
+TEST_F(SingleFileRepair, AnEndSignalStopsTheRecoveryAndRemovesItsCopy)
+{
+    const auto stream = WorkbookStream({"red"}, {{"One", FixtureSheetRecords(kRows)}});
+    m_source = QPath(m_dir.Write("Sound.xls", CfbBuilder{}.Stream(u"Workbook", stream).Build().bytes));
+    RecoverHeld();
+    const std::filesystem::path copy = PathFromText(Doc()->GetExcelData()->GetWorkingFileName());
+    ASSERT_NE(QPath(copy), m_source);
+    ASSERT_TRUE(std::filesystem::exists(copy));
+    CEndOnSignal endOnSignal([this] { m_pApp->EndOnSignal(); });
+    QTimer::singleShot(0, [] { ::raise(SIGTERM); });
+    QTimer::singleShot(20000, [] { QCoreApplication::exit(1); });
+    EXPECT_EQ(QCoreApplication::exec(), 0);
+    EXPECT_EQ(m_nDialogsSeen, 0);
+    m_pApp.reset();
+    EXPECT_EQ(g_bParseRunning.load(), 0);
+    EXPECT_FALSE(std::filesystem::exists(copy));
 }
 
 TEST_F(SingleFileRepair, ToolsCommandsReachTheButtonsAndDropsTakeTheFirstFile)
