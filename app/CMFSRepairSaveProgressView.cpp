@@ -19,7 +19,6 @@
 #include "Sinks.h"
 #include "WorkerFlags.h"
 
-#include <QPainter>
 #include <QProgressBar>
 #include <QResizeEvent>
 #include <QTimer>
@@ -64,15 +63,14 @@ void CMFSRepairSaveProgressView::resizeEvent(QResizeEvent* event)
 QRect CMFSRepairSaveProgressView::GetStatusLineRect() const
 {
     const QSize client = ClientSize(this);
+    // Between the list and the buttons, clear of both.
     return QRect(QPoint(kPageMarginLeft, client.height() - kPageMarginBottom + 5),
-                 QPoint(client.width() - kPageMarginRight, client.height() - kPageMarginBottom + 25));
+                 QPoint(client.width() - kPageMarginRight, client.height() - kPageMarginBottom + 22));
 }
 
-void CMFSRepairSaveProgressView::OnDraw(QPainter& painter)
+std::vector<CWizardPage::SPageText> CMFSRepairSaveProgressView::PageTexts() const
 {
-    if (TheApp())
-        painter.setFont(TheApp()->GetAppFont());
-    painter.drawText(GetStatusLineRect(), Qt::AlignLeft | Qt::AlignTop, g_strMFSStatusText.Get());
+    return {{GetStatusLineRect(), g_strMFSStatusText.Get()}};
 }
 
 void CMFSRepairSaveProgressView::PostStatusLineUpdate()

@@ -20,7 +20,6 @@
 
 #include <QFileDialog>
 #include <QLineEdit>
-#include <QPainter>
 #include <QPushButton>
 
 namespace {
@@ -87,12 +86,9 @@ void CMFSSaveOptionView::resizeEvent(QResizeEvent* event)
     PlaceInClient(this, m_pBack, cx - 219, cy - 61, 87, 41);
 }
 
-void CMFSSaveOptionView::OnDraw(QPainter& painter)
+std::vector<CWizardPage::SPageText> CMFSSaveOptionView::PageTexts() const
 {
-    if (TheApp())
-        painter.setFont(TheApp()->GetAppFont());
-    painter.drawText(QRect(QPoint(200, 85), QPoint(500, 100)), Qt::AlignLeft | Qt::AlignTop,
-                     FromResource(res::kMfsDestinationLabel));
+    return {{QRect(QPoint(200, 85), QPoint(500, 100)), FromResource(res::kMfsDestinationLabel)}};
 }
 
 void CMFSSaveOptionView::OnShowWindow(bool show)

@@ -46,7 +46,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
-    void OnDraw(QPainter& painter) override;
+    std::vector<SPageText> PageTexts() const override;
 
 private:
     // The box shows the document's folder.

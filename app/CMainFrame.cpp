@@ -89,6 +89,9 @@ constexpr bool kSaveFilePages[CViewManger::kPageCount] = {
     true, false, false, true, true, false, true, true, true, false, true, false};
 
 constexpr int kIdlePeriodMs = 250;
+// The smallest page every wizard page lays out whole in: the window cannot
+// be made smaller than that page and its bars.
+constexpr QSize kSmallestPage{720, 420};
 constexpr int kMessagePaneWidth = 300;
 constexpr int kFileNamePaneWidth = 700;
 
@@ -128,6 +131,7 @@ void CMainFrame::RequestEndOfJobs()
 bool CMainFrame::LoadFrame()
 {
     m_pPageStack = new QStackedWidget(this);
+    m_pPageStack->setMinimumSize(kSmallestPage);
     m_pInitialView = new CTQExcelView(m_pPageStack);
     m_pPageStack->addWidget(m_pInitialView);
     setCentralWidget(m_pPageStack);

@@ -9,12 +9,15 @@
 #include "CTQExcelApp.h"
 #include "CTQExcelDoc.h"
 #include "CViewManger.h"
+#include "PageLayout.h"
 #include "ResourceIds.h"
 #include "WorkerFlags.h"
 
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace {
 
@@ -23,6 +26,12 @@ constexpr int kButtonHeight = 41;
 constexpr int kSaveWidth = 114;
 constexpr int kBackWidth = 87;
 constexpr int kButtonGap = 20;
+// The formula bar heads the working area, under the banner; the grid follows
+// it, and the tab strip lies between the grid and the buttons, as tall as its
+// tabs need.
+constexpr int kFormulaBarHeight = 25;
+constexpr int kTabStripMinHeight = 20;
+constexpr int kTabStripGap = 4; // above the buttons
 
 } // namespace
 
@@ -187,21 +196,37 @@ void CSFSPreViewData::SwitchAndUpdate()
         GetDocument()->UpdateAllViews(this);
 }
 
+QRect CSFSPreViewData::TabStripClientRect() const
+{
+    const QSize client = ClientSize(this);
+    const int height = std::max(kTabStripMinHeight, m_pTabs->sizeHint().height());
+    const int top = client.height() - kButtonTop - kTabStripGap - height;
+    return QRect(kPageMarginLeft, top, client.width() - kPageMarginLeft - kPageMarginRight, height);
+}
+
+QRect CSFSPreViewData::GetTabStripRect() { return FromClient(this, TabStripClientRect()); }
+
+QRect CSFSPreViewData::GetGridRect()
+{
+    const QRect tabs = TabStripClientRect();
+    const int top = kPageMarginTop + kFormulaBarHeight;
+    return FromClient(this, QRect(kPageMarginLeft, top, tabs.width(), std::max(tabs.top() - top, 0)));
+}
+
 void CSFSPreViewData::resizeEvent(QResizeEvent* event)
 {
     CStepLinkPage::resizeEvent(event);
-    const QSize client = contentsRect().size();
+    const QSize client = ClientSize(this);
     const int cx = client.width();
     const int cy = client.height();
-    const int width = cx - kPageMarginRight - kPageMarginLeft;
-    m_pSave->setGeometry(cx - kPageMarginRight - kSaveWidth, cy - kButtonTop, kSaveWidth, kButtonHeight);
-    m_pBack->setGeometry(cx - kPageMarginRight - kSaveWidth - kButtonGap - kBackWidth, cy - kButtonTop, kBackWidth,
-                         kButtonHeight);
+    PlaceInClient(this, m_pSave, cx - kPageMarginRight - kSaveWidth, cy - kButtonTop, kSaveWidth, kButtonHeight);
+    PlaceInClient(this, m_pBack, cx - kPageMarginRight - kSaveWidth - kButtonGap - kBackWidth, cy - kButtonTop,
+                  kBackWidth, kButtonHeight);
+    PlaceInClient(this, m_pFormulaBar, kPageMarginLeft, kPageMarginTop, cx - kPageMarginLeft - kPageMarginRight,
+                  kFormulaBarHeight);
     if (m_pViewer && m_pViewer->GetCurrentView())
-        m_pViewer->GetCurrentView()->setGeometry(kPageMarginLeft, kPageMarginTop, width,
-                                                 cy - kPageMarginBottom - kPageMarginTop);
-    m_pTabs->setGeometry(kPageMarginLeft, cy - kPageMarginBottom, width, kTabStripHeight);
-    m_pFormulaBar->setGeometry(kPageMarginLeft, kFormulaBarTop, width, kPageMarginTop - kFormulaBarTop);
+        m_pViewer->GetCurrentView()->setGeometry(GetGridRect());
+    m_pTabs->setGeometry(GetTabStripRect());
 }
 
 void CSFSPreViewData::OnShowWindow(bool show)

@@ -46,6 +46,8 @@ public:
     QWidget* GetPageWidget() override { return this; }
     CCustomTabCtrl* GetTabCtrl() override { return m_pTabs; }
     void SetFormulaBarText(const QString& text) override;
+    QRect GetGridRect() override;
+    QRect GetTabStripRect() override;
 
     CSheetViewer* GetViewer() const { return m_pViewer; }
     CEditFormulaBar* GetFormulaBar() const { return m_pFormulaBar; }
@@ -69,6 +71,9 @@ private:
     void LeaveFor(const std::function<void(CViewManger&)>& choosePage);
     void SwitchAndUpdate();
     void StopFillBeforeReplacingGrid();
+    // The tab strip's place in client coordinates: above the buttons, as tall
+    // as its tabs need.
+    QRect TabStripClientRect() const;
 
     CSheetViewer* m_pViewer = nullptr;
     CCustomTabCtrl* m_pTabs;

@@ -7,6 +7,7 @@
 #include "CSheetView.h"
 #include "CSheetViewDataFiller.h"
 #include "CSheetViewer.h"
+#include "PageLayout.h"
 #include "PreviewFillState.h"
 #include "SheetFixture.h"
 #include "TestFiles.h"
@@ -104,11 +105,15 @@ TEST_F(PreviewPage, OneTabPerSheetAndEachTabShowsItsOwnSheet)
         EXPECT_EQ(Grid()->GetItemText(2, 1), QString::number(n));
         ASSERT_TRUE(FillEnded());
     }
-    // The grid and the tab strip sit inside the page margins.
-    const QSize client = page->contentsRect().size();
-    EXPECT_EQ(Grid()->geometry(), QRect(200, 55, client.width() - 225, client.height() - 140));
-    EXPECT_EQ(Tabs()->geometry(), QRect(200, client.height() - 85, client.width() - 225, 20));
-    EXPECT_EQ(page->GetFormulaBar()->geometry(), QRect(200, 30, client.width() - 225, 25));
+    // Inside the page margins: the formula bar heads the working area under
+    // the banner, the grid follows, and the tab strip, as tall as its tabs,
+    // lies between the grid and the buttons.
+    const QSize client = ClientSize(page);
+    const int tabs = Tabs()->height();
+    EXPECT_GE(tabs, Tabs()->sizeHint().height());
+    EXPECT_EQ(ClientGeometry(page, page->GetFormulaBar()), QRect(200, 55, client.width() - 225, 25));
+    EXPECT_EQ(ClientGeometry(page, Grid()), QRect(200, 80, client.width() - 225, client.height() - 65 - tabs - 80));
+    EXPECT_EQ(ClientGeometry(page, Tabs()), QRect(200, client.height() - 65 - tabs, client.width() - 225, tabs));
 }
 
 TEST_F(PreviewPage, AWorkbookRecoveredFromBytesShowsItsSheets)
