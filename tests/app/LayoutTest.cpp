@@ -137,13 +137,13 @@ protected:
             const QSize needs = TextNeeds(widget);
             if (needs.isEmpty() || !widget->isVisibleTo(page))
                 continue;
-            EXPECT_LE(needs.width(), widget->width()) << NameOf(widget) << " cuts its text " << needs.width() << "x" << needs.height() << " in " << widget->width() << "x" << widget->height();
+            EXPECT_LE(needs.width(), widget->width()) << NameOf(widget) << " cuts its text";
             EXPECT_LE(needs.height(), widget->height()) << NameOf(widget) << " cuts its text";
         }
         const QFontMetrics metrics(TheApp()->GetAppFont());
         for (const auto& text : page->PageTexts()) {
             const QRect needs = metrics.boundingRect(text.rect, Qt::AlignLeft | Qt::AlignTop, text.text);
-            EXPECT_TRUE(text.rect.contains(needs)) << "\"" << text.text.toStdString() << "\" is cut " << needs.width() << "x" << needs.height() << " in " << text.rect.width() << "x" << text.rect.height();
+            EXPECT_TRUE(text.rect.contains(needs)) << "\"" << text.text.toStdString() << "\" is cut";
         }
         EXPECT_TRUE(page->grab().save(RenderFolder() + "/page" + QString::number(index) + "-" +
                                       QString::number(Frame()->width()) + "x" +

@@ -9,21 +9,9 @@
 #include <csignal>
 #include <filesystem>
 #include <regex>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
-
-// The id of a process that has ended and been reaped.
-pid_t GoneProcess()
-{
-    const pid_t child = ::fork();
-    if (child == 0)
-        ::_exit(0);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    return child;
-}
 
 // The private folder of process pid under root, once it exists.
 std::filesystem::path FolderOf(const std::filesystem::path& root, qint64 pid)
@@ -46,11 +34,12 @@ TEST(ProgramEnd, AnEndSignalLeavesNoPrivateFolderAndLeftoversGoAtStart)
     for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
         SCOPED_TRACE(signal);
         ScratchDir root;
-        const std::string leftover = "tqexcel-" + std::to_string(GoneProcess()) + "-aB3dE9";
+        const std::string leftover = "tqexcel-" + std::to_string(GoneProcessId()) + "-aB3dE9";
         root.Write(leftover + "/copy.tmp", {1, 2, 3});
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("TMPDIR"), QString::fromStdString(root.path().string()));
-        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), QString::fromStdString((root.path() / "config").string()));
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"),
+                           QString::fromStdString((root.path() / "config").string()));
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         QProcess program;
         program.setProcessEnvironment(environment);

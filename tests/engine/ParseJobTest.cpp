@@ -305,8 +305,8 @@ TEST_F(ParseJob, AFileWithoutAnyBofFailsWithAMessage)
             EXPECT_EQ(data.m_pWorkBookList->m_nCount, 1);
             EXPECT_EQ(data.m_pWorkBookList->m_pHead->m_SheetList.m_nCount, 0);
         } else {
-            EXPECT_EQ(messages.Texts(),
-                      std::vector<std::u16string>{u"error code 0x03 : No Excel 97-2003 workbook data found in source file"});
+            const std::u16string refused = u"error code 0x03 : No Excel 97-2003 workbook data found in source file";
+            EXPECT_EQ(messages.Texts(), std::vector<std::u16string>{refused});
         }
     }
 }

@@ -179,7 +179,8 @@ TEST_F(MfsRun, FilesWithoutWorkbookDataAreFailedAndNothingIsWritten)
     EXPECT_FALSE(QFileInfo::exists(out + QStringLiteral("/renamed(Sarvik).xls")));
     EXPECT_TRUE(QFileInfo::exists(out + QStringLiteral("/sound(Sarvik).xls")));
     const QString refused = QStringLiteral("error code 0x03 : No Excel 97-2003 workbook data found in source file");
-    EXPECT_EQ(MessageTexts(), (std::vector<QString>{refused, refused, QStringLiteral("1 of 3 files repaired and saved.")}));
+    const QString counted = QStringLiteral("1 of 3 files repaired and saved.");
+    EXPECT_EQ(MessageTexts(), (std::vector<QString>{refused, refused, counted}));
     ShowResults();
     const auto results = Rows(ResultsPage()->GetResultsList());
     ASSERT_EQ(results.size(), 3u);

@@ -7,7 +7,6 @@
 #include <regex>
 #include <set>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 TEST(TempFolder, IsPrivateAndStable)
@@ -52,21 +51,6 @@ TEST(Guid, TextHasTheWindowsLayoutAndIsFresh)
     EXPECT_EQ(seen.size(), 1000u);
 }
 
-namespace {
-
-// The id of a process that has ended and been reaped.
-pid_t GoneProcess()
-{
-    const pid_t child = ::fork();
-    if (child == 0)
-        ::_exit(0);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    return child;
-}
-
-} // namespace
-
 TEST(TempFolder, NamedByItsProcess)
 {
     const std::string name = PrivateTempFolder().filename().string();
@@ -79,7 +63,7 @@ TEST(TempFolder, NamedByItsProcess)
 TEST(TempFolder, LeftoversOfEndedProcessesAreRemoved)
 {
     ScratchDir root;
-    const std::string gone = std::to_string(GoneProcess());
+    const std::string gone = std::to_string(GoneProcessId());
     const std::string running = std::to_string(::getpid());
     struct SEntry {
         std::string name;

@@ -76,6 +76,18 @@ protected:
 
     bool FillEnded() { return WaitFor([] { return g_bPreviewFilling.load() == 0; }, 20000); }
 
+    // The preview of the five sheets and the big one, the big one's fill
+    // running.
+    void ShowTheBigSheetFilling()
+    {
+        Views()->SetPreviewView();
+        Views()->SwitchView();
+        ASSERT_TRUE(page->LoadPreview());
+        ASSERT_TRUE(FillEnded());
+        Tabs()->SetCurSel(5);
+        ASSERT_EQ(g_bPreviewFilling.load(), 1);
+    }
+
     // The first cell's text once the grid has shown what the fill wrote.
     QString FirstCell()
     {
@@ -251,12 +263,7 @@ TEST_F(PreviewPage, BackAndSaveDuringAFillLeaveOnlyOnceTheWorkerHasStopped)
     AddBigSheet(60000);
     for (const SCase& each : cases) {
         SCOPED_TRACE(each.target);
-        Views()->SetPreviewView();
-        Views()->SwitchView();
-        ASSERT_TRUE(page->LoadPreview());
-        ASSERT_TRUE(FillEnded());
-        Tabs()->SetCurSel(5);
-        ASSERT_EQ(g_bPreviewFilling.load(), 1);
+        ASSERT_NO_FATAL_FAILURE(ShowTheBigSheetFilling());
         (page->*each.button)()->click();
         EXPECT_EQ(ShownPage(), page);
         EXPECT_EQ(Views()->GetCurrentIndex(), each.target);
@@ -281,12 +288,7 @@ TEST_F(PreviewPage, APageChangeDuringAFillIsTakenOnce)
     AddBigSheet(60000);
     for (const SCase& each : cases) {
         SCOPED_TRACE(each.target);
-        Views()->SetPreviewView();
-        Views()->SwitchView();
-        ASSERT_TRUE(page->LoadPreview());
-        ASSERT_TRUE(FillEnded());
-        Tabs()->SetCurSel(5);
-        ASSERT_EQ(g_bPreviewFilling.load(), 1);
+        ASSERT_NO_FATAL_FAILURE(ShowTheBigSheetFilling());
         (page->*each.first)()->click();
         (page->*each.second)()->click();
         EXPECT_EQ(Views()->GetCurrentIndex(), each.target);
