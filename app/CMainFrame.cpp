@@ -482,10 +482,11 @@ void CMainFrame::OnMenuHelp()
     // No help file ships with the program: a request for it says so instead
     // of doing nothing.
     const QString path = HelpFilePath();
+    const std::u16string file = u"The help file " + path.toStdU16String();
     if (!QFileInfo(path).isFile())
-        ShowMessage(u"The help file " + path.toStdU16String() + u" does not exist.", MessageIcon::Information);
+        ShowMessage(file + u" does not exist.", MessageIcon::Information);
     else if (!ShellOpen(path))
-        ShowMessage(u"The help file " + path.toStdU16String() + u" could not be opened.", MessageIcon::Warning);
+        ShowMessage(file + u" could not be opened.", MessageIcon::Warning);
 }
 
 void CMainFrame::OnCustomize()

@@ -11,7 +11,10 @@ inline QSize ClientSize(const QFrame* page) { return page->contentsRect().size()
 
 // A rectangle given in the page's client coordinates (inside its border), in
 // the page's own.
-inline QRect FromClient(const QFrame* page, const QRect& rect) { return rect.translated(page->contentsRect().topLeft()); }
+inline QRect FromClient(const QFrame* page, const QRect& rect)
+{
+    return rect.translated(page->contentsRect().topLeft());
+}
 
 // Places child at a rectangle given in the page's client coordinates.
 inline void PlaceInClient(const QFrame* page, QWidget* child, int x, int y, int width, int height)
