@@ -1,9 +1,9 @@
 #include "TempFolder.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
-#include <csignal>
 #include <mutex>
 #include <regex>
 #include <string>
