@@ -3,6 +3,7 @@
 #include "CByteBuffer.h"
 
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,7 @@ public:
     uint32_t GetTokenLength() const { return m_nTokenLength; }
 
     // The formula text without "=", rendered on the first call and cached.
+    // Safe to call from several threads.
     std::u16string GetFormulaText(CExcelData* data, CExcelWorkBook* book, CExcelWorkSheet* sheet);
 
     static constexpr uint32_t kMinBodyLength = 20;
@@ -90,5 +92,5 @@ private:
     uint16_t m_nOptions;
     uint8_t m_result[8];
     uint8_t m_nResultKind;
-    bool m_bFormulaComputed = false;
+    std::once_flag m_formulaRendered;
 };

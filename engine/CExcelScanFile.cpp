@@ -138,6 +138,7 @@ void ScanBlock(CExcelData* data, const uint8_t* block, size_t testable, uint64_t
 
 bool CExcelScanFile::ScanBOFRecords(CExcelData* data)
 {
+    m_bFoundBof = false;
     CReadFile file;
     if (!file.Open(PathFromText(m_strFileName))) {
         ShowMessage(u"error code 0x01 : Fail to open source file");
@@ -169,7 +170,9 @@ bool CExcelScanFile::ScanBOFRecords(CExcelData* data)
             ScanBlock(data, buffer.data(), testable, base, globalsSeen);
         }
     }
-    if (globalsSeen == 0)
+    // A worksheet BOF counts too: it supplies the globals entry before it.
+    m_bFoundBof = globalsSeen != 0;
+    if (!m_bFoundBof)
         AppendEntry(data, CExcelBOFRecord::kGlobalsName, 0);
 
     g_nParseProgress.store(static_cast<int64_t>(length / 2), std::memory_order_relaxed);

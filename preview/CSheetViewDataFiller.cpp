@@ -28,8 +28,9 @@ QString ToQString(const std::u16string& text) { return QString::fromStdU16String
 // The cell lists the filler shows, one description each: where a record's
 // admission position lies (record row and column + 3 or + 4), whether its
 // text is looked up only once it is admitted (shared strings: an empty text
-// is still written), whether it is right-aligned and whether its XF's font is
-// applied even when the XF does not say it uses one.
+// is still written), whether it is right-aligned, whether its XF's font is
+// applied even when the XF does not say it uses one, and whether the record
+// shows a number.
 struct SNumberCells {
     using Record = CExcelRecordNUMBER;
     static constexpr uint32_t kAdmission = 3;
@@ -37,6 +38,7 @@ struct SNumberCells {
     static constexpr bool kRightAligned = true;
     static constexpr bool kForceFont = false;
     static const Record* Head(const CExcelWorkSheet& sheet) { return sheet.m_NumberList.m_pHead; }
+    static bool IsNumber(const Record&) { return true; }
     static std::u16string Text(const CSheetViewDataFiller& filler, const Record& record)
     {
         return filler.NumberText(record.GetValue(), record.GetNumberFormat(filler.GetWorkbook()));
@@ -50,6 +52,7 @@ struct SRkCells {
     static constexpr bool kRightAligned = true;
     static constexpr bool kForceFont = false;
     static const Record* Head(const CExcelWorkSheet& sheet) { return sheet.m_RKList.m_pHead; }
+    static bool IsNumber(const Record&) { return true; }
     static std::u16string Text(const CSheetViewDataFiller& filler, const Record& record)
     {
         return filler.NumberText(record.GetValue(), record.GetNumberFormat(filler.GetWorkbook()));
@@ -63,6 +66,7 @@ struct SFormulaCells {
     static constexpr bool kRightAligned = false;
     static constexpr bool kForceFont = true;
     static const Record* Head(const CExcelWorkSheet& sheet) { return sheet.m_FormulaList.m_pHead; }
+    static bool IsNumber(const Record& record) { return record.GetResultKind() == CExcelRecordFormula::Number; }
     static std::u16string Text(const CSheetViewDataFiller& filler, const Record& record)
     {
         if (record.GetResultKind() == CExcelRecordFormula::Number)
@@ -78,6 +82,7 @@ struct SBoolErrCells {
     static constexpr bool kRightAligned = false;
     static constexpr bool kForceFont = false;
     static const Record* Head(const CExcelWorkSheet& sheet) { return sheet.m_BoolErrList.m_pHead; }
+    static bool IsNumber(const Record&) { return false; }
     static std::u16string Text(const CSheetViewDataFiller&, const Record& record) { return record.GetText(); }
 };
 
@@ -88,6 +93,7 @@ struct SStringCells {
     static constexpr bool kRightAligned = false;
     static constexpr bool kForceFont = false;
     static const Record* Head(const CExcelWorkSheet& sheet) { return sheet.m_LabelSSTList.m_pHead; }
+    static bool IsNumber(const Record&) { return false; }
     static std::u16string Text(const CSheetViewDataFiller& filler, const Record& record)
     {
         bool found = false;
@@ -257,9 +263,14 @@ void CSheetViewDataFiller::WriteCell(const typename Kind::Record& record)
         return;
     if (Kind::kTextAfterAdmission)
         text = Kind::Text(*this, record);
-    m_pView->SetItemText(static_cast<int32_t>(row + 1), static_cast<int32_t>(col + 1), ToQString(text));
+    const auto gridRow = static_cast<int32_t>(row + 1);
+    const auto gridCol = static_cast<int32_t>(col + 1);
+    if (Kind::IsNumber(record))
+        m_pView->SetItemNumber(gridRow, gridCol, ToQString(text));
+    else
+        m_pView->SetItemText(gridRow, gridCol, ToQString(text));
     if (Kind::kRightAligned)
-        m_pView->SetItemFormat(static_cast<int32_t>(row + 1), static_cast<int32_t>(col + 1), DT_RIGHT);
+        m_pView->SetItemFormat(gridRow, gridCol, DT_RIGHT);
     ApplyCellFormat(row + 1, col + 1, record.GetXF(), Kind::kForceFont);
 }
 

@@ -337,13 +337,36 @@ TEST_F(ParseJob, BareBiffStreamIsParsedAsItStands)
     ExpectSheet(sheets[1], Expected(u"Second", 50, 200));
 }
 
-TEST_F(ParseJob, EmptyFileParsesToOneEmptyWorkbook)
+// Bytes without a single BOF hold no workbook: the parse fails and says so.
+// A workbook that is found but holds no cells still parses.
+TEST_F(ParseJob, AFileWithoutAnyBofFailsWithAMessage)
 {
-    const auto source = m_dir.Write("empty.xls", {});
-    CExcelData data;
-    EXPECT_TRUE(Parse(data, source));
-    EXPECT_EQ(data.m_pWorkBookList->m_nCount, 1);
-    EXPECT_EQ(data.m_pWorkBookList->m_pHead->m_SheetList.m_nCount, 0);
+    struct SCase {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        bool parses;
+    };
+    const std::string text = "Name,Amount\nrent,1200\n" + std::string(600, 'x');
+    const SCase cases[] = {
+        {"empty.xls", {}, false},
+        {"notes.xls", std::vector<uint8_t>(text.begin(), text.end()), false},
+        {"bare.xls", Concat({BiffBof(0x0005), BiffEof()}), true},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        CRecordingMessageSink messages;
+        CScopedMessageSink scoped(messages);
+        CExcelData data;
+        EXPECT_EQ(Parse(data, m_dir.Write(c.name, c.bytes)), c.parses);
+        if (c.parses) {
+            EXPECT_TRUE(messages.Texts().empty());
+            EXPECT_EQ(data.m_pWorkBookList->m_nCount, 1);
+            EXPECT_EQ(data.m_pWorkBookList->m_pHead->m_SheetList.m_nCount, 0);
+        } else {
+            const std::u16string refused = u"error code 0x04 : No Excel 97-2003 workbook data found in source file";
+            EXPECT_EQ(messages.Texts(), std::vector<std::u16string>{refused});
+        }
+    }
 }
 
 TEST_F(ParseJob, EmptySourcePathIsReportedOnce)

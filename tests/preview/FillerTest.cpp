@@ -165,6 +165,10 @@ TEST_F(FillerTest, CellTextsOfEveryKind)
     EXPECT_EQ(Cell(0, 0).GetFormat(), DT_RIGHT);
     EXPECT_EQ(Cell(3, 0).GetFormat(), DT_RIGHT);
     EXPECT_EQ(Cell(5, 0).GetFormat(), CGridCell::kDefaultFormat);
+    // Numbers, and formulas whose result is one, show "#"s when too wide.
+    for (int32_t row = 0; row <= 14; ++row) {
+        EXPECT_EQ(Cell(row, 0).IsNumber(), row <= 4 || row == 12) << row;
+    }
     // An empty shared string is still a cell with its format.
     CGridCell empty;
     ASSERT_TRUE(view->GetCell(7, 1, empty));
