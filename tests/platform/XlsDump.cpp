@@ -1,15 +1,13 @@
 #include "XlsDump.h"
 
 #include "Text.h"
+#include "Xlrd.h"
 
 #include <algorithm>
-#include <array>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <map>
 #include <sstream>
-#include <sys/wait.h>
 
 namespace {
 
@@ -160,53 +158,13 @@ std::vector<std::string> DumpWithTestReader(const SXlsWorkbook& book)
     return out;
 }
 
-namespace {
-
-// The first interpreter that has xlrd: the one on PATH, else Debian's own
-// (python3-xlrd installs into it, and PATH may name another python3).
-const std::string& XlrdPython()
-{
-    static const std::string python = [] {
-        for (const char* candidate : {"python3", "/usr/bin/python3"}) {
-            const std::string probe = std::string(candidate) + " -c 'import xlrd' >/dev/null 2>&1";
-            if (std::system(probe.c_str()) == 0)
-                return std::string(candidate);
-        }
-        return std::string();
-    }();
-    return python;
-}
-
-} // namespace
-
-bool XlrdAvailable()
-{
-    return !XlrdPython().empty();
-}
-
 std::optional<std::vector<std::string>> DumpWithXlrd(const std::filesystem::path& file, std::string* error)
 {
-    const std::filesystem::path script = file.parent_path() / "xlrd_dump.py";
-    {
-        std::ofstream(script) << kXlrdScript;
-    }
-    const std::string command = XlrdPython() + " '" + script.string() + "' '" + file.string() + "' 2>&1";
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe)
+    const auto output = RunXlrdScript(kXlrdScript, {file}, error);
+    if (!output)
         return std::nullopt;
-    std::string output;
-    std::array<char, 4096> buffer;
-    size_t n;
-    while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
-        output.append(buffer.data(), n);
-    const int status = ::pclose(pipe);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        if (error)
-            *error = output;
-        return std::nullopt;
-    }
     std::vector<std::string> lines;
-    std::istringstream in(output);
+    std::istringstream in(*output);
     for (std::string line; std::getline(in, line);)
         lines.push_back(line);
     return lines;

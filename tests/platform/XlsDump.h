@@ -1,6 +1,7 @@
 #pragma once
 
 #include "XlsTestReader.h"
+#include "Xlrd.h"
 
 #include <filesystem>
 #include <optional>
@@ -17,7 +18,6 @@ std::vector<std::string> DumpWithTestReader(const SXlsWorkbook& book);
 
 // The same listing made by python3-xlrd; nothing when python3 or xlrd is
 // missing. error receives xlrd's complaint when it could not open the file.
-bool XlrdAvailable();
 std::optional<std::vector<std::string>> DumpWithXlrd(const std::filesystem::path& file, std::string* error);
 
 std::string NumberText(double value);

@@ -1,5 +1,7 @@
 #include "WriterFixture.h"
 
+#include "CExcelWorkBook.h"
+
 namespace wfx {
 
 namespace {
@@ -235,6 +237,34 @@ std::vector<uint8_t> StandardGlobals(const std::vector<std::string>& sst)
     const uint32_t border2 = 8u | (8u << 7) | (12u << 14) | (3u << 21);
     const auto bordered = Xf(1, 0, 0x08 | 0x20, border1, border2, 0);
     return Concat({globals, formatted, bordered, Sst(sst)});
+}
+
+namespace {
+
+template <typename List>
+const CExcelRecordWBXF* XfAt(const CExcelWorkBook& book, const List& list, uint16_t row, uint16_t column)
+{
+    for (auto* r = list.m_pHead; r; r = r->m_pNext)
+        if (r->GetRow() == row && r->GetColumn() == column)
+            return book.GetXF(r->GetXF());
+    return nullptr;
+}
+
+} // namespace
+
+const CExcelRecordWBXF* CellXf(const CExcelWorkBook& book, const CExcelWorkSheet& sheet, uint16_t row,
+                               uint16_t column)
+{
+    for (const CExcelRecordWBXF* xf :
+         {XfAt(book, sheet.m_NumberList, row, column), XfAt(book, sheet.m_RKList, row, column),
+          XfAt(book, sheet.m_FormulaList, row, column), XfAt(book, sheet.m_LabelSSTList, row, column),
+          XfAt(book, sheet.m_BoolErrList, row, column), XfAt(book, sheet.m_BlankList, row, column)})
+        if (xf)
+            return xf;
+    for (auto* r = sheet.m_MulBlankList.m_pHead; r; r = r->m_pNext)
+        if (r->GetRow() == row && column >= r->GetFirstColumn() && uint32_t{column} - r->GetFirstColumn() < r->GetCellCount())
+            return book.GetXF(r->GetXF(column - r->GetFirstColumn()));
+    return nullptr;
 }
 
 std::vector<uint8_t> Stream(const std::vector<uint8_t>& globals, const std::vector<Sheet>& sheets)

@@ -9,6 +9,10 @@
 #include <string>
 #include <vector>
 
+class CExcelRecordWBXF;
+class CExcelWorkBook;
+class CExcelWorkSheet;
+
 // Byte-built BIFF8 records and workbook streams for the writer's tests.
 // Field layouts follow [MS-XLS]; rows and columns are 0-based.
 namespace wfx {
@@ -67,6 +71,11 @@ struct Sheet {
     std::string name;
     std::vector<uint8_t> records; // between BOF and EOF
 };
+
+// The XF of the cell at (row, column) of a parsed sheet: a value cell's, else
+// a blank's; null when the sheet has no such cell.
+const CExcelRecordWBXF* CellXf(const CExcelWorkBook& book, const CExcelWorkSheet& sheet, uint16_t row,
+                               uint16_t column);
 
 // A Workbook stream: BOF, globals, BOUNDSHEETs pointing at the sheets, EOF,
 // then the worksheet substreams.
