@@ -673,6 +673,7 @@ void CSaveProcessManagerExcel::ApplyBorders(int c1, int r1, int c2, int r2, cons
         if (!side.present)
             continue;
         const SXlLine line = LineOfStyle(side.style);
-        m_pAutomation->SetBorders(c1, r1, c2, r2, side.index, line.style, line.weight, BorderColorIndex(side.color));
+        m_pAutomation->SetBorders(c1, r1, c2, r2, side.index, line.style, line.weight,
+                                  LineColorIndex(side.style, side.color));
     }
 }

@@ -72,6 +72,11 @@ SXlLine LineOfStyle(uint8_t biffStyle)
     return biffStyle < std::size(kLines) ? kLines[biffStyle] : SXlLine{biffStyle, 0};
 }
 
+int LineColorIndex(uint8_t biffStyle, uint16_t biffColor)
+{
+    return biffStyle == 0 ? kXlNone : BorderColorIndex(biffColor);
+}
+
 int32_t ErrorValueCode(uint8_t biffError)
 {
     return kErrorValueBase + biffError;

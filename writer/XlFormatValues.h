@@ -24,6 +24,9 @@ struct SXlLine {
     int weight;
 };
 SXlLine LineOfStyle(uint8_t biffStyle);
+// The colour a border side is sent with: none (xlNone) for a side without a
+// line, since a colour alone makes the server draw a thin line.
+int LineColorIndex(uint8_t biffStyle, uint16_t biffColor);
 
 // The status code of an error value, from its BIFF error code.
 int32_t ErrorValueCode(uint8_t biffError);

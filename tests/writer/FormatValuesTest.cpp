@@ -49,6 +49,9 @@ TEST(FormatValues, LineStylesAndPatternsBecomeTheServersConstants)
         EXPECT_EQ(LineOfStyle(biff).style, line.style);
         EXPECT_EQ(LineOfStyle(biff).weight, line.weight);
     }
+    // A side without a line goes without its colour.
+    EXPECT_EQ(LineColorIndex(0, 10), -4142);
+    EXPECT_EQ(LineColorIndex(1, 10), 3);
     const std::pair<uint8_t, int> patterns[] = {{0, -4142}, {1, 1},   {2, -4125}, {3, -4126}, {4, -4124},
                                                 {5, -4128}, {8, -4162}, {9, 9},   {18, 18},   {19, 19}};
     for (const auto& [fill, pattern] : patterns)

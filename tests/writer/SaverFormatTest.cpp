@@ -1,0 +1,84 @@
+// A saved cell looks as its source cell did: its borders, fill, font and
+// number format reach the new workbook unchanged.
+#include "CExcelWorkBook.h"
+#include "CSaveProcessManagerExcel.h"
+#include "SaveState.h"
+#include "Sinks.h"
+#include "TestFiles.h"
+#include "Text.h"
+#include "WriterFixture.h"
+#include "XlServer.h"
+
+#include <gtest/gtest.h>
+
+using namespace wfx;
+
+namespace {
+
+class SavedFormat : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        RegisterExcelServer();
+        g_bAbortSave.store(0);
+    }
+
+    // Recovers a workbook of the standard globals followed by extra globals
+    // (XFs from index 18 on), saves it and parses the saved file back.
+    std::unique_ptr<CExcelData> SaveAndReread(const std::vector<uint8_t>& extraGlobals,
+                                              const std::vector<uint8_t>& cells)
+    {
+        const auto source =
+            m_dir.Write("source.xls", Stream(Concat({StandardGlobals({"text"}), extraGlobals}), {{"S", cells}}));
+        auto recovered = ParseWithEngine(source);
+        if (!recovered)
+            return nullptr;
+        const auto destination = m_dir.path() / "saved.xls";
+        recovered->m_strDestinationPath = TextFromPath(destination);
+        if (CSaveProcessManagerExcel().Save(recovered.get()) != 0)
+            return nullptr;
+        return ParseWithEngine(destination);
+    }
+
+    CRecordingMessageSink m_sink;
+    CScopedMessageSink m_install{m_sink};
+    ScratchDir m_dir;
+};
+
+const CExcelWorkBook& Book(const CExcelData& data)
+{
+    return *data.m_pWorkBookList->m_pHead;
+}
+
+const CExcelWorkSheet& FirstSheet(const CExcelData& data)
+{
+    return *Book(data).m_SheetList.m_pHead;
+}
+
+} // namespace
+
+// A side without a line may still carry a colour in the file; it stays a
+// side without a line.
+TEST_F(SavedFormat, ASideWithoutALineStaysWithoutOne)
+{
+    // XF 18: a thin black left line; the other sides have no line but the
+    // colours 16 and 17. XF 19: no line at all, every colour set.
+    const uint32_t leftOnly = 1u | (8u << 16) | (16u << 23);
+    const uint32_t coloursOnly = (16u << 16) | (16u << 23);
+    const uint32_t colours2 = 17u | (17u << 7);
+    const auto extra = Concat({Xf(0, 0, 0x20, leftOnly, colours2), Xf(0, 0, 0x20, coloursOnly, colours2)});
+    const auto saved = SaveAndReread(extra, Concat({Number(0, 0, 18, 1), Blank(1, 0, 19)}));
+    ASSERT_TRUE(saved);
+    const CExcelRecordWBXF* left = CellXf(Book(*saved), FirstSheet(*saved), 0, 0);
+    ASSERT_TRUE(left);
+    EXPECT_EQ(left->GetLeftLineStyle(), 1);
+    EXPECT_EQ(left->GetLeftLineColor(), 8);
+    const CExcelRecordWBXF* none = CellXf(Book(*saved), FirstSheet(*saved), 1, 0);
+    for (const CExcelRecordWBXF* xf : {left, none}) {
+        if (!xf)
+            continue; // a cell with nothing to show need not be written
+        EXPECT_EQ(xf->GetRightLineStyle(), 0);
+        EXPECT_EQ(xf->GetTopLineStyle(), 0);
+        EXPECT_EQ(xf->GetBottomLineStyle(), 0);
+    }
+}
