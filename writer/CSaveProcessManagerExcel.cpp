@@ -75,6 +75,11 @@ std::optional<uint32_t> ExpAnchor(const CExcelRecordFormula& formula)
     return CellKey(row, column);
 }
 
+SXlInterior InteriorOf(const CExcelRecordWBXF& xf)
+{
+    return InteriorOfFill(xf.GetFillPattern(), xf.GetPatternColor(), xf.GetPatternBackColor());
+}
+
 std::u16string FormatOrGeneral(std::u16string format)
 {
     return format.empty() ? u"General" : format;
@@ -347,9 +352,10 @@ int CSaveProcessManagerExcel::WriteColumnInfoRecord(uint32_t first, uint32_t las
     if (!xf)
         return 0;
     if (xf->UsesPattern()) {
+        const SXlInterior interior = InteriorOf(*xf);
         for (uint32_t k = first; k <= last; ++k)
-            m_pAutomation->SetColumnInterior(static_cast<int>(k), PatternColorIndex(xf->GetPatternColor()),
-                                             PatternOfFill(xf->GetFillPattern()));
+            m_pAutomation->SetColumnInterior(static_cast<int>(k), interior.colorIndex, interior.pattern,
+                                             interior.patternColorIndex);
     }
     ApplyRangeFormat(static_cast<int>(first), 1, static_cast<int>(last), kLastRow, *xf);
     return 0;
@@ -371,9 +377,10 @@ int CSaveProcessManagerExcel::ApplyRowFormat(int row, uint16_t xfIndex)
     const CExcelRecordWBXF* xf = m_pWorkBook->GetXF(xfIndex);
     if (!xf)
         return 1;
-    if (xf->UsesPattern())
-        m_pAutomation->SetRowInterior(row, PatternColorIndex(xf->GetPatternColor()),
-                                      PatternOfFill(xf->GetFillPattern()));
+    if (xf->UsesPattern()) {
+        const SXlInterior interior = InteriorOf(*xf);
+        m_pAutomation->SetRowInterior(row, interior.colorIndex, interior.pattern, interior.patternColorIndex);
+    }
     ApplyRangeFormat(1, row, kLastColumn, row, *xf);
     return 0;
 }
@@ -626,9 +633,11 @@ int CSaveProcessManagerExcel::ApplyCellFormat(int row, int column, uint16_t xfIn
     const CExcelRecordWBXF* xf = m_pWorkBook->GetXF(xfIndex);
     if (!xf)
         return 1;
-    if (xf->UsesPattern())
-        m_pAutomation->SetCellInterior(row, column, PatternColorIndex(xf->GetPatternColor()),
-                                       PatternOfFill(xf->GetFillPattern()));
+    if (xf->UsesPattern()) {
+        const SXlInterior interior = InteriorOf(*xf);
+        m_pAutomation->SetCellInterior(row, column, interior.colorIndex, interior.pattern,
+                                       interior.patternColorIndex);
+    }
     if (xf->UsesFont() || forceFont) {
         if (const CExcelRecordWBFONT* font = m_pWorkBook->GetFontByIndex(xf->GetFontIndex()))
             ApplyCellFont(row, column, *font);

@@ -9,7 +9,6 @@ namespace {
 
 constexpr uint32_t kOleMajorVersion = 23;
 constexpr int16_t kXlWBATWorksheet = -4167;
-constexpr int16_t kXlAutomatic = -4105;
 constexpr int16_t kFillDefault = 0;
 
 // Names travel as the non-const pointers the dispatch interface takes; they
@@ -503,39 +502,39 @@ bool CXLAutomation::MergeCells(int c1, int r1, int c2, int r2)
     return range->pdispVal && PutBool(range->pdispVal, u"MergeCells", true);
 }
 
-bool CXLAutomation::SetInterior(IDispatch* interior, int colorIndex, int pattern)
+bool CXLAutomation::SetInterior(IDispatch* interior, int colorIndex, int pattern, int patternColorIndex)
 {
     return PutShort(interior, u"ColorIndex", colorIndex) && PutShort(interior, u"Pattern", pattern) &&
-           PutShort(interior, u"PatternColorIndex", kXlAutomatic);
+           PutShort(interior, u"PatternColorIndex", patternColorIndex);
 }
 
-bool CXLAutomation::SetCellInterior(int row, int column, int colorIndex, int pattern)
+bool CXLAutomation::SetCellInterior(int row, int column, int colorIndex, int pattern, int patternColorIndex)
 {
     ResetArguments();
     CVariant cell;
     CVariant interior;
     return GetCell(column, row, cell) && GetObject(cell->pdispVal, u"Interior", interior) &&
-           SetInterior(interior->pdispVal, colorIndex, pattern);
+           SetInterior(interior->pdispVal, colorIndex, pattern, patternColorIndex);
 }
 
-bool CXLAutomation::SetColumnInterior(int column, int colorIndex, int pattern)
+bool CXLAutomation::SetColumnInterior(int column, int colorIndex, int pattern, int patternColorIndex)
 {
     ResetArguments();
     PushDoubleArgument(column);
     CVariant columns;
     CVariant interior;
     return GetObject(m_pCurrentWorksheet, u"Columns", columns) &&
-           GetObject(columns->pdispVal, u"Interior", interior) && SetInterior(interior->pdispVal, colorIndex, pattern);
+           GetObject(columns->pdispVal, u"Interior", interior) && SetInterior(interior->pdispVal, colorIndex, pattern, patternColorIndex);
 }
 
-bool CXLAutomation::SetRowInterior(int row, int colorIndex, int pattern)
+bool CXLAutomation::SetRowInterior(int row, int colorIndex, int pattern, int patternColorIndex)
 {
     ResetArguments();
     PushDoubleArgument(row);
     CVariant rows;
     CVariant interior;
     return GetObject(m_pCurrentWorksheet, u"Rows", rows) && GetObject(rows->pdispVal, u"Interior", interior) &&
-           SetInterior(interior->pdispVal, colorIndex, pattern);
+           SetInterior(interior->pdispVal, colorIndex, pattern, patternColorIndex);
 }
 
 bool CXLAutomation::SetBorders(int c1, int r1, int c2, int r2, int index, int lineStyle, int weight,

@@ -63,9 +63,9 @@ public:
     bool MergeCells(int c1, int r1, int c2, int r2);
 
     // Formats.
-    bool SetCellInterior(int row, int column, int colorIndex, int pattern);
-    bool SetColumnInterior(int column, int colorIndex, int pattern);
-    bool SetRowInterior(int row, int colorIndex, int pattern);
+    bool SetCellInterior(int row, int column, int colorIndex, int pattern, int patternColorIndex);
+    bool SetColumnInterior(int column, int colorIndex, int pattern, int patternColorIndex);
+    bool SetRowInterior(int row, int colorIndex, int pattern, int patternColorIndex);
     // weight is the line's weight constant, sent after the style unless it
     // is 0 (a line of no style has no weight).
     bool SetBorders(int c1, int r1, int c2, int r2, int index, int lineStyle, int weight, int colorIndex);
@@ -110,7 +110,7 @@ private:
     // the destination's reference.
     bool FillFrom(IDispatch* cell, IDispatch* destination);
     bool PutCellText(double column, double row, const char16_t* name, const std::u16string& value);
-    bool SetInterior(IDispatch* interior, int colorIndex, int pattern);
+    bool SetInterior(IDispatch* interior, int colorIndex, int pattern, int patternColorIndex);
     // The A1 address of a cell, found by selecting it.
     bool CellAddress(int column, int row, std::u16string& address);
     // object.Select, and the result dropped.

@@ -53,17 +53,17 @@ public:
         return m_pAutomation->SetFormulaArray(column, row, formula);
     }
     bool MergeCells(int c1, int r1, int c2, int r2) { return m_pAutomation->MergeCells(c1, r1, c2, r2); }
-    bool SetCellInterior(int row, int column, int colorIndex, int pattern)
+    bool SetCellInterior(int row, int column, int colorIndex, int pattern, int patternColorIndex)
     {
-        return m_pAutomation->SetCellInterior(row, column, colorIndex, pattern);
+        return m_pAutomation->SetCellInterior(row, column, colorIndex, pattern, patternColorIndex);
     }
-    bool SetColumnInterior(int column, int colorIndex, int pattern)
+    bool SetColumnInterior(int column, int colorIndex, int pattern, int patternColorIndex)
     {
-        return m_pAutomation->SetColumnInterior(column, colorIndex, pattern);
+        return m_pAutomation->SetColumnInterior(column, colorIndex, pattern, patternColorIndex);
     }
-    bool SetRowInterior(int row, int colorIndex, int pattern)
+    bool SetRowInterior(int row, int colorIndex, int pattern, int patternColorIndex)
     {
-        return m_pAutomation->SetRowInterior(row, colorIndex, pattern);
+        return m_pAutomation->SetRowInterior(row, colorIndex, pattern, patternColorIndex);
     }
     bool SetBorders(int c1, int r1, int c2, int r2, int index, int lineStyle, int weight, int colorIndex)
     {

@@ -23,8 +23,9 @@ TEST(FormatValues, ColourIndexesFollowThePaletteRule)
         int border;
     };
     const SCase cases[] = {
-        {0, 25, 9}, {6, 31, 15}, {7, 0, 0}, {8, 1, 1}, {63, 56, 56}, {64, 1, 1}, {65, 2, 2}, {127, 8, 8},
-        {32767, -1, 0}, // the font colour for automatic
+        {0, 25, 9}, {6, 31, 15}, {7, 0, 0}, {8, 1, 1}, {63, 56, 56},
+        // The system colours are automatic, the font's 0x7FFF too.
+        {64, -4105, -4105}, {65, -4105, -4105}, {127, -4105, -4105}, {32767, -1, -4105},
     };
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.biff);
@@ -33,6 +34,18 @@ TEST(FormatValues, ColourIndexesFollowThePaletteRule)
         }
         EXPECT_EQ(BorderColorIndex(c.biff), c.border);
     }
+}
+
+TEST(FormatValues, ASolidFillShowsItsForegroundAPatternBoth)
+{
+    const SXlInterior solid = InteriorOfFill(1, 13, 9);
+    EXPECT_EQ(solid.colorIndex, 6);
+    EXPECT_EQ(solid.pattern, 1);
+    EXPECT_EQ(solid.patternColorIndex, -4105);
+    const SXlInterior grey = InteriorOfFill(4, 12, 13);
+    EXPECT_EQ(grey.colorIndex, 6);
+    EXPECT_EQ(grey.pattern, -4124);
+    EXPECT_EQ(grey.patternColorIndex, 5);
 }
 
 TEST(FormatValues, LineStylesAndPatternsBecomeTheServersConstants)

@@ -82,3 +82,46 @@ TEST_F(SavedFormat, ASideWithoutALineStaysWithoutOne)
         EXPECT_EQ(xf->GetBottomLineStyle(), 0);
     }
 }
+
+// A pattern draws its lines in the pattern colour over the background; both
+// colours stay. The system colours (automatic foreground 64, background 65)
+// stay automatic wherever they stand.
+TEST_F(SavedFormat, PatternFillsKeepBothColoursAndSystemColoursStayAutomatic)
+{
+    const uint32_t pattern4 = uint32_t{4} << 26;
+    const uint32_t solid = uint32_t{1} << 26;
+    const uint32_t autoBorders = 1u | (1u << 4) | (64u << 16) | (64u << 23); // thin left and right
+    const auto extra = Concat({
+        Xf(0, 0, 0x40, 0, pattern4, static_cast<uint16_t>(12 | (13 << 7))),  // 18: blue lines over yellow
+        Xf(0, 0, 0x40, 0, pattern4, static_cast<uint16_t>(64 | (13 << 7))),  // 19: automatic lines over yellow
+        Xf(0, 0, 0x40, 0, solid, static_cast<uint16_t>(64 | (65 << 7))),     // 20: solid automatic
+        Xf(0, 0, 0x20, autoBorders, 64u | (64u << 7)),                      // 21: automatic borders
+    });
+    const auto saved = SaveAndReread(extra, Concat({Number(0, 0, 18, 1), Number(1, 0, 19, 2), Number(2, 0, 20, 3),
+                                                    Number(3, 0, 21, 4)}));
+    ASSERT_TRUE(saved);
+    const CExcelWorkBook& book = Book(*saved);
+    struct SFill {
+        uint16_t row;
+        uint8_t pattern;
+        uint8_t fore;
+        uint8_t back; // 0: not compared (a solid fill shows its foreground only)
+    };
+    for (const SFill& f : {SFill{0, 4, 12, 13}, SFill{1, 4, 64, 13}}) {
+        SCOPED_TRACE(f.row);
+        const CExcelRecordWBXF* xf = CellXf(book, FirstSheet(*saved), f.row, 0);
+        ASSERT_TRUE(xf);
+        EXPECT_EQ(xf->GetFillPattern(), f.pattern);
+        EXPECT_EQ(xf->GetPatternColor(), f.fore);
+        EXPECT_EQ(xf->GetPatternBackColor(), f.back);
+    }
+    const CExcelRecordWBXF* automaticFill = CellXf(book, FirstSheet(*saved), 2, 0);
+    ASSERT_TRUE(automaticFill);
+    EXPECT_EQ(automaticFill->GetFillPattern(), 1);
+    EXPECT_GE(automaticFill->GetPatternColor(), 64);
+    const CExcelRecordWBXF* borders = CellXf(book, FirstSheet(*saved), 3, 0);
+    ASSERT_TRUE(borders);
+    EXPECT_EQ(borders->GetLeftLineStyle(), 1);
+    EXPECT_EQ(borders->GetLeftLineColor(), 64);
+    EXPECT_EQ(borders->GetRightLineColor(), 64);
+}
