@@ -125,3 +125,25 @@ TEST_F(SavedFormat, PatternFillsKeepBothColoursAndSystemColoursStayAutomatic)
     EXPECT_EQ(borders->GetLeftLineColor(), 64);
     EXPECT_EQ(borders->GetRightLineColor(), 64);
 }
+
+// Built-in number formats reach the server as the engine's texts of them
+// ("M/D/YYYY" for 14); the new workbook keeps them built in, under their
+// own indexes, which every reader shows in its own locale.
+TEST_F(SavedFormat, BuiltInNumberFormatsStayBuiltIn)
+{
+    const uint16_t builtIns[] = {5, 8, 14, 15, 16, 17, 22, 37, 40, 41, 44};
+    std::vector<uint8_t> extra;
+    std::vector<uint8_t> cells;
+    for (uint16_t k = 0; k < std::size(builtIns); ++k) {
+        extra = Concat({extra, Xf(0, builtIns[k], 0x04)});
+        cells = Concat({cells, Number(k, 0, static_cast<uint16_t>(18 + k), 40000.5)});
+    }
+    const auto saved = SaveAndReread(extra, cells);
+    ASSERT_TRUE(saved);
+    for (uint16_t k = 0; k < std::size(builtIns); ++k) {
+        const CExcelRecordWBXF* xf = CellXf(Book(*saved), FirstSheet(*saved), k, 0);
+        ASSERT_TRUE(xf);
+        EXPECT_EQ(xf->GetFormatIndex(), builtIns[k]);
+    }
+    EXPECT_EQ(Book(*saved).m_FormatList.m_pHead, nullptr);
+}
