@@ -230,6 +230,7 @@ int CSaveProcessManagerExcel::WriteWorksheets()
         {CSaveOption::MergedCells, &CSaveProcessManagerExcel::WriteMergedCells},
     };
     g_strSaveLog.Append(u"\r\nWriting data to worksheet");
+    SetStandardFont();
     const CSaveOption& options = m_pData->m_SaveOption;
     int written = 0;
     for (CExcelWorkBook* book = m_pData->m_pWorkBookList->m_pHead; book; book = book->m_pNext) {
@@ -387,10 +388,8 @@ int CSaveProcessManagerExcel::ApplyRowFormat(int row, uint16_t xfIndex)
 
 void CSaveProcessManagerExcel::ApplyRangeFormat(int c1, int r1, int c2, int r2, const CExcelRecordWBXF& xf)
 {
-    if (xf.UsesFont()) {
-        if (const CExcelRecordWBFONT* font = m_pWorkBook->GetFontByIndex(xf.GetFontIndex()))
-            ApplyRangeFont(c1, r1, c2, r2, *font);
-    }
+    if (const CExcelRecordWBFONT* font = FontToApply(xf, false))
+        ApplyRangeFont(c1, r1, c2, r2, *font);
     if (xf.UsesBorder())
         ApplyBorders(c1, r1, c2, r2, xf);
 }
@@ -638,13 +637,29 @@ int CSaveProcessManagerExcel::ApplyCellFormat(int row, int column, uint16_t xfIn
         m_pAutomation->SetCellInterior(row, column, interior.colorIndex, interior.pattern,
                                        interior.patternColorIndex);
     }
-    if (xf->UsesFont() || forceFont) {
-        if (const CExcelRecordWBFONT* font = m_pWorkBook->GetFontByIndex(xf->GetFontIndex()))
-            ApplyCellFont(row, column, *font);
-    }
+    if (const CExcelRecordWBFONT* font = FontToApply(*xf, forceFont))
+        ApplyCellFont(row, column, *font);
     if (xf->UsesBorder())
         ApplyBorders(column, row, column, row, *xf);
     return 0;
+}
+
+const CExcelRecordWBFONT* CSaveProcessManagerExcel::FontToApply(const CExcelRecordWBXF& xf, bool force) const
+{
+    const CExcelRecordWBFONT* font = m_pWorkBook->GetCellFont(xf);
+    return xf.UsesFont() || force || font != m_pStandardFont ? font : nullptr;
+}
+
+void CSaveProcessManagerExcel::SetStandardFont()
+{
+    const CExcelWorkBook* book = m_pData->m_pWorkBookList->m_pHead;
+    const CExcelRecordWBXF* normal = book ? book->GetXF(0) : nullptr;
+    m_pStandardFont = normal ? book->GetCellFont(*normal) : nullptr;
+    if (m_pStandardFont && !m_pStandardFont->GetName().empty())
+        m_pAutomation->SetNormalStyleFont(m_pStandardFont->GetName(), m_pStandardFont->IsBold(),
+                                          m_pStandardFont->IsItalic(), m_pStandardFont->IsUnderline(),
+                                          BorderColorIndex(m_pStandardFont->GetColorIndex()),
+                                          m_pStandardFont->GetHeightPoints());
 }
 
 int CSaveProcessManagerExcel::ApplyCellFont(int row, int column, const CExcelRecordWBFONT& font)

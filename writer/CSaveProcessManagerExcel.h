@@ -71,6 +71,12 @@ private:
     int WriteMergedCells();
     int ApplyCellFormat(int row, int column, uint16_t xfIndex, bool forceFont);
     int ApplyCellFont(int row, int column, const CExcelRecordWBFONT& font);
+    // The font a cell or range of xf must be sent, or null when the
+    // standard font it shows already is its own (and force is off).
+    const CExcelRecordWBFONT* FontToApply(const CExcelRecordWBXF& xf, bool force) const;
+    // Makes the first recovered workbook's Normal font the new workbook's
+    // standard font.
+    void SetStandardFont();
 
     // A number with its format; a format the server refuses still leaves
     // the number. True when the number was written.
@@ -99,6 +105,8 @@ private:
     CExcelWorkSheet* m_pWorkSheet = nullptr;
     CExcelData* m_pData = nullptr;
     int64_t m_nNotWritten = 0;
+    // The font the new workbook's cells show unless given their own.
+    const CExcelRecordWBFONT* m_pStandardFont = nullptr;
     // First cells (row << 16 | column) of the shared formulas of the sheet
     // being written whose ranges were filled.
     std::unordered_set<uint32_t> m_FilledSharedFormulas;

@@ -562,9 +562,26 @@ bool CXLAutomation::SetFont(int c1, int r1, int c2, int r2, const std::u16string
     CVariant font;
     if (!range->pdispVal || !GetObject(range->pdispVal, u"Font", font))
         return false;
-    IDispatch* f = font->pdispVal;
-    return PutText(f, u"Name", name) && PutBool(f, u"Bold", bold) && PutBool(f, u"Italic", italic) &&
-           PutBool(f, u"Underline", underline) && PutShort(f, u"ColorIndex", colorIndex);
+    return PutFont(font->pdispVal, name, bold, italic, underline, colorIndex);
+}
+
+bool CXLAutomation::PutFont(IDispatch* font, const std::u16string& name, bool bold, bool italic, bool underline,
+                            int colorIndex)
+{
+    return PutText(font, u"Name", name) && PutBool(font, u"Bold", bold) && PutBool(font, u"Italic", italic) &&
+           PutBool(font, u"Underline", underline) && PutShort(font, u"ColorIndex", colorIndex);
+}
+
+bool CXLAutomation::SetNormalStyleFont(const std::u16string& name, bool bold, bool italic, bool underline,
+                                       int colorIndex, int size)
+{
+    ResetArguments();
+    PushTextArgument(u"Normal");
+    CVariant style;
+    CVariant font;
+    return GetObject(m_pWorkbook, u"Styles", style) && GetObject(style->pdispVal, u"Font", font) &&
+           PutFont(font->pdispVal, name, bold, italic, underline, colorIndex) &&
+           PutShort(font->pdispVal, u"Size", size);
 }
 
 bool CXLAutomation::SetFontSize(int c1, int r1, int c2, int r2, int size)

@@ -72,6 +72,10 @@ public:
     bool SetFont(int c1, int r1, int c2, int r2, const std::u16string& name, bool bold, bool italic, bool underline,
                  int colorIndex);
     bool SetFontSize(int c1, int r1, int c2, int r2, int size);
+    // The Normal style's font: the workbook's standard font, which every
+    // cell shows that is given no font of its own.
+    bool SetNormalStyleFont(const std::u16string& name, bool bold, bool italic, bool underline, int colorIndex,
+                            int size);
     bool SetColumnWidth(int column, double width);
     bool SetRowHeight(int row, double height);
     bool SelectCell(int column, int row);
@@ -111,6 +115,8 @@ private:
     bool FillFrom(IDispatch* cell, IDispatch* destination);
     bool PutCellText(double column, double row, const char16_t* name, const std::u16string& value);
     bool SetInterior(IDispatch* interior, int colorIndex, int pattern, int patternColorIndex);
+    bool PutFont(IDispatch* font, const std::u16string& name, bool bold, bool italic, bool underline,
+                 int colorIndex);
     // The A1 address of a cell, found by selecting it.
     bool CellAddress(int column, int row, std::u16string& address);
     // object.Select, and the result dropped.

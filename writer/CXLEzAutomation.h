@@ -78,6 +78,11 @@ public:
     {
         return m_pAutomation->SetFontSize(c1, r1, c2, r2, size);
     }
+    bool SetNormalStyleFont(const std::u16string& name, bool bold, bool italic, bool underline, int colorIndex,
+                            int size)
+    {
+        return m_pAutomation->SetNormalStyleFont(name, bold, italic, underline, colorIndex, size);
+    }
     bool SetColumnWidth(int column, double width) { return m_pAutomation->SetColumnWidth(column, width); }
     bool SetRowHeight(int row, double height) { return m_pAutomation->SetRowHeight(row, height); }
     bool SelectCell(int column, int row) { return m_pAutomation->SelectCell(column, row); }

@@ -1,6 +1,7 @@
 #include "CXlWorkbook.h"
 
 #include "CXlCompoundFileWriter.h"
+#include "CXlStyle.h"
 #include "CXlWorkbookWriter.h"
 #include "CXlWorksheet.h"
 #include "Text.h"
@@ -10,7 +11,7 @@
 
 namespace {
 
-enum : DISPID { kWorksheets = 1, kSheets, kSaveAs, kClose, kActivate, kName, kActiveSheet };
+enum : DISPID { kWorksheets = 1, kSheets, kSaveAs, kClose, kActivate, kName, kActiveSheet, kStyles };
 
 const SXlMember kBookMembers[] = {
     {u"Worksheets", kWorksheets, kXlGet, {u"Index"}},
@@ -23,6 +24,7 @@ const SXlMember kBookMembers[] = {
     {u"Activate", kActivate, kXlGet, {}},
     {u"Name", kName, kXlGet, {}},
     {u"ActiveSheet", kActiveSheet, kXlGet, {}},
+    {u"Styles", kStyles, kXlGet, {u"Index"}},
 };
 
 enum : DISPID { kItem = 0, kAdd = 1, kCount };
@@ -116,6 +118,10 @@ HRESULT CXlWorkbook::Call(DISPID id, CXlCall& call, VARIANT* result)
         return S_OK;
     case kActiveSheet:
         return ReturnObject(result, new CXlWorksheet(m_app, m_book, m_book->ActiveSheet()));
+    case kStyles:
+        if (call.Has(0))
+            return CXlStyles::Item(m_app, m_book, call, 0, result);
+        return ReturnObject(result, new CXlStyles(m_app, m_book));
     default:
         return DISP_E_MEMBERNOTFOUND;
     }

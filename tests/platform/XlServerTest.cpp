@@ -504,6 +504,35 @@ TEST_F(XlServer, CellFormatsReachTheXfAndFontRecords)
     EXPECT_EQ((Le16(&xf[18]) >> 7) & 0x7F, 6 + 7); // over palette 6
 }
 
+// The Normal style's font is the standard font: the font of every cell that
+// sets none of its own.
+TEST_F(XlServer, TheNormalStylesFontIsTheStandardFont)
+{
+    CDispatchRef sheet = session.Sheet(1);
+    ASSERT_TRUE(SUCCEEDED(session.SetCell(sheet.get(), 1, 1, R8(1))));
+    CDispatchRef own = session.Cell(sheet.get(), 2, 1);
+    CDispatchRef ownFont(CXlTestDriver::Object(own.get(), u"Font"));
+    ASSERT_TRUE(SUCCEEDED(CXlTestDriver::Put(ownFont.get(), u"Name", Text(u"Arial"))));
+    ASSERT_TRUE(SUCCEEDED(CXlTestDriver::Put(ownFont.get(), u"Bold", Bool(true))));
+    CDispatchRef normal(CXlTestDriver::Object(session.Book(), u"Styles", {Text(u"normal")}));
+    CDispatchRef font(CXlTestDriver::Object(normal.get(), u"Font"));
+    ASSERT_TRUE(SUCCEEDED(CXlTestDriver::Put(font.get(), u"Name", Text(u"Verdana"))));
+    ASSERT_TRUE(SUCCEEDED(CXlTestDriver::Put(font.get(), u"Size", I2(9))));
+    SXlCallResult name = CXlTestDriver::Get(ownFont.get(), u"Name");
+    EXPECT_EQ(std::u16string(BstrView(name.value.bstrVal)), u"Arial");
+    FreeResult(name);
+    EXPECT_FALSE(CXlTestDriver::Get(session.Book(), u"Styles", {Text(u"Heading 1")}).ok());
+    ScratchDir dir;
+    const SXlsWorkbook book = SaveAndRead(session, dir);
+    const auto fonts = RecordsOf(book.globals, 0x0031);
+    ASSERT_FALSE(fonts.empty());
+    EXPECT_EQ(Le16(&fonts[0].body[0]), 180); // 9 pt
+    EXPECT_EQ(std::string(fonts[0].body.begin() + 16, fonts[0].body.end()), "Verdana");
+    const auto xfs = RecordsOf(book.globals, 0x00E0);
+    EXPECT_EQ(Le16(&xfs[book.sheets[0].cells.at({0, 0}).xf].body[0]), 0);
+    EXPECT_NE(Le16(&xfs[book.sheets[0].cells.at({1, 0}).xf].body[0]), 0);
+}
+
 std::u16string FormulaOf(CXlTestSession& s, IDispatch* sheet, int row, int col)
 {
     CDispatchRef cell = s.Cell(sheet, row, col);

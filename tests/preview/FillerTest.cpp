@@ -203,10 +203,13 @@ TEST_F(FillerTest, FormatsFontsColoursAndBorders)
     EXPECT_EQ(font.lfUnderline, 1);
     EXPECT_EQ(std::u16string(font.lfFaceName), std::u16string(31, u'F'));
     EXPECT_EQ(Cell(3, 0).GetTextClr(), kBlue);
-    // Without the uses-font flag the font is left alone, except for formulas.
-    EXPECT_FALSE(view->GetItemFont(5, 1, font));
-    ASSERT_TRUE(view->GetItemFont(6, 1, font));
-    EXPECT_EQ(font.lfHeight, 18);
+    // Without the uses-font flag a cell shows its style's font (Arial 10),
+    // formulas too.
+    for (int32_t row : {5, 6}) {
+        ASSERT_TRUE(view->GetItemFont(row, 1, font)) << row;
+        EXPECT_EQ(font.lfHeight, 15) << row;
+        EXPECT_EQ(std::u16string(font.lfFaceName), u"Arial") << row;
+    }
 
     EXPECT_EQ(Text(6, 0), "1");
     EXPECT_FALSE(Cell(6, 0).HasBackClr());

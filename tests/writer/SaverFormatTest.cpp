@@ -28,8 +28,13 @@ protected:
     std::unique_ptr<CExcelData> SaveAndReread(const std::vector<uint8_t>& extraGlobals,
                                               const std::vector<uint8_t>& cells)
     {
-        const auto source =
-            m_dir.Write("source.xls", Stream(Concat({StandardGlobals({"text"}), extraGlobals}), {{"S", cells}}));
+        return SaveAndRereadWith(Concat({StandardGlobals({"text"}), extraGlobals}), cells);
+    }
+
+    std::unique_ptr<CExcelData> SaveAndRereadWith(const std::vector<uint8_t>& globals,
+                                                  const std::vector<uint8_t>& cells)
+    {
+        const auto source = m_dir.Write("source.xls", Stream(globals, {{"S", cells}}));
         auto recovered = ParseWithEngine(source);
         if (!recovered)
             return nullptr;
@@ -146,4 +151,46 @@ TEST_F(SavedFormat, BuiltInNumberFormatsStayBuiltIn)
         EXPECT_EQ(xf->GetFormatIndex(), builtIns[k]);
     }
     EXPECT_EQ(Book(*saved).m_FormatList.m_pHead, nullptr);
+}
+
+// The Normal style's font is the source's standard font: every cell that
+// sets no font of its own shows it, in the saved workbook too. A cell of
+// another style shows that style's font.
+TEST_F(SavedFormat, CellsWithoutAFontOfTheirOwnShowTheirStylesFont)
+{
+    std::vector<uint8_t> globals = Concat({
+        Font(180, false, 0x7FFF, 400, 0, "Verdana"), // 0: the Normal style's
+        Font(200, false, 0x7FFF, 400, 0, "Arial"),
+        Font(200, false, 0x7FFF, 400, 0, "Arial"),
+        Font(200, false, 0x7FFF, 400, 0, "Arial"),
+        Font(240, false, 12, 700, 1, "Courier New"), // 5: the second style's
+        Xf(0, 0, 0, 0, 0, 0, kStyleXf),              // 0: Normal
+        Xf(5, 0, 0, 0, 0, 0, kStyleXf),              // 1: a style in Courier New
+    });
+    for (int k = 2; k < 15; ++k)
+        globals = Concat({globals, Xf(0, 0, 0, 0, 0, 0, kStyleXf)});
+    globals = Concat({globals,
+                      Xf(0, 0, 0),                           // 15: Normal's cells
+                      Xf(0, 0, 0, 0, 0, 0, (1 << 4) | 1),    // 16: the second style's, no font of its own
+                      Xf(5, 0, 0x08),                        // 17: sets Courier New itself
+                      Sst({"text"})});
+    const auto saved = SaveAndRereadWith(
+        globals, Concat({Number(0, 0, 15, 1), Label(1, 0, 15, 0), Number(2, 0, 16, 2), Number(3, 0, 17, 3),
+                         Formula(4, 0, 15, 2, RefPlusOne(0, 0))}));
+    ASSERT_TRUE(saved);
+    const struct {
+        uint16_t row;
+        const char16_t* name;
+        int points;
+    } cases[] = {{0, u"Verdana", 9}, {1, u"Verdana", 9}, {2, u"Courier New", 12}, {3, u"Courier New", 12},
+                 {4, u"Verdana", 9}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.row);
+        const CExcelRecordWBXF* xf = CellXf(Book(*saved), FirstSheet(*saved), c.row, 0);
+        ASSERT_TRUE(xf);
+        const CExcelRecordWBFONT* font = Book(*saved).GetCellFont(*xf);
+        ASSERT_TRUE(font);
+        EXPECT_EQ(font->GetName(), c.name);
+        EXPECT_EQ(font->GetHeightPoints(), c.points);
+    }
 }

@@ -180,12 +180,12 @@ std::vector<uint8_t> Format(uint16_t index, const std::string& code)
 }
 
 std::vector<uint8_t> Xf(uint16_t font, uint16_t format, uint8_t used, uint32_t border1, uint32_t border2,
-                        uint16_t colors)
+                        uint16_t colors, uint16_t type)
 {
     return BiffRecord(0x00E0, ByteBuilder{}
                                   .u16(font)
                                   .u16(format)
-                                  .u16(0x0001) // locked, cell XF of style 0
+                                  .u16(type)
                                   .u8(0x20)    // bottom aligned
                                   .u8(0)       // rotation
                                   .u8(0)       // indent

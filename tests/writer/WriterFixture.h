@@ -51,9 +51,11 @@ std::vector<uint8_t> Font(uint16_t heightTwips, bool italic, uint16_t color, uin
                           const std::string& name);
 std::vector<uint8_t> Format(uint16_t index, const std::string& code);
 // A cell XF. used: bits of the used-attribute byte (0x04 number format,
-// 0x08 font, 0x20 border, 0x40 pattern).
+// 0x08 font, 0x20 border, 0x40 pattern); type: the type word, a locked cell
+// XF of style 0 unless given (kStyleXf, or parent << 4 | 1).
+constexpr uint16_t kStyleXf = 0xFFF5;
 std::vector<uint8_t> Xf(uint16_t font, uint16_t format, uint8_t used, uint32_t border1 = 0, uint32_t border2 = 0,
-                        uint16_t colors = 0);
+                        uint16_t colors = 0, uint16_t type = 0x0001);
 std::vector<uint8_t> Sst(const std::vector<std::string>& strings);
 std::vector<uint8_t> ExternSheet(uint16_t sheets);
 
