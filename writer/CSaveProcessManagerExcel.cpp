@@ -241,7 +241,7 @@ int CSaveProcessManagerExcel::WriteWorksheets()
             m_pWorkSheet = sheet;
             m_FilledSharedFormulas.clear();
             m_NumberCells.reset();
-            m_MemberCounts.reset();
+            m_Members.reset();
             ++written;
             m_pAutomation->SelectWorksheet(count - written + 1);
             for (const SStep& step : kSteps) {
@@ -424,16 +424,14 @@ int CSaveProcessManagerExcel::WriteRkCells()
     });
 }
 
-bool CSaveProcessManagerExcel::WriteFormulaResult(CExcelRecordFormula& formula, int row, int column,
-                                                  const std::u16string& format)
+bool CSaveProcessManagerExcel::WriteFormulaResult(CExcelRecordFormula& formula, int row, int column)
 {
     switch (formula.GetResultKind()) {
     case CExcelRecordFormula::Number:
-        return WriteNumber(row, column, formula.GetNumber(), format);
-    case CExcelRecordFormula::String: {
-        const std::u16string text = formula.GetString();
-        return text.empty() || m_pAutomation->SetCellText(column, row, text);
-    }
+        return m_pAutomation->SetCellValue(column, row, formula.GetNumber());
+    case CExcelRecordFormula::String:
+    case CExcelRecordFormula::EmptyString:
+        return m_pAutomation->SetCellString(column, row, formula.GetString());
     case CExcelRecordFormula::Boolean:
         return m_pAutomation->SetCellBoolean(column, row, formula.GetValueText(nullptr) == u"TRUE");
     case CExcelRecordFormula::Error: {
@@ -441,7 +439,7 @@ bool CSaveProcessManagerExcel::WriteFormulaResult(CExcelRecordFormula& formula, 
         uint8_t code = 0;
         if (ErrorCodeOfText(text, code) && m_pAutomation->SetCellError(column, row, ErrorValueCode(code)))
             return true;
-        return text.empty() || m_pAutomation->SetCellText(column, row, text);
+        return text.empty() || m_pAutomation->SetCellString(column, row, text);
     }
     default:
         return true;
@@ -458,16 +456,17 @@ bool CSaveProcessManagerExcel::IsInFilledSharedRange(const CExcelRecordFormula& 
     return anchor && m_FilledSharedFormulas.count(*anchor) != 0;
 }
 
-uint32_t CSaveProcessManagerExcel::MemberCount(uint32_t key)
+const std::vector<CExcelRecordFormula*>& CSaveProcessManagerExcel::Members(uint32_t key)
 {
-    if (!m_MemberCounts) {
-        std::unordered_map<uint32_t, uint32_t>& counts = m_MemberCounts.emplace();
-        for (const CExcelRecordFormula* f = m_pWorkSheet->m_FormulaList.m_pHead; f; f = f->m_pNext)
+    if (!m_Members) {
+        auto& members = m_Members.emplace();
+        for (CExcelRecordFormula* f = m_pWorkSheet->m_FormulaList.m_pHead; f; f = f->m_pNext)
             if (const std::optional<uint32_t> anchor = ExpAnchor(*f))
-                ++counts[*anchor];
+                members[*anchor].push_back(f);
     }
-    const auto found = m_MemberCounts->find(key);
-    return found == m_MemberCounts->end() ? 0 : found->second;
+    static const std::vector<CExcelRecordFormula*> kNone;
+    const auto found = m_Members->find(key);
+    return found == m_Members->end() ? kNone : found->second;
 }
 
 bool CSaveProcessManagerExcel::HasNumberCellIn(uint32_t r1, uint32_t r2, uint32_t c1, uint32_t c2)
@@ -491,8 +490,7 @@ bool CSaveProcessManagerExcel::HasNumberCellIn(uint32_t r1, uint32_t r2, uint32_
     return false;
 }
 
-bool CSaveProcessManagerExcel::FillSharedFormula(const CExcelRecordFormula& formula, int row, int column,
-                                                 const std::u16string& text)
+bool CSaveProcessManagerExcel::FillSharedFormula(const CExcelRecordFormula& formula, int row, int column)
 {
     // The range is what the file claims: a damaged record may claim the
     // whole sheet for a handful of members, and filling it would make
@@ -501,7 +499,8 @@ bool CSaveProcessManagerExcel::FillSharedFormula(const CExcelRecordFormula& form
     // members the damage took; otherwise they keep their cached values.
     const uint64_t cells = Span(formula.GetSharedFirstRow(), formula.GetSharedLastRow()) *
                            Span(formula.GetSharedFirstColumn(), formula.GetSharedLastColumn());
-    if (cells > 2 * uint64_t{MemberCount(CellKey(formula.GetRow(), formula.GetColumn()))})
+    const std::vector<CExcelRecordFormula*>& members = Members(CellKey(formula.GetRow(), formula.GetColumn()));
+    if (cells > 2 * uint64_t{members.size()})
         return false;
     // A cell inside the range that holds a number of its own is no member
     // (it was edited after the formula was shared); a fill would replace
@@ -509,13 +508,20 @@ bool CSaveProcessManagerExcel::FillSharedFormula(const CExcelRecordFormula& form
     if (HasNumberCellIn(formula.GetSharedFirstRow(), formula.GetSharedLastRow(), formula.GetSharedFirstColumn(),
                         formula.GetSharedLastColumn()))
         return false;
+    // Each member's own result goes in first, to stay as the last result of
+    // the formula the fill gives it.
+    for (CExcelRecordFormula* member : members)
+        if (member != &formula)
+            WriteFormulaResult(*member, member->GetRow() + 1, member->GetColumn() + 1);
     const int r1 = formula.GetSharedFirstRow() + 1;
     const int r2 = formula.GetSharedLastRow() + 1;
     const int c1 = formula.GetSharedFirstColumn() + 1;
     const int c2 = formula.GetSharedLastColumn() + 1;
+    // The first cell is filled as it stands: its formula is never put again
+    // once its own number format is on it.
     if (r1 == r2 || c1 == c2)
-        return m_pAutomation->AutoFillFormula(column, row, text, c1, r1, c2, r2);
-    if (!m_pAutomation->AutoFillFormula(column, row, text, c1, r1, c1, r2))
+        return m_pAutomation->AutoFill(column, row, c1, r1, c2, r2);
+    if (!m_pAutomation->AutoFill(column, row, c1, r1, c1, r2))
         return false;
     // Each row is filled across from its first cell, which the fill down
     // has given the formula moved to that row.
@@ -525,6 +531,19 @@ bool CSaveProcessManagerExcel::FillSharedFormula(const CExcelRecordFormula& form
     return filled;
 }
 
+bool CSaveProcessManagerExcel::WriteFormula(const CExcelRecordFormula& formula, int row, int column,
+                                            const std::u16string& text, const std::u16string& format)
+{
+    // An array formula goes on the record's own cell; either way the cell's
+    // number format follows its formula.
+    if (!formula.GetArray())
+        return m_pAutomation->SetCellFormula(column, row, text, format);
+    if (!m_pAutomation->SetFormulaArray(column, row, text))
+        return false;
+    m_pAutomation->SetCellNumberFormat(column, row, format);
+    return true;
+}
+
 int CSaveProcessManagerExcel::WriteFormulaCells()
 {
     return ForEachRecord(m_pWorkSheet->m_FormulaList.m_pHead, [this](CExcelRecordFormula& record) {
@@ -532,21 +551,23 @@ int CSaveProcessManagerExcel::WriteFormulaCells()
         const int row = record.GetRow() + 1;
         const int column = record.GetColumn() + 1;
         const std::u16string format = FormatOrGeneral(record.GetNumberFormat(m_pWorkBook));
+        // The cached result goes in first: the formula put after it keeps
+        // it as its last result, and where no formula can be written it is
+        // the cell's value. Members of a filled shared formula were given
+        // theirs, and their formula, by the fill.
+        const bool filledMember = text.empty() && IsInFilledSharedRange(record);
+        const bool hasValue = filledMember || WriteFormulaResult(record, row, column);
         // A formula that names another sheet may name one this workbook
-        // does not have, and one without text cannot be written: their
-        // cached results keep the values. Members of a filled shared
-        // formula have their formula from the fill.
+        // does not have, and one without text cannot be written.
         const bool asFormula = !text.empty() && text.find(u'!') == std::u16string::npos;
-        if (!asFormula || !m_pAutomation->SetCellFormula(column, row, u"=" + text, format)) {
-            if (!(text.empty() && IsInFilledSharedRange(record)) && !WriteFormulaResult(record, row, column, format))
+        if (asFormula && WriteFormula(record, row, column, u"=" + text, format)) {
+            if (record.GetSharedFormula() && FillSharedFormula(record, row, column))
+                m_FilledSharedFormulas.insert(CellKey(record.GetRow(), record.GetColumn()));
+        } else {
+            if (!hasValue)
                 NotWritten();
-            ApplyCellFormat(row, column, record.GetXF(), true);
-            return;
+            m_pAutomation->SetCellNumberFormat(column, row, format);
         }
-        if (record.GetSharedFormula() && FillSharedFormula(record, row, column, u"=" + text))
-            m_FilledSharedFormulas.insert(CellKey(record.GetRow(), record.GetColumn()));
-        if (record.GetArray())
-            m_pAutomation->SetFormulaArray(column, row, u"=" + text);
         ApplyCellFormat(row, column, record.GetXF(), true);
     });
 }

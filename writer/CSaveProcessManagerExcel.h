@@ -81,20 +81,25 @@ private:
     // A number with its format; a format the server refuses still leaves
     // the number. True when the number was written.
     bool WriteNumber(int row, int column, double value, const std::u16string& format);
-    // A formula cell's cached result as a plain value; true when written or
-    // when there is no value to write.
-    bool WriteFormulaResult(CExcelRecordFormula& formula, int row, int column, const std::u16string& format);
-    // Fills a shared formula's range from its first cell; true when filled.
-    bool FillSharedFormula(const CExcelRecordFormula& formula, int row, int column, const std::u16string& text);
+    // A formula cell's cached result as the cell's value, its number format
+    // left alone; true when written or when there is no value to write.
+    bool WriteFormulaResult(CExcelRecordFormula& formula, int row, int column);
+    // The formula of a record, an array formula on its own cell; true when
+    // the server took it.
+    bool WriteFormula(const CExcelRecordFormula& formula, int row, int column, const std::u16string& text,
+                      const std::u16string& format);
+    // Fills a shared formula's range from its first cell, each member given
+    // its own result first; true when filled.
+    bool FillSharedFormula(const CExcelRecordFormula& formula, int row, int column);
     // Whether a number cell written to this sheet lies in the rectangle
     // (0-based, inclusive); a fill must not write over it.
     bool HasNumberCellIn(uint32_t r1, uint32_t r2, uint32_t c1, uint32_t c2);
     // Whether a formula is a member of a shared formula whose range was
     // filled from its first cell already.
     bool IsInFilledSharedRange(const CExcelRecordFormula& formula) const;
-    // How many formulas of the sheet being written refer to the shared or
+    // The formulas of the sheet being written that refer to the shared or
     // array formula whose first cell is key (the first cell included).
-    uint32_t MemberCount(uint32_t key);
+    const std::vector<CExcelRecordFormula*>& Members(uint32_t key);
     void ApplyBorders(int c1, int r1, int c2, int r2, const CExcelRecordWBXF& xf);
     void ApplyRangeFont(int c1, int r1, int c2, int r2, const CExcelRecordWBFONT& font);
     void ApplyRangeFormat(int c1, int r1, int c2, int r2, const CExcelRecordWBXF& xf);
@@ -113,7 +118,7 @@ private:
     // The number cells of the sheet being written, sorted by CellKey; made
     // when its first shared formula is met.
     std::optional<std::vector<uint32_t>> m_NumberCells;
-    // Members per first cell, counted when the sheet's first shared formula
+    // Members per first cell, listed when the sheet's first shared formula
     // is met.
-    std::optional<std::unordered_map<uint32_t, uint32_t>> m_MemberCounts;
+    std::optional<std::unordered_map<uint32_t, std::vector<CExcelRecordFormula*>>> m_Members;
 };

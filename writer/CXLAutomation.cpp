@@ -402,11 +402,23 @@ bool CXLAutomation::SetCellText(double column, double row, const std::u16string&
 
 bool CXLAutomation::SetCellNumber(double column, double row, double value, const std::u16string& format)
 {
+    return SetCellValue(column, row, value) && PutCellText(column, row, u"NumberFormat", format);
+}
+
+bool CXLAutomation::SetCellValue(double column, double row, double value)
+{
     ResetArguments();
     if (!m_pFirstWorksheet)
         return false;
-    return PutCell(column, row, u"Value", [&] { PushDoubleArgument(value); }) &&
-           PutCellText(column, row, u"NumberFormat", format);
+    return PutCell(column, row, u"Value", [&] { PushDoubleArgument(value); });
+}
+
+bool CXLAutomation::SetCellString(double column, double row, const std::u16string& text)
+{
+    ResetArguments();
+    if (!m_pFirstWorksheet)
+        return false;
+    return PutCellText(column, row, u"Value", u"'" + text);
 }
 
 bool CXLAutomation::SetCellBoolean(double column, double row, bool value)

@@ -50,6 +50,11 @@ public:
     // Cells of the current worksheet; rows and columns count from 1.
     bool SetCellText(double column, double row, const std::u16string& text);
     bool SetCellNumber(double column, double row, double value, const std::u16string& format);
+    // A number or a text as the cell's value, its number format left as it
+    // is: a text goes with a leading apostrophe, which keeps it text (a
+    // formula's last result put before the formula, or a value in its place).
+    bool SetCellValue(double column, double row, double value);
+    bool SetCellString(double column, double row, const std::u16string& text);
     bool SetCellBoolean(double column, double row, bool value);
     // code is the error value's status code (0x800A07D0 + the BIFF code).
     bool SetCellError(double column, double row, int32_t code);

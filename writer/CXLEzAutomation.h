@@ -30,6 +30,11 @@ public:
     {
         return m_pAutomation->SetCellNumber(column, row, value, format);
     }
+    bool SetCellValue(int column, int row, double value) { return m_pAutomation->SetCellValue(column, row, value); }
+    bool SetCellString(int column, int row, const std::u16string& text)
+    {
+        return m_pAutomation->SetCellString(column, row, text);
+    }
     bool SetCellBoolean(int column, int row, bool value) { return m_pAutomation->SetCellBoolean(column, row, value); }
     bool SetCellError(int column, int row, int32_t code) { return m_pAutomation->SetCellError(column, row, code); }
     bool SetCellFormula(double column, double row, const std::u16string& formula, const std::u16string& format)

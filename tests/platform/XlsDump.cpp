@@ -123,9 +123,8 @@ std::vector<std::string> DumpWithTestReader(const SXlsWorkbook& book)
         std::vector<std::string> lines;
         for (const auto& [pos, cell] : sheet.cells) {
             const std::string at = std::to_string(pos.first) + " " + std::to_string(pos.second);
-            switch (cell.kind) {
+            switch (cell.kind == SXlsCell::Formula ? cell.result : cell.kind) {
             case SXlsCell::Number:
-            case SXlsCell::Formula:
                 lines.push_back("cell " + at + " n " + NumberText(cell.number));
                 break;
             case SXlsCell::Text:
@@ -138,6 +137,7 @@ std::vector<std::string> DumpWithTestReader(const SXlsWorkbook& book)
                 lines.push_back("cell " + at + " e " + std::to_string(cell.code));
                 break;
             case SXlsCell::Blank:
+            case SXlsCell::Formula:
                 break;
             }
             const std::string format = formatOf(cell.xf);
