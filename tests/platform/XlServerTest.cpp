@@ -348,6 +348,13 @@ TEST_F(XlServer, TextWithFormatAtStaysTextAndTypedTextIsRead)
     CVariant number(ValueOf(session, sheet.get(), 1, 2));
     ASSERT_EQ(number->vt, VT_R8);
     EXPECT_EQ(number->dblVal, 42);
+    // A leading apostrophe keeps typed text text, whatever it reads as.
+    for (const std::u16string typed : {u"'0042", u"'=A1", u"'TRUE", u"''quoted"}) {
+        ASSERT_TRUE(SUCCEEDED(session.SetCell(sheet.get(), 1, 3, Text(typed))));
+        CVariant kept(ValueOf(session, sheet.get(), 1, 3));
+        ASSERT_EQ(kept->vt, VT_BSTR);
+        EXPECT_EQ(BstrView(kept->bstrVal), typed.substr(1));
+    }
 }
 
 TEST_F(XlServer, SelectingCellsWorksOnlyOnTheShownSheet)
