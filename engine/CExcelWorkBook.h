@@ -87,6 +87,10 @@ public:
     // sheet indexes of 3-D references count them all.
     std::vector<std::u16string> m_BoundSheetNames;
 
+    // The workbook's serial numbers count days from 1 January 1904 (DATEMODE
+    // 1), not from 1900.
+    bool m_bDate1904 = false;
+
     CExcelWorkBook* m_pNext = nullptr;
     uint64_t m_nEnd = 0;
     uint64_t m_nStart = 0;

@@ -168,7 +168,7 @@ std::u16string CFormatNumberApiFormating::FormatFraction(const std::u16string& c
     return wholeText + u" " + fractionText;
 }
 
-std::u16string CFormatNumberApiFormating::Format(std::u16string code, double value) const
+std::u16string CFormatNumberApiFormating::Format(std::u16string code, double value, EDateSystem system) const
 {
     if (code.find(u"General") != std::u16string::npos) {
         if (std::fabs(value) >= kGeneralScientificFrom) {
@@ -185,7 +185,7 @@ std::u16string CFormatNumberApiFormating::Format(std::u16string code, double val
     // "[h]" stays: the formatter shows elapsed hours, as Excel does.
     std::u16string text;
     if (code.size() <= kMaxFormatterCode)
-        text = FormatNumberCode(code, value);
+        text = FormatNumberCode(code, value, system);
     for (std::u16string_view pair : {u"_)", u"_(", u"_-", u"_ "})
         ReplaceAll(text, pair, u"");
     ReplaceAll(text, u"-??", u"-");

@@ -155,7 +155,9 @@ bool CSheetViewDataFiller::IsRowInCurrentChunk(uint32_t row)
 
 std::u16string CSheetViewDataFiller::NumberText(double value, const std::u16string& code) const
 {
-    return m_pFormatter ? m_pFormatter->Format(code, value) : CFormatNumberApiFormating().Format(code, value);
+    const EDateSystem system = m_pWorkbook && m_pWorkbook->m_bDate1904 ? EDateSystem::Jan1904 : EDateSystem::Jan1900;
+    return m_pFormatter ? m_pFormatter->Format(code, value, system)
+                        : CFormatNumberApiFormating().Format(code, value, system);
 }
 
 int32_t CSheetViewDataFiller::RowHeightPixels(uint16_t twips)

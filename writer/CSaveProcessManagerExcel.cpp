@@ -230,7 +230,7 @@ int CSaveProcessManagerExcel::WriteWorksheets()
         {CSaveOption::MergedCells, &CSaveProcessManagerExcel::WriteMergedCells},
     };
     g_strSaveLog.Append(u"\r\nWriting data to worksheet");
-    SetStandardFont();
+    SetWorkbookDefaults();
     const CSaveOption& options = m_pData->m_SaveOption;
     int written = 0;
     for (CExcelWorkBook* book = m_pData->m_pWorkBookList->m_pHead; book; book = book->m_pNext) {
@@ -671,10 +671,14 @@ const CExcelRecordWBFONT* CSaveProcessManagerExcel::FontToApply(const CExcelReco
     return xf.UsesFont() || force || font != m_pStandardFont ? font : nullptr;
 }
 
-void CSaveProcessManagerExcel::SetStandardFont()
+void CSaveProcessManagerExcel::SetWorkbookDefaults()
 {
     const CExcelWorkBook* book = m_pData->m_pWorkBookList->m_pHead;
-    const CExcelRecordWBXF* normal = book ? book->GetXF(0) : nullptr;
+    if (!book)
+        return;
+    // Serial numbers are written as they stand, in the source's date system.
+    m_pAutomation->SetDate1904(book->m_bDate1904);
+    const CExcelRecordWBXF* normal = book->GetXF(0);
     m_pStandardFont = normal ? book->GetCellFont(*normal) : nullptr;
     if (m_pStandardFont && !m_pStandardFont->GetName().empty())
         m_pAutomation->SetNormalStyleFont(m_pStandardFont->GetName(), m_pStandardFont->IsBold(),

@@ -74,9 +74,9 @@ private:
     // The font a cell or range of xf must be sent, or null when the
     // standard font it shows already is its own (and force is off).
     const CExcelRecordWBFONT* FontToApply(const CExcelRecordWBXF& xf, bool force) const;
-    // Makes the first recovered workbook's Normal font the new workbook's
-    // standard font.
-    void SetStandardFont();
+    // Gives the new workbook the first recovered workbook's date system and
+    // its Normal font as the standard font.
+    void SetWorkbookDefaults();
 
     // A number with its format; a format the server refuses still leaves
     // the number. True when the number was written.

@@ -376,6 +376,12 @@ bool CXLAutomation::SetSheetName(const std::u16string& name)
     return PutText(m_pCurrentWorksheet, u"Name", name);
 }
 
+bool CXLAutomation::SetDate1904(bool date1904)
+{
+    ResetArguments();
+    return PutBool(m_pWorkbook, u"Date1904", date1904);
+}
+
 bool CXLAutomation::PutCellText(double column, double row, const char16_t* name, const std::u16string& value)
 {
     CVariant cell;

@@ -46,6 +46,8 @@ public:
     // k counts from the last worksheet: 1 is the last, the count the first.
     bool SelectWorksheet(int k);
     bool SetSheetName(const std::u16string& name);
+    // The workbook's date system: serial numbers count from 1904, not 1900.
+    bool SetDate1904(bool date1904);
 
     // Cells of the current worksheet; rows and columns count from 1.
     bool SetCellText(double column, double row, const std::u16string& text);

@@ -22,6 +22,7 @@ public:
     int GetWorksheetsCount() { return m_pAutomation->GetWorksheetsCount(); }
     bool SelectWorksheet(int k) { return m_pAutomation->SelectWorksheet(k); }
     bool SetSheetName(const std::u16string& name) { return m_pAutomation->SetSheetName(name); }
+    bool SetDate1904(bool date1904) { return m_pAutomation->SetDate1904(date1904); }
     bool SetCellText(int column, int row, const std::u16string& text)
     {
         return m_pAutomation->SetCellText(column, row, text);

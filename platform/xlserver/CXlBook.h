@@ -49,6 +49,11 @@ public:
     CXlSheet* ActiveSheet() const { return Sheet(m_activeSheet); }
     void Activate(const CXlSheet* sheet);
 
+    // The date system of the workbook's serial numbers: days from 1 January
+    // 1904 instead of 1900.
+    bool Date1904() const { return m_date1904; }
+    void SetDate1904(bool date1904) { m_date1904 = date1904; }
+
     CXlStyleTable& Styles() { return m_styles; }
     const CXlStyleTable& Styles() const { return m_styles; }
     CXlStringPool& Strings() { return m_strings; }
@@ -67,6 +72,7 @@ private:
     size_t m_activeSheet = 0;
     uint32_t m_nextSheetNumber = 1;
     bool m_closed = false;
+    bool m_date1904 = false;
 };
 
 // Compares sheet names as Excel does: without regard to letter case.

@@ -249,7 +249,7 @@ void CXlWorkbookWriter::WriteGlobals(CXlRecordWriter& w, std::vector<size_t>& sh
     w.U16(1);
     w.U16(600);
     w.End();
-    U16Record(w, kDateMode, 0);
+    U16Record(w, kDateMode, m_book.Date1904() ? 1 : 0);
     WriteFonts(w);
     const CXlStyleTable& styles = m_book.Styles();
     for (size_t i = 0; i < styles.UserNumberFormats().size(); ++i) {

@@ -540,6 +540,21 @@ TEST_F(XlServer, TheNormalStylesFontIsTheStandardFont)
     EXPECT_NE(Le16(&xfs[book.sheets[0].cells.at({1, 0}).xf].body[0]), 0);
 }
 
+TEST_F(XlServer, TheDateSystemIsTheWorkbooksDate1904)
+{
+    SXlCallResult before = CXlTestDriver::Get(session.Book(), u"Date1904");
+    ASSERT_EQ(before.value.vt, VT_BOOL);
+    EXPECT_EQ(before.value.boolVal, VARIANT_FALSE);
+    ASSERT_TRUE(SUCCEEDED(CXlTestDriver::Put(session.Book(), u"Date1904", Bool(true))));
+    SXlCallResult after = CXlTestDriver::Get(session.Book(), u"Date1904");
+    EXPECT_EQ(after.value.boolVal, VARIANT_TRUE);
+    ScratchDir dir;
+    const SXlsWorkbook book = SaveAndRead(session, dir);
+    const auto dateModes = RecordsOf(book.globals, 0x0022);
+    ASSERT_EQ(dateModes.size(), 1u);
+    EXPECT_EQ(Le16(dateModes[0].body.data()), 1);
+}
+
 std::u16string FormulaOf(CXlTestSession& s, IDispatch* sheet, int row, int col)
 {
     CDispatchRef cell = s.Cell(sheet, row, col);

@@ -171,6 +171,20 @@ TEST_F(FillerTest, CellTextsOfEveryKind)
     EXPECT_FALSE(view->GetCell(16, 1, none));
 }
 
+// A workbook in the 1904 date system shows its serial numbers as its own
+// dates: day 0 is 1 January 1904.
+TEST_F(FillerTest, DatesCountInTheWorkbooksOwnDateSystem)
+{
+    book->m_bDate1904 = true;
+    Number(*sheet, 0, 0, 0, kXfDate);
+    Rk(*sheet, 1, 0, (366u << 2) | 0x2, kXfDate);
+    Formula(*sheet, 2, 0, NumberResult(31), IntTokens(31), kXfDate);
+    EXPECT_EQ(FillNow(), 0);
+    EXPECT_EQ(Text(0, 0), QString("1/1/1904"));
+    EXPECT_EQ(Text(1, 0), QString("1/1/1905"));
+    EXPECT_EQ(Text(2, 0), QString("2/1/1904"));
+}
+
 TEST_F(FillerTest, FormatsFontsColoursAndBorders)
 {
     Number(*sheet, 0, 0, 1, kXfRedFill);

@@ -22,6 +22,7 @@ enum : uint16_t {
     kXfBoldBlueFont,    // 20: uses font 5 (the sixth FONT record: 12 pt bold, blue, long name)
     kXfFontWithoutFlag, // 21: font 5 without the uses-font flag: it shows its style's, Arial 10
     kXfPercent,         // 22: format 10 "0.00%"
+    kXfDate,            // 23: format 14, a date
     kXfCount
 };
 
@@ -100,6 +101,7 @@ inline CExcelWorkBook* NewWorkbook(CExcelData& data, const std::vector<std::u16s
     add(XfBody(6, 0, kUsesFont, 0, kNoPattern));
     add(XfBody(6, 0, 0, 0, kNoPattern));
     add(XfBody(0, 10, 0, 0, kNoPattern));
+    add(XfBody(0, 14, 0, 0, kNoPattern));
     AddSst(*book, strings);
     data.m_pWorkBookList->Add(book);
     return book;

@@ -194,3 +194,14 @@ TEST_F(SavedFormat, CellsWithoutAFontOfTheirOwnShowTheirStylesFont)
         EXPECT_EQ(font->GetHeightPoints(), c.points);
     }
 }
+
+// A workbook in the 1904 date system is saved in it: its serial numbers stay
+// as they are and so show the same dates.
+TEST_F(SavedFormat, A1904WorkbookStaysInItsDateSystem)
+{
+    const auto saved = SaveAndReread(BiffRecord(0x0022, ByteBuilder{}.u16(1)), Number(0, 0, kPlainXf, 35064));
+    ASSERT_TRUE(saved);
+    EXPECT_TRUE(Book(*saved).m_bDate1904);
+    ASSERT_TRUE(FirstSheet(*saved).m_NumberList.m_pHead);
+    EXPECT_EQ(FirstSheet(*saved).m_NumberList.m_pHead->GetValue(), 35064);
+}
