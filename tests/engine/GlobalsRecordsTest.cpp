@@ -159,7 +159,9 @@ TEST(FormatRecord, FormatCodeRules)
     };
     const Case cases[] = {
         {0, u"General"},
-        {5, u"\"$\"#,##0_);(\"$\"#,##0)"},
+        {4, u"#,##0.00"},
+        // The currency codes are the workbook's own, whatever its locale.
+        {5, u"custom five"},
         {6, u"six"},
         {164, u"0.000"},
         {13, u"# ?\?/?\?"},
@@ -180,6 +182,7 @@ TEST(FormatRecord, FormatCodeRules)
         EXPECT_EQ(CExcelRecordWBFORMAT::GetFormatCode(list.m_pHead, c.index), c.code) << c.index;
         EXPECT_EQ(book.GetFormatCode(c.index), c.code) << c.index;
     }
+    EXPECT_EQ(CExcelRecordWBFORMAT::GetFormatCode(nullptr, 5), u"\"$\"#,##0_);(\"$\"#,##0)");
     EXPECT_EQ(CExcelRecordWBFORMAT::GetFormatCode(nullptr, 7), u"\"$\"#,##0.00_);(\"$\"#,##0.00)");
 }
 
