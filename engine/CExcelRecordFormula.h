@@ -61,6 +61,10 @@ public:
 
     // The formula text without "=", rendered on the first call and cached.
     std::u16string GetFormulaText(CExcelData* data, CExcelWorkBook* book, CExcelWorkSheet* sheet);
+    // Whether that text is the formula itself, not one that only shows what
+    // is known of it (CExcelFormulaParser::RendersTheFormula); valid once
+    // the text was rendered.
+    bool IsTextTheFormula() const { return m_bTextIsFormula; }
 
     static constexpr uint32_t kMinBodyLength = 20;
 
@@ -91,4 +95,5 @@ private:
     uint8_t m_result[8];
     uint8_t m_nResultKind;
     bool m_bFormulaComputed = false;
+    bool m_bTextIsFormula = true;
 };

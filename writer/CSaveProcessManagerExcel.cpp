@@ -558,8 +558,10 @@ int CSaveProcessManagerExcel::WriteFormulaCells()
         const bool filledMember = text.empty() && IsInFilledSharedRange(record);
         const bool hasValue = filledMember || WriteFormulaResult(record, row, column);
         // A formula that names another sheet may name one this workbook
-        // does not have, and one without text cannot be written.
-        const bool asFormula = !text.empty() && text.find(u'!') == std::u16string::npos;
+        // does not have, one without text cannot be written, and text that
+        // only shows what is known of a formula would make another one.
+        const bool asFormula =
+            !text.empty() && text.find(u'!') == std::u16string::npos && record.IsTextTheFormula();
         if (asFormula && WriteFormula(record, row, column, u"=" + text, format)) {
             if (record.GetSharedFormula() && FillSharedFormula(record, row, column))
                 m_FilledSharedFormulas.insert(CellKey(record.GetRow(), record.GetColumn()));

@@ -149,3 +149,37 @@ TEST_F(SavedFormulas, KeepTheirOwnFormatsWhateverTheyAre)
                                         "3 0 b 1 0.00",
                                     }));
 }
+
+// An add-in call named by an external name renders as "( A1, B1 )" and an
+// unknown defined name as "#NAME?": as formulas they would be a union and an
+// error constant. Such cells keep their recovered values.
+TEST_F(SavedFormulas, ThatTheirTextDoesNotStandForAreSavedAsTheirValues)
+{
+    const auto links = Concat({
+        BiffRecord(0x01AE, ByteBuilder{}.u16(1).u16(0x0401)), // this workbook
+        BiffRecord(0x01AE, ByteBuilder{}.u16(1).u16(0x3A01)), // add-ins
+        BiffRecord(0x0017, ByteBuilder{}.u16(2).u16(0).u16(0).u16(0).u16(1).u16(0).u16(0)),
+    });
+    const auto addIn = ByteBuilder{}
+                           .u8(0x39).u16(1).u16(1).u16(0)   // tNameX: an add-in function
+                           .u8(0x44).u16(0).u16(0xC000)     // A1
+                           .u8(0x44).u16(0).u16(0xC001)     // B1
+                           .u8(0x42).u8(3).u16(255)         // tFuncVar 255 with three arguments
+                           .data();
+    const auto unknownName = ByteBuilder{}.u8(0x23).u16(9).u16(0).u8(0x1E).u16(1).u8(0x03).data(); // name 9 + 1
+    const auto saved = SaveAndReread(links, Concat({
+                                                Number(0, 0, kPlainXf, 1),
+                                                Number(0, 1, kPlainXf, 2),
+                                                Formula(1, 0, kPlainXf, 42, addIn),
+                                                Formula(2, 0, kPlainXf, 7, unknownName),
+                                                Formula(3, 0, kPlainXf, 2, RefPlusOne(0, 0)),
+                                            }));
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(FormulaLines(*saved), (std::vector<std::string>{
+                                        "0 0 n 1 General",
+                                        "0 1 n 2 General",
+                                        "1 0 n 42 General",
+                                        "2 0 n 7 General",
+                                        "3 0 =A1+1 n 2 General",
+                                    }));
+}
