@@ -661,3 +661,31 @@ TEST_F(XlServer, ThreeDimensionalReferencesWriteSupbookAndExternsheet)
 }
 
 } // namespace
+
+// Tokens and array data together must fit one FORMULA record (8224 bytes):
+// a formula that would not is refused when it is put, and the workbook
+// still saves.
+TEST_F(XlServer, AFormulaTooLargeForItsRecordIsRefused)
+{
+    auto formula = [](int terms) {
+        std::u16string text = u"=SUM({1";
+        for (int k = 1; k < 799; ++k)
+            text += u";1";
+        text += u"})";
+        for (int k = 0; k < terms; ++k)
+            text += u"+1";
+        return text;
+    };
+    CDispatchRef sheet = session.Sheet(1);
+    // A column of 799 numbers: 7194 bytes of array data; 200 more terms:
+    // 812 bytes of tokens, a record of 8028 bytes. 300 terms: 8428 bytes.
+    EXPECT_TRUE(SUCCEEDED(session.SetCellProperty(sheet.get(), 1, 1, u"Formula", Text(formula(200)))));
+    EXPECT_FALSE(SUCCEEDED(session.SetCellProperty(sheet.get(), 2, 1, u"Formula", Text(formula(300)))));
+    CDispatchRef range(CXlTestDriver::Object(sheet.get(), u"Range", {Text(u"C1:C1")}));
+    EXPECT_FALSE(SUCCEEDED(CXlTestDriver::Put(range.get(), u"FormulaArray", Text(formula(300)))));
+    ScratchDir dir;
+    const SXlsWorkbook book = SaveAndRead(session, dir);
+    ASSERT_EQ(book.sheets.size(), 1u);
+    EXPECT_EQ(book.sheets[0].cells.at({0, 0}).kind, SXlsCell::Formula);
+    EXPECT_EQ(book.sheets[0].cells.count({1, 0}), 0u);
+}
