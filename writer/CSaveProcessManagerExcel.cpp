@@ -149,7 +149,14 @@ int CSaveProcessManagerExcel::Save(CDataContainer* data)
     m_pAutomation = new CXLEzAutomation(false);
     m_nNotWritten = 0;
     InitProgress();
-    AddWorksheets();
+    if (AddWorksheets() == kSheetRefused) {
+        // Writing on would put the later sheets over the last one the
+        // server took.
+        g_strSaveLog.Append(u"\r\nA worksheet could not be added");
+        QuitServer();
+        ShowSaveFailure();
+        return 1;
+    }
     WriteWorksheets();
     g_strSaveLog.Append(NotWrittenLine(m_nNotWritten));
     if (SaveWorkbook())
@@ -193,8 +200,8 @@ int CSaveProcessManagerExcel::AddWorksheets()
             g_nSaveProgress.store(n, std::memory_order_relaxed);
             if (n == 1)
                 m_pAutomation->CreateWorkbook();
-            else
-                m_pAutomation->AddWorksheet();
+            else if (m_pAutomation->AddWorksheet() < 1)
+                return kSheetRefused;
             m_pAutomation->SelectWorksheet(1);
             m_pAutomation->SetSheetName(name);
             if (SaveStopRequested())
@@ -263,9 +270,7 @@ bool CSaveProcessManagerExcel::SaveWorkbook()
 {
     const std::u16string temp = MakeTempFileName();
     m_pAutomation->SaveAs(temp, CXLEzAutomation::kXlWorkbookNormal, u"", u"", false, false);
-    m_pAutomation->ReleaseExcel();
-    delete m_pAutomation;
-    m_pAutomation = nullptr;
+    QuitServer();
     std::error_code ec;
     const std::filesystem::path tempPath = PathFromText(temp);
     if (SaveStopRequested()) {
@@ -279,10 +284,23 @@ bool CSaveProcessManagerExcel::SaveWorkbook()
         // private folder, which nobody looks into.
         if (!temp.empty())
             std::filesystem::remove(tempPath, ec);
-        ShowMessage(u"Fail to save the file " + destination + u". Please try to save the file with different name.");
+        ShowSaveFailure();
         return true;
     }
     return false;
+}
+
+void CSaveProcessManagerExcel::QuitServer()
+{
+    m_pAutomation->ReleaseExcel();
+    delete m_pAutomation;
+    m_pAutomation = nullptr;
+}
+
+void CSaveProcessManagerExcel::ShowSaveFailure() const
+{
+    ShowMessage(u"Fail to save the file " + m_pData->m_strDestinationPath +
+                u". Please try to save the file with different name.");
 }
 
 bool CSaveProcessManagerExcel::ReplaceFile(const std::u16string& from, const std::u16string& to)

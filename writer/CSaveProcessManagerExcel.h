@@ -51,11 +51,18 @@ public:
     static std::u16string NotWrittenLine(int64_t count);
 
 private:
+    // AddWorksheets' answer when the server refused a sheet.
+    static constexpr int kSheetRefused = 2;
+
     bool InitProgress();
+    // 0 done, 1 stopped, kSheetRefused.
     int AddWorksheets();
     int WriteWorksheets();
     // True on failure.
     bool SaveWorkbook();
+    // Quits the server instance and lets the facade go.
+    void QuitServer();
+    void ShowSaveFailure() const;
 
     int CountMulBlankRecords();
     int WriteColumnInfo();

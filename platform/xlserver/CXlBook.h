@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 // A 3-D reference's sheets, kept by identity so that renaming or moving a
@@ -21,7 +22,7 @@ struct SXlExternSheet {
 // shared strings and the style table.
 class CXlBook {
 public:
-    static constexpr size_t kMaxSheets = 255;
+    static constexpr size_t kMaxSheets = 32767;
     static constexpr size_t kMaxSheetNameLength = 31;
     // As many sheet pairs as one EXTERNSHEET record holds.
     static constexpr size_t kMaxExternSheets = 1370;
@@ -66,6 +67,9 @@ public:
 private:
     std::u16string m_name;
     std::vector<std::unique_ptr<CXlSheet>> m_sheets;
+    // The sheets by their names folded to one case: a workbook may hold
+    // thousands, and every new or renamed one is checked against them all.
+    std::unordered_map<std::u16string, CXlSheet*> m_sheetsByName;
     std::vector<SXlExternSheet> m_externSheets;
     CXlStyleTable m_styles;
     CXlStringPool m_strings;

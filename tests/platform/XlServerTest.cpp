@@ -689,3 +689,23 @@ TEST_F(XlServer, AFormulaTooLargeForItsRecordIsRefused)
     EXPECT_EQ(book.sheets[0].cells.at({0, 0}).kind, SXlsCell::Formula);
     EXPECT_EQ(book.sheets[0].cells.count({1, 0}), 0u);
 }
+
+// A workbook holds up to 32767 sheets (the most a 2-byte sheet index counts);
+// Sheets.Add past that is refused.
+TEST_F(XlServer, SheetsReachTheTwoByteIndexLimit)
+{
+    CDispatchRef sheets(CXlTestDriver::Object(session.Book(), u"Sheets"));
+    for (int count = 1; count < 32767; count += 1000) {
+        const int add = std::min(1000, 32767 - count);
+        SXlCallResult r = CXlTestDriver::Call(sheets.get(), u"Add", DISPATCH_PROPERTYGET, {}, {{u"Count", I4(add)}});
+        ASSERT_TRUE(r.ok()) << count;
+        FreeResult(r);
+    }
+    EXPECT_EQ(session.SheetCount(), 32767);
+    CDispatchRef last = session.Sheet(32767);
+    EXPECT_TRUE(last);
+    SXlCallResult refused = CXlTestDriver::Call(sheets.get(), u"Add", DISPATCH_PROPERTYGET);
+    EXPECT_FALSE(refused.ok());
+    FreeResult(refused);
+    EXPECT_EQ(session.SheetCount(), 32767);
+}

@@ -121,3 +121,32 @@ TEST(SaverCalls, ConvertedValuesReachTheServerAsTheyShould)
     EXPECT_EQ(count("Cells.NumberFormat put (='@')"), 0);
     EXPECT_TRUE(server.Faults().empty());
 }
+
+// A sheet the server refuses fails the save: the later sheets are not
+// written over the last one it took, and the user is told.
+TEST(SaverCalls, ARefusedSheetFailsTheSave)
+{
+    CRecordingMessageSink sink;
+    CScopedMessageSink install(sink);
+    CRecordingServer server;
+    server.Register();
+    server.Refuse("Move"); // the last step of adding a sheet at the end
+    g_bAbortSave.store(0);
+    ScratchDir dir;
+    const auto source = dir.Write("sheets.xls", Stream(StandardGlobals({"x"}), {{"A", Number(0, 0, kPlainXf, 1)},
+                                                                                {"B", Number(0, 0, kPlainXf, 2)},
+                                                                                {"C", Number(0, 0, kPlainXf, 3)}}));
+    auto data = ParseWithEngine(source);
+    ASSERT_TRUE(data);
+    const auto destination = dir.path() / "out.xls";
+    data->m_strDestinationPath = TextFromPath(destination);
+    EXPECT_EQ(CSaveProcessManagerExcel().Save(data.get()), 1);
+    const auto calls = server.Calls();
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "Cells.Value put (=2d)"), 0);
+    EXPECT_EQ(std::count_if(calls.begin(), calls.end(),
+                            [](const std::string& call) { return call.find(".SaveAs ") != std::string::npos; }),
+              0);
+    EXPECT_EQ(sink.Texts(), (std::vector<std::u16string>{u"Fail to save the file " + TextFromPath(destination) +
+                                                         u". Please try to save the file with different name."}));
+    EXPECT_EQ(g_strSaveLog.Copy().find(u"Adding C"), std::u16string::npos);
+}
