@@ -57,6 +57,14 @@ uint32_t CellKey(uint32_t row, uint32_t column)
     return (row << 16) | (column & 0xFFFF);
 }
 
+// Adds the cell of every record of a list to keys.
+template <typename Record>
+void AddCellKeys(std::vector<uint32_t>& keys, const Record* head)
+{
+    for (; head; head = head->m_pNext)
+        keys.push_back(CellKey(head->GetRow(), head->GetColumn()));
+}
+
 // The number of rows or columns from first to last, inclusive.
 uint64_t Span(uint32_t first, uint32_t last)
 {
@@ -493,10 +501,8 @@ bool CSaveProcessManagerExcel::HasNumberCellIn(uint32_t r1, uint32_t r2, uint32_
         return false;
     if (!m_NumberCells) {
         std::vector<uint32_t>& cells = m_NumberCells.emplace();
-        for (const CExcelRecordNUMBER* n = m_pWorkSheet->m_NumberList.m_pHead; n; n = n->m_pNext)
-            cells.push_back(CellKey(n->GetRow(), n->GetColumn()));
-        for (const CExcelRecordRKVALUE* n = m_pWorkSheet->m_RKList.m_pHead; n; n = n->m_pNext)
-            cells.push_back(CellKey(n->GetRow(), n->GetColumn()));
+        AddCellKeys(cells, m_pWorkSheet->m_NumberList.m_pHead);
+        AddCellKeys(cells, m_pWorkSheet->m_RKList.m_pHead);
         std::sort(cells.begin(), cells.end());
     }
     const std::vector<uint32_t>& cells = *m_NumberCells;
@@ -629,9 +635,23 @@ int CSaveProcessManagerExcel::WriteTextCells()
 
 int CSaveProcessManagerExcel::FormatBlankCells()
 {
-    if (ForEachRecord(m_pWorkSheet->m_BlankList.m_pHead, [this](const CExcelRecordBLANK& record) {
-            if (record.GetColumn() <= kLastTextColumn)
-                ApplyCellFormat(record.GetRow() + 1, record.GetColumn() + 1, record.GetXF(), false);
+    // A blank at a cell that holds a value (report generators write the
+    // blank first) does not format it: the value's own format stays.
+    std::vector<uint32_t> values;
+    if (m_pWorkSheet->m_BlankList.m_pHead || m_pWorkSheet->m_MulBlankList.m_pHead) {
+        AddCellKeys(values, m_pWorkSheet->m_NumberList.m_pHead);
+        AddCellKeys(values, m_pWorkSheet->m_RKList.m_pHead);
+        AddCellKeys(values, m_pWorkSheet->m_FormulaList.m_pHead);
+        AddCellKeys(values, m_pWorkSheet->m_BoolErrList.m_pHead);
+        AddCellKeys(values, m_pWorkSheet->m_LabelSSTList.m_pHead);
+        std::sort(values.begin(), values.end());
+    }
+    auto formatBlank = [&](uint16_t row, uint32_t column, uint16_t xf) {
+        if (column <= kLastTextColumn && !std::binary_search(values.begin(), values.end(), CellKey(row, column)))
+            ApplyCellFormat(row + 1, static_cast<int>(column + 1), xf, false);
+    };
+    if (ForEachRecord(m_pWorkSheet->m_BlankList.m_pHead, [&](const CExcelRecordBLANK& record) {
+            formatBlank(record.GetRow(), record.GetColumn(), record.GetXF());
         }))
         return 1;
     // Runs of formatted empty cells are mostly stored as MULBLANK records;
@@ -643,8 +663,7 @@ int CSaveProcessManagerExcel::FormatBlankCells()
             return 1;
         const uint32_t count = record->GetCellCount();
         for (uint32_t k = 0; k < count && record->GetFirstColumn() + k <= kLastTextColumn; ++k)
-            ApplyCellFormat(record->GetRow() + 1, static_cast<int>(record->GetFirstColumn() + k + 1),
-                            record->GetXF(k), false);
+            formatBlank(record->GetRow(), record->GetFirstColumn() + k, record->GetXF(k));
     }
     return 0;
 }

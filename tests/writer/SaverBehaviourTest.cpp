@@ -394,3 +394,15 @@ TEST_F(Saver, EverySheetOfAManySheetWorkbookGetsItsOwn)
         EXPECT_EQ(sheet->m_NumberList.m_pHead->GetValue(), k);
     }
 }
+
+// Of two values at one cell, the later one in the file is saved.
+TEST_F(Saver, OfTwoValuesAtOneCellTheLaterOneIsSaved)
+{
+    auto data = Recovered({{"S", Concat({Number(0, 0, kPlainXf, 1), Label(0, 0, kPlainXf, 0),
+                                         Label(1, 0, kPlainXf, 0), Number(1, 0, kPlainXf, 2)})}});
+    ASSERT_TRUE(data);
+    ASSERT_EQ(Save(*data, Destination("later.xls")), 0);
+    auto saved = ParseWithEngine(Destination("later.xls"));
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(CellLines(*saved), (std::vector<std::string>{"S!0 0 s text", "S!1 0 n 2"}));
+}

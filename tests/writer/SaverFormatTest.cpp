@@ -205,3 +205,32 @@ TEST_F(SavedFormat, A1904WorkbookStaysInItsDateSystem)
     ASSERT_TRUE(FirstSheet(*saved).m_NumberList.m_pHead);
     EXPECT_EQ(FirstSheet(*saved).m_NumberList.m_pHead->GetValue(), 35064);
 }
+
+// Report generators write a formatted blank at a cell and then its value:
+// a blank never formats a value cell, whichever comes first in the file.
+TEST_F(SavedFormat, ABlankNeverFormatsAValueCell)
+{
+    const auto mulBlank = BiffRecord(0x00BE, ByteBuilder{}.u16(2).u16(0).u16(kBorderXf).u16(kBorderXf).u16(kBorderXf).u16(2));
+    const auto saved = SaveAndReread({}, Concat({
+                                             Blank(0, 0, kBorderXf), Number(0, 0, kFormattedXf, 1),
+                                             Number(1, 0, kFormattedXf, 2), Blank(1, 0, kBorderXf),
+                                             mulBlank, Label(2, 1, kFormattedXf, 0),
+                                         }));
+    ASSERT_TRUE(saved);
+    const struct {
+        uint16_t row;
+        uint16_t column;
+        const char16_t* font;
+        bool bordered;
+    } cases[] = {{0, 0, u"Georgia", false}, {1, 0, u"Georgia", false}, {2, 1, u"Georgia", false},
+                 {2, 0, u"Courier New", true}, {2, 2, u"Courier New", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.row) + " " + std::to_string(c.column));
+        const CExcelRecordWBXF* xf = CellXf(Book(*saved), FirstSheet(*saved), c.row, c.column);
+        ASSERT_TRUE(xf);
+        const CExcelRecordWBFONT* font = Book(*saved).GetCellFont(*xf);
+        ASSERT_TRUE(font);
+        EXPECT_EQ(font->GetName(), c.font);
+        EXPECT_EQ(xf->GetLeftLineStyle() != 0, c.bordered);
+    }
+}
