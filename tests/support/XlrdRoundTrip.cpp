@@ -113,13 +113,6 @@ bool ReadCell(const std::string& line, SXlrdSheet& sheet)
     return true;
 }
 
-// A recovered cell: its value as xlrd writes it, '-' for a formatted blank
-// or an empty text.
-struct SRecovered {
-    char kind = '-';
-    std::string value;
-};
-
 std::string Repr(double value)
 {
     // Any text that reads back as the same double: the comparison parses.
@@ -128,13 +121,12 @@ std::string Repr(double value)
     return text;
 }
 
-using RecoveredCells = std::map<std::pair<uint32_t, uint32_t>, SRecovered>;
-
-RecoveredCells Recovered(const CExcelWorkBook& book, const CExcelWorkSheet& sheet)
+SRecoveredSheet Recovered(const CExcelWorkBook& book, const CExcelWorkSheet& sheet)
 {
-    RecoveredCells cells;
+    SRecoveredSheet recovered{Escaped(ToUtf8(sheet.GetName())), {}, {}};
+    auto& cells = recovered.cells;
     auto put = [&](uint16_t row, uint16_t column, char kind, std::string value) {
-        cells[{row, column}] = SRecovered{kind, std::move(value)};
+        cells[{row, column}] = SRecoveredCell{kind, std::move(value)};
     };
     for (auto* r = sheet.m_NumberList.m_pHead; r; r = r->m_pNext)
         put(r->GetRow(), r->GetColumn(), 'n', Repr(r->GetValue()));
@@ -169,13 +161,23 @@ RecoveredCells Recovered(const CExcelWorkBook& book, const CExcelWorkSheet& shee
             break;
         }
     }
-    auto blank = [&](uint16_t row, uint16_t column) { cells.emplace(std::pair<uint32_t, uint32_t>{row, column}, SRecovered{}); };
+    auto blank = [&](uint16_t row, uint16_t column) {
+        cells.emplace(std::pair<uint32_t, uint32_t>{row, column}, SRecoveredCell{});
+    };
     for (auto* r = sheet.m_BlankList.m_pHead; r; r = r->m_pNext)
         blank(r->GetRow(), r->GetColumn());
     for (auto* r = sheet.m_MulBlankList.m_pHead; r; r = r->m_pNext)
         for (uint32_t k = 0; k < r->GetCellCount(); ++k)
             blank(r->GetRow(), static_cast<uint16_t>(r->GetFirstColumn() + k));
-    return cells;
+    for (auto* r = sheet.m_MergedCellsList.m_pHead; r; r = r->m_pNext) {
+        for (uint16_t i = 0; i < r->GetRangeCount(); ++i) {
+            CExcelCelRange8 range;
+            if (r->GetRange(i, range))
+                recovered.merges.push_back(
+                    {range.GetFirstRow(), range.GetLastRow(), range.GetFirstColumn(), range.GetLastColumn()});
+        }
+    }
+    return recovered;
 }
 
 } // namespace
@@ -247,7 +249,7 @@ bool SameValue(const SXlrdCell& a, int modeA, const SXlrdCell& b, int modeB)
     return a.kind == b.kind && a.value == b.value;
 }
 
-bool EngineAgrees(const SRecovered& cell, const SXlrdCell& read)
+bool EngineAgrees(const SRecoveredCell& cell, const SXlrdCell& read)
 {
     if (cell.kind == 'n' && IsNumber(read.kind))
         return std::strtod(cell.value.c_str(), nullptr) == std::strtod(read.value.c_str(), nullptr);
@@ -290,47 +292,45 @@ void CompareCell(const std::string& at, const SXlrdCell& source, int sourceMode,
 
 } // namespace
 
-std::vector<std::string> RoundTripDifferences(CExcelData& recovered, const SXlrdBook& source, const SXlrdBook& saved,
-                                              bool onlyWhereEngineAgrees)
+RecoveredSheets RecoveredSheetsOf(CExcelData& recovered)
+{
+    RecoveredSheets sheets;
+    for (const CExcelWorkBook* book = recovered.m_pWorkBookList->m_pHead; book; book = book->m_pNext)
+        for (const CExcelWorkSheet* sheet = book->m_SheetList.m_pHead; sheet; sheet = sheet->m_pNext)
+            sheets.push_back(Recovered(*book, *sheet));
+    return sheets;
+}
+
+std::vector<std::string> RoundTripDifferences(const RecoveredSheets& recovered, const SXlrdBook& source,
+                                              const SXlrdBook& saved, bool onlyWhereEngineAgrees)
 {
     std::vector<std::string> out;
-    size_t k = 0;
-    for (CExcelWorkBook* book = recovered.m_pWorkBookList->m_pHead; book; book = book->m_pNext) {
-        for (CExcelWorkSheet* sheet = book->m_SheetList.m_pHead; sheet; sheet = sheet->m_pNext, ++k) {
-            const std::string name = Escaped(ToUtf8(sheet->GetName()));
-            const SXlrdSheet* from = source.Find(name);
-            if (!from)
-                continue;
-            if (k >= saved.sheets.size()) {
-                out.push_back(name + " missing from the saved workbook");
-                continue;
-            }
-            const SXlrdSheet& to = saved.sheets[k];
-            // A cell the saved workbook does not hold reads as an empty one.
-            const SXlrdCell empty{'-', "", "", "", "none", ""};
-            for (const auto& [at, cell] : Recovered(*book, *sheet)) {
-                const auto read = from->cells.find(at);
-                if (read == from->cells.end() || (onlyWhereEngineAgrees && !EngineAgrees(cell, read->second)))
-                    continue;
-                const auto written = to.cells.find(at);
-                CompareCell(name + "!" + CellName(at.first, at.second), read->second, source.dateMode,
-                            written == to.cells.end() ? empty : written->second, saved.dateMode, out);
-            }
-            for (auto* r = sheet->m_MergedCellsList.m_pHead; r; r = r->m_pNext) {
-                for (uint16_t i = 0; i < r->GetRangeCount(); ++i) {
-                    CExcelCelRange8 range;
-                    if (!r->GetRange(i, range))
-                        continue;
-                    const std::array<uint32_t, 4> area{range.GetFirstRow(), range.GetLastRow(),
-                                                       range.GetFirstColumn(), range.GetLastColumn()};
-                    if (from->merges.count(area) && !to.merges.count(area))
-                        out.push_back(name + "!" + RangeText(area) + " merge: merged | not merged");
-                }
-            }
-            for (const auto& area : to.merges)
-                if (!from->merges.count(area))
-                    out.push_back(name + "!" + RangeText(area) + " merge: not merged | merged");
+    for (size_t k = 0; k < recovered.size(); ++k) {
+        const SRecoveredSheet& sheet = recovered[k];
+        const SXlrdSheet* from = source.Find(sheet.name);
+        if (!from)
+            continue;
+        if (k >= saved.sheets.size()) {
+            out.push_back(sheet.name + " missing from the saved workbook");
+            continue;
         }
+        const SXlrdSheet& to = saved.sheets[k];
+        // A cell the saved workbook does not hold reads as an empty one.
+        const SXlrdCell empty{'-', "", "", "", "none", ""};
+        for (const auto& [at, cell] : sheet.cells) {
+            const auto read = from->cells.find(at);
+            if (read == from->cells.end() || (onlyWhereEngineAgrees && !EngineAgrees(cell, read->second)))
+                continue;
+            const auto written = to.cells.find(at);
+            CompareCell(sheet.name + "!" + CellName(at.first, at.second), read->second, source.dateMode,
+                        written == to.cells.end() ? empty : written->second, saved.dateMode, out);
+        }
+        for (const auto& area : sheet.merges)
+            if (from->merges.count(area) && !to.merges.count(area))
+                out.push_back(sheet.name + "!" + RangeText(area) + " merge: merged | not merged");
+        for (const auto& area : to.merges)
+            if (!from->merges.count(area))
+                out.push_back(sheet.name + "!" + RangeText(area) + " merge: not merged | merged");
     }
     return out;
 }

@@ -36,6 +36,23 @@ struct SXlrdBook {
     const SXlrdSheet* Find(const std::string& name) const;
 };
 
+// What the engine recovered of a workbook, sheet by sheet in the order the
+// saver writes them: the value of every value cell as xlrd would give it
+// ('-' for a formatted blank or an empty text), and the merged ranges.
+struct SRecoveredCell {
+    char kind = '-';
+    std::string value;
+};
+
+struct SRecoveredSheet {
+    std::string name;
+    std::map<std::pair<uint32_t, uint32_t>, SRecoveredCell> cells;
+    std::vector<std::array<uint32_t, 4>> merges;
+};
+
+using RecoveredSheets = std::vector<SRecoveredSheet>;
+RecoveredSheets RecoveredSheetsOf(CExcelData& recovered);
+
 // The workbooks xlrd reads, in the order of files; nothing for a file xlrd
 // cannot open. Nothing at all when xlrd is missing or failed.
 std::optional<std::vector<std::optional<SXlrdBook>>> ReadWithXlrd(const std::vector<std::filesystem::path>& files,
@@ -48,5 +65,5 @@ std::optional<std::vector<std::optional<SXlrdBook>>> ReadWithXlrd(const std::vec
 // format, font, fill, borders, merge. A date compares in its workbook's own
 // date system. With onlyWhereEngineAgrees, cells whose recovered value is not
 // what xlrd reads in the source (a damaged file read two ways) are left out.
-std::vector<std::string> RoundTripDifferences(CExcelData& recovered, const SXlrdBook& source, const SXlrdBook& saved,
-                                              bool onlyWhereEngineAgrees);
+std::vector<std::string> RoundTripDifferences(const RecoveredSheets& recovered, const SXlrdBook& source,
+                                              const SXlrdBook& saved, bool onlyWhereEngineAgrees);

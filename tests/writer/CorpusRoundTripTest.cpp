@@ -28,7 +28,7 @@ constexpr int kSampleGroups = 4;
 struct SSaved {
     fs::path source;
     fs::path saved;
-    std::unique_ptr<CExcelData> recovered;
+    RecoveredSheets recovered;
 };
 
 class CorpusRoundTrip : public testing::TestWithParam<int> {
@@ -59,7 +59,7 @@ TEST_P(CorpusRoundTrip, XlrdReadsTheSavedWorkbookAsTheSource)
         const fs::path destination = m_dir.path() / files[k].filename();
         recovered->m_strDestinationPath = TextFromPath(destination);
         if (CSaveProcessManagerExcel().Save(recovered.get()) == 0)
-            saved.push_back({files[k], destination, std::move(recovered)});
+            saved.push_back({files[k], destination, RecoveredSheetsOf(*recovered)});
     }
     std::vector<fs::path> paths;
     for (const SSaved& s : saved) {
@@ -78,7 +78,7 @@ TEST_P(CorpusRoundTrip, XlrdReadsTheSavedWorkbookAsTheSource)
         const auto& written = (*books)[2 * i + 1];
         ASSERT_TRUE(written) << saved[i].saved << ": xlrd cannot read the saved workbook";
         ++compared;
-        const auto differences = RoundTripDifferences(*saved[i].recovered, *source, *written, false);
+        const auto differences = RoundTripDifferences(saved[i].recovered, *source, *written, false);
         std::string listed;
         for (size_t d = 0; d < differences.size(); ++d) {
             const std::string& line = differences[d];
