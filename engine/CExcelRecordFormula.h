@@ -90,10 +90,12 @@ private:
     uint16_t m_nRow;
     uint16_t m_nColumn;
     uint16_t m_nXF;
+    // Here it takes the gap before the 32-bit field: a sheet holds up to
+    // millions of these records.
+    bool m_bTextIsFormula = true;
     uint32_t m_nTokenLength = 0;
     uint16_t m_nOptions;
     uint8_t m_result[8];
     uint8_t m_nResultKind;
     bool m_bFormulaComputed = false;
-    bool m_bTextIsFormula = true;
 };

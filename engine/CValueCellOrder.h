@@ -15,20 +15,19 @@ public:
     CValueCellOrder() = default;
     virtual ~CValueCellOrder() = default;
 
-    void Clear() { m_cells.clear(); }
-    // One more record of kind, appended to its list of the sheet.
-    void Met(EKind kind, uint16_t row, uint16_t column)
-    {
-        m_cells.push_back({(uint32_t{row} << 16) | column, kind});
-    }
+    void Clear();
+    // One more record of kind, just appended to its list of the sheet.
+    void Met(EKind kind, uint16_t row, uint16_t column);
     // Unlinks from the sheet's lists every value record that a later one at
     // its cell replaced.
     void DropReplaced(CExcelWorkSheet& sheet) const;
 
 private:
-    struct SCell {
-        uint32_t key;
-        EKind kind;
-    };
-    std::vector<SCell> m_cells;
+    // The kind of each record met, in file order: with the lists, each in
+    // its own order, this gives every record's place in the file.
+    std::vector<EKind> m_kinds;
+    uint32_t m_nLastKey = 0;
+    // Sheets store their cells row by row, left to right: while each cell
+    // comes after the one before, no cell came twice.
+    bool m_bInOrder = true;
 };
