@@ -258,44 +258,16 @@ HRESULT CXlRange::GetValue(VARIANT* result, bool asFormula) const
     if (!result)
         return S_OK;
     const SXlCell* cell = m_sheet->Find(m_area.firstRow, m_area.firstCol);
-    if (!cell) {
-        *result = asFormula ? MakeBstrVariant(u"") : VARIANT{};
+    if (asFormula && (!cell || cell->kind != EXlCellKind::Text)) {
+        // A formula reads as its text, a constant as the text it shows, as
+        // typed back in.
+        const SXlFormula* formula = cell ? m_sheet->FormulaOf(*cell) : nullptr;
+        *result = MakeBstrVariant(formula ? formula->text : cell ? ConstantText(*cell) : u"");
         return S_OK;
     }
-    if (asFormula && cell->kind != EXlCellKind::Formula && cell->kind != EXlCellKind::Text) {
-        // A constant's formula is the text it shows, as typed back in.
-        *result = MakeBstrVariant(ConstantText(*cell));
-        return S_OK;
-    }
-    switch (cell->kind) {
-    case EXlCellKind::Blank:
-        *result = VARIANT{};
-        break;
-    case EXlCellKind::Number:
-        *result = MakeR8Variant(cell->number);
-        break;
-    case EXlCellKind::Text:
-        *result = MakeBstrVariant(m_book->Strings().At(cell->index));
-        break;
-    case EXlCellKind::Boolean:
-        *result = MakeBoolVariant(cell->code != 0);
-        break;
-    case EXlCellKind::Error:
-        *result = MakeErrorVariant(ScodeOfBiffError(cell->code));
-        break;
-    case EXlCellKind::Formula: {
-        // The server never calculates: a formula's value is the last result
-        // it was given, empty when none.
-        const SXlFormula* formula = m_sheet->FormulaOf(*cell);
-        if (asFormula && formula)
-            *result = MakeBstrVariant(formula->text);
-        else if (formula)
-            PutResult(result, formula->result);
-        break;
-    }
-    }
-    if (result->vt == VT_EMPTY)
-        VariantInit(result);
+    // The server never calculates: a formula's value is the last result it
+    // was given, empty when none.
+    PutResult(result, LastValue(*m_book, *m_sheet, m_area.firstRow, m_area.firstCol));
     return S_OK;
 }
 

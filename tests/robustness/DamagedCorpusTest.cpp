@@ -129,7 +129,7 @@ protected:
         if (damaged.empty())
             return;
         ++m_tally.damaged;
-        SSaved saved{name, m_dir.Write(name, damaged), m_dir.path() / (name + " recovered.xls"), {}};
+        SSavedWorkbook saved{name, m_dir.Write(name, damaged), m_dir.path() / (name + " recovered.xls"), {}};
         if (Recover(saved.source, saved.saved, saved.recovered)) {
             ++m_tally.saved;
             m_saved.push_back(std::move(saved));
@@ -143,39 +143,16 @@ protected:
     {
         if (m_saved.empty() || !XlrdAvailable())
             return;
-        std::vector<fs::path> paths;
-        for (const SSaved& s : m_saved) {
-            paths.push_back(s.source);
-            paths.push_back(s.saved);
-        }
         std::string error;
-        const auto books = ReadWithXlrd(paths, &error);
-        ASSERT_TRUE(books) << error;
-        for (size_t i = 0; i < m_saved.size(); ++i) {
-            const auto& source = (*books)[2 * i];
-            const auto& saved = (*books)[2 * i + 1];
-            if (!source)
-                continue; // xlrd cannot read the damaged file
-            ASSERT_TRUE(saved) << m_saved[i].name << ": xlrd cannot read the saved workbook";
-            const auto differences = RoundTripDifferences(m_saved[i].recovered, *source, *saved, true);
-            std::string listed;
-            for (size_t d = 0; d < differences.size() && d < 40; ++d)
-                listed += "\n  " + differences[d];
-            EXPECT_TRUE(differences.empty()) << m_saved[i].name << ": " << differences.size()
-                                             << " differences (source | saved):" << listed;
-        }
+        const auto report = CompareWithXlrd(m_saved, true, &error);
+        ASSERT_TRUE(report) << error;
+        for (const std::string& failure : report->failures)
+            ADD_FAILURE() << failure;
     }
-
-    struct SSaved {
-        std::string name;
-        fs::path source;
-        fs::path saved;
-        RecoveredSheets recovered;
-    };
 
     ScratchDir m_dir;
     Tally m_tally;
-    std::vector<SSaved> m_saved;
+    std::vector<SSavedWorkbook> m_saved;
 };
 
 class DamagedFiles : public DamageTest, public testing::TestWithParam<Damage> {};

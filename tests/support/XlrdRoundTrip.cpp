@@ -334,3 +334,44 @@ std::vector<std::string> RoundTripDifferences(const RecoveredSheets& recovered, 
     }
     return out;
 }
+
+std::optional<SXlrdRoundTrip> CompareWithXlrd(const std::vector<SSavedWorkbook>& saved, bool onlyWhereEngineAgrees,
+                                              std::string* error)
+{
+    std::vector<std::filesystem::path> paths;
+    for (const SSavedWorkbook& s : saved) {
+        paths.push_back(s.source);
+        paths.push_back(s.saved);
+    }
+    const auto books = ReadWithXlrd(paths, error);
+    if (!books)
+        return std::nullopt;
+    constexpr size_t kListed = 40;
+    SXlrdRoundTrip report;
+    for (size_t i = 0; i < saved.size(); ++i) {
+        const auto& source = (*books)[2 * i];
+        const auto& written = (*books)[2 * i + 1];
+        if (!source)
+            continue; // xlrd cannot read the source itself
+        ++report.compared;
+        if (!written) {
+            report.failures.push_back(saved[i].name + ": xlrd cannot read the saved workbook");
+            continue;
+        }
+        const auto differences = RoundTripDifferences(saved[i].recovered, *source, *written, onlyWhereEngineAgrees);
+        if (differences.empty())
+            continue;
+        std::string listed = saved[i].name + ": " + std::to_string(differences.size()) +
+                             " differences (source | saved):";
+        for (size_t d = 0; d < differences.size(); ++d) {
+            const std::string& line = differences[d];
+            const size_t colon = line.find(": ");
+            const size_t space = line.rfind(' ', colon);
+            ++report.differencesByAspect[line.substr(space + 1, colon - space - 1)];
+            if (d < kListed)
+                listed += "\n  " + line;
+        }
+        report.failures.push_back(listed);
+    }
+    return report;
+}

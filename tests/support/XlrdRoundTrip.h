@@ -67,3 +67,28 @@ std::optional<std::vector<std::optional<SXlrdBook>>> ReadWithXlrd(const std::vec
 // what xlrd reads in the source (a damaged file read two ways) are left out.
 std::vector<std::string> RoundTripDifferences(const RecoveredSheets& recovered, const SXlrdBook& source,
                                               const SXlrdBook& saved, bool onlyWhereEngineAgrees);
+
+// A saved workbook to check: its source, the workbook saved from it and what
+// the engine recovered of the source.
+struct SSavedWorkbook {
+    std::string name;
+    std::filesystem::path source;
+    std::filesystem::path saved;
+    RecoveredSheets recovered;
+};
+
+// What reading the saved workbooks and their sources back with xlrd found.
+struct SXlrdRoundTrip {
+    // Saved workbooks whose sources xlrd reads.
+    int compared = 0;
+    // One per saved workbook that reads differently (its cells listed) or
+    // that xlrd cannot read.
+    std::vector<std::string> failures;
+    std::map<std::string, int> differencesByAspect;
+};
+
+// Reads every source and saved workbook with xlrd in one run and compares
+// them as RoundTripDifferences does; nothing when xlrd failed (error says
+// why).
+std::optional<SXlrdRoundTrip> CompareWithXlrd(const std::vector<SSavedWorkbook>& saved, bool onlyWhereEngineAgrees,
+                                              std::string* error);

@@ -15,7 +15,6 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
 
 namespace {
 
@@ -24,12 +23,6 @@ namespace fs = std::filesystem;
 // The samples are shared out over a few tests, so that each stays short
 // even under the sanitizers.
 constexpr int kSampleGroups = 4;
-
-struct SSaved {
-    fs::path source;
-    fs::path saved;
-    RecoveredSheets recovered;
-};
 
 class CorpusRoundTrip : public testing::TestWithParam<int> {
 protected:
@@ -51,7 +44,7 @@ TEST_P(CorpusRoundTrip, XlrdReadsTheSavedWorkbookAsTheSource)
         GTEST_SKIP() << "no corpus";
     if (!XlrdAvailable())
         GTEST_SKIP() << "python3 with xlrd is not installed";
-    std::vector<SSaved> saved;
+    std::vector<SSavedWorkbook> saved;
     for (size_t k = static_cast<size_t>(GetParam()); k < files.size(); k += kSampleGroups) {
         auto recovered = ParseWithEngine(files[k]);
         if (!recovered)
@@ -59,40 +52,15 @@ TEST_P(CorpusRoundTrip, XlrdReadsTheSavedWorkbookAsTheSource)
         const fs::path destination = m_dir.path() / files[k].filename();
         recovered->m_strDestinationPath = TextFromPath(destination);
         if (CSaveProcessManagerExcel().Save(recovered.get()) == 0)
-            saved.push_back({files[k], destination, RecoveredSheetsOf(*recovered)});
-    }
-    std::vector<fs::path> paths;
-    for (const SSaved& s : saved) {
-        paths.push_back(s.source);
-        paths.push_back(s.saved);
+            saved.push_back({files[k].filename().string(), files[k], destination, RecoveredSheetsOf(*recovered)});
     }
     std::string error;
-    const auto books = ReadWithXlrd(paths, &error);
-    ASSERT_TRUE(books) << error;
-    std::map<std::string, int> byAspect;
-    int compared = 0;
-    for (size_t i = 0; i < saved.size(); ++i) {
-        const auto& source = (*books)[2 * i];
-        if (!source)
-            continue; // xlrd cannot read the sample itself
-        const auto& written = (*books)[2 * i + 1];
-        ASSERT_TRUE(written) << saved[i].saved << ": xlrd cannot read the saved workbook";
-        ++compared;
-        const auto differences = RoundTripDifferences(saved[i].recovered, *source, *written, false);
-        std::string listed;
-        for (size_t d = 0; d < differences.size(); ++d) {
-            const std::string& line = differences[d];
-            const size_t colon = line.find(": ");
-            const size_t space = line.rfind(' ', colon);
-            ++byAspect[line.substr(space + 1, colon - space - 1)];
-            if (d < 40)
-                listed += "\n  " + line;
-        }
-        EXPECT_TRUE(differences.empty()) << saved[i].source.filename().string() << ": " << differences.size()
-                                         << " differences (source | saved):" << listed;
-    }
-    std::cout << "[          ] " << compared << " samples compared;";
-    for (const auto& [aspect, count] : byAspect)
+    const auto report = CompareWithXlrd(saved, false, &error);
+    ASSERT_TRUE(report) << error;
+    for (const std::string& failure : report->failures)
+        ADD_FAILURE() << failure;
+    std::cout << "[          ] " << report->compared << " samples compared;";
+    for (const auto& [aspect, count] : report->differencesByAspect)
         std::cout << " " << aspect << " " << count;
     std::cout << "\n";
 }

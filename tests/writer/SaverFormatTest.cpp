@@ -1,13 +1,8 @@
 // A saved cell looks as its source cell did: its borders, fill, font and
 // number format reach the new workbook unchanged.
 #include "CExcelWorkBook.h"
-#include "CSaveProcessManagerExcel.h"
-#include "SaveState.h"
-#include "Sinks.h"
-#include "TestFiles.h"
 #include "Text.h"
 #include "WriterFixture.h"
-#include "XlServer.h"
 
 #include <gtest/gtest.h>
 
@@ -15,40 +10,7 @@ using namespace wfx;
 
 namespace {
 
-class SavedFormat : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        RegisterExcelServer();
-        g_bAbortSave.store(0);
-    }
-
-    // Recovers a workbook of the standard globals followed by extra globals
-    // (XFs from index 18 on), saves it and parses the saved file back.
-    std::unique_ptr<CExcelData> SaveAndReread(const std::vector<uint8_t>& extraGlobals,
-                                              const std::vector<uint8_t>& cells)
-    {
-        return SaveAndRereadWith(Concat({StandardGlobals({"text"}), extraGlobals}), cells);
-    }
-
-    std::unique_ptr<CExcelData> SaveAndRereadWith(const std::vector<uint8_t>& globals,
-                                                  const std::vector<uint8_t>& cells)
-    {
-        const auto source = m_dir.Write("source.xls", Stream(globals, {{"S", cells}}));
-        auto recovered = ParseWithEngine(source);
-        if (!recovered)
-            return nullptr;
-        const auto destination = m_dir.path() / "saved.xls";
-        recovered->m_strDestinationPath = TextFromPath(destination);
-        if (CSaveProcessManagerExcel().Save(recovered.get()) != 0)
-            return nullptr;
-        return ParseWithEngine(destination);
-    }
-
-    CRecordingMessageSink m_sink;
-    CScopedMessageSink m_install{m_sink};
-    ScratchDir m_dir;
-};
+using SavedFormat = SavedWorkbookTest;
 
 const CExcelWorkBook& Book(const CExcelData& data)
 {

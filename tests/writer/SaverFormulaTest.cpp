@@ -1,13 +1,8 @@
 // Formula cells are saved with the results the engine recovered, as
 // formulas where the server can take them, and with their own formats.
 #include "CExcelWorkBook.h"
-#include "CSaveProcessManagerExcel.h"
-#include "SaveState.h"
-#include "Sinks.h"
-#include "TestFiles.h"
 #include "Text.h"
 #include "WriterFixture.h"
-#include "XlServer.h"
 
 #include <gtest/gtest.h>
 
@@ -15,33 +10,7 @@ using namespace wfx;
 
 namespace {
 
-class SavedFormulas : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        RegisterExcelServer();
-        g_bAbortSave.store(0);
-    }
-
-    std::unique_ptr<CExcelData> SaveAndReread(const std::vector<uint8_t>& extraGlobals,
-                                              const std::vector<uint8_t>& cells)
-    {
-        const auto source = m_dir.Write(
-            "source.xls", Stream(Concat({StandardGlobals({"text"}), extraGlobals}), {{"S", cells}}));
-        auto recovered = ParseWithEngine(source);
-        if (!recovered)
-            return nullptr;
-        const auto destination = m_dir.path() / "saved.xls";
-        recovered->m_strDestinationPath = TextFromPath(destination);
-        if (CSaveProcessManagerExcel().Save(recovered.get()) != 0)
-            return nullptr;
-        return ParseWithEngine(destination);
-    }
-
-    CRecordingMessageSink m_sink;
-    CScopedMessageSink m_install{m_sink};
-    ScratchDir m_dir;
-};
+using SavedFormulas = SavedWorkbookTest;
 
 // Each formula cell of the first sheet as "row col =text result format",
 // the result written as "n 6", "s six", "b 1" or "e 7"; a cell saved as a

@@ -1,6 +1,10 @@
 #include "WriterFixture.h"
 
 #include "CExcelWorkBook.h"
+#include "CSaveProcessManagerExcel.h"
+#include "SaveState.h"
+#include "Text.h"
+#include "XlServer.h"
 
 namespace wfx {
 
@@ -282,6 +286,32 @@ std::vector<uint8_t> Stream(const std::vector<uint8_t>& globals, const std::vect
         substreams.insert(substreams.end(), s.begin(), s.end());
     }
     return Concat({head, bounds, BiffEof(), substreams});
+}
+
+void SavedWorkbookTest::SetUp()
+{
+    RegisterExcelServer();
+    g_bAbortSave.store(0);
+}
+
+std::unique_ptr<CExcelData> SavedWorkbookTest::SaveAndReread(const std::vector<uint8_t>& extraGlobals,
+                                                             const std::vector<uint8_t>& cells)
+{
+    return SaveAndRereadWith(Concat({StandardGlobals({"text"}), extraGlobals}), cells);
+}
+
+std::unique_ptr<CExcelData> SavedWorkbookTest::SaveAndRereadWith(const std::vector<uint8_t>& globals,
+                                                                 const std::vector<uint8_t>& cells)
+{
+    const auto source = m_dir.Write("source.xls", Stream(globals, {{"S", cells}}));
+    auto recovered = ParseWithEngine(source);
+    if (!recovered)
+        return nullptr;
+    const auto destination = m_dir.path() / "saved.xls";
+    recovered->m_strDestinationPath = TextFromPath(destination);
+    if (CSaveProcessManagerExcel().Save(recovered.get()) != 0)
+        return nullptr;
+    return ParseWithEngine(destination);
 }
 
 } // namespace wfx

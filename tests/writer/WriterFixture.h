@@ -3,6 +3,10 @@
 #include "ByteBuilder.h"
 #include "CExcelData.h"
 #include "EngineCellLines.h"
+#include "Sinks.h"
+#include "TestFiles.h"
+
+#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <memory>
@@ -82,5 +86,25 @@ const CExcelRecordWBXF* CellXf(const CExcelWorkBook& book, const CExcelWorkSheet
 // A Workbook stream: BOF, globals, BOUNDSHEETs pointing at the sheets, EOF,
 // then the worksheet substreams.
 std::vector<uint8_t> Stream(const std::vector<uint8_t>& globals, const std::vector<Sheet>& sheets);
+
+// A test that saves small recovered workbooks through the spreadsheet server
+// and parses the saved workbooks back.
+class SavedWorkbookTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+
+    // The standard globals followed by extra globals (XFs from index 18 on)
+    // and one sheet "S" of cells, recovered, saved and parsed back; null
+    // when a step failed.
+    std::unique_ptr<CExcelData> SaveAndReread(const std::vector<uint8_t>& extraGlobals,
+                                              const std::vector<uint8_t>& cells);
+    // The same with globals of the test's own.
+    std::unique_ptr<CExcelData> SaveAndRereadWith(const std::vector<uint8_t>& globals,
+                                                  const std::vector<uint8_t>& cells);
+
+    CRecordingMessageSink m_sink;
+    CScopedMessageSink m_install{m_sink};
+    ScratchDir m_dir;
+};
 
 } // namespace wfx
