@@ -113,14 +113,6 @@ bool ReadCell(const std::string& line, SXlrdSheet& sheet)
     return true;
 }
 
-std::string Repr(double value)
-{
-    // Any text that reads back as the same double: the comparison parses.
-    char text[40];
-    std::snprintf(text, sizeof text, "%.17g", value);
-    return text;
-}
-
 SRecoveredSheet Recovered(const CExcelWorkBook& book, const CExcelWorkSheet& sheet)
 {
     SRecoveredSheet recovered{Escaped(ToUtf8(sheet.GetName())), {}, {}};
@@ -129,9 +121,9 @@ SRecoveredSheet Recovered(const CExcelWorkBook& book, const CExcelWorkSheet& she
         cells[{row, column}] = SRecoveredCell{kind, std::move(value)};
     };
     for (auto* r = sheet.m_NumberList.m_pHead; r; r = r->m_pNext)
-        put(r->GetRow(), r->GetColumn(), 'n', Repr(r->GetValue()));
+        put(r->GetRow(), r->GetColumn(), 'n', CellLineNumber(r->GetValue()));
     for (auto* r = sheet.m_RKList.m_pHead; r; r = r->m_pNext)
-        put(r->GetRow(), r->GetColumn(), 'n', Repr(r->GetValue()));
+        put(r->GetRow(), r->GetColumn(), 'n', CellLineNumber(r->GetValue()));
     for (auto* r = sheet.m_LabelSSTList.m_pHead; r; r = r->m_pNext) {
         bool found = false;
         const std::u16string text = book.GetSSTString(r->GetSSTIndex(), found);
@@ -143,7 +135,7 @@ SRecoveredSheet Recovered(const CExcelWorkBook& book, const CExcelWorkSheet& she
     for (auto* r = sheet.m_FormulaList.m_pHead; r; r = r->m_pNext) {
         switch (r->GetResultKind()) {
         case CExcelRecordFormula::Number:
-            put(r->GetRow(), r->GetColumn(), 'n', Repr(r->GetNumber()));
+            put(r->GetRow(), r->GetColumn(), 'n', CellLineNumber(r->GetNumber()));
             break;
         case CExcelRecordFormula::String:
         case CExcelRecordFormula::EmptyString: {
