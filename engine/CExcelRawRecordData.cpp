@@ -178,6 +178,13 @@ void CExcelRawRecordData::BuildPalette(CExcelWorkBook& workbook)
     });
 }
 
+void CExcelRawRecordData::BuildDateMode(CExcelWorkBook& workbook)
+{
+    WithBody([&](const uint8_t* body, uint32_t length) {
+        workbook.m_bDate1904 = length >= 2 && (body[0] | body[1]) != 0;
+    });
+}
+
 void CExcelRawRecordData::BuildXF(CExcelWorkBook& workbook)
 {
     WithBody([&](const uint8_t* body, uint32_t length) {

@@ -47,6 +47,7 @@ public:
     void BuildStyle(CExcelWorkBook& workbook);
     void BuildFormat(CExcelWorkBook& workbook);
     void BuildName(CExcelWorkBook& workbook);
+    void BuildDateMode(CExcelWorkBook& workbook);
     // Rebuilds the shared-string record in its file, then appends one shared
     // string per string to sstList.
     void BuildSST(CExcelSSTDataList& sstList, const CExcelContinueRecordOffsetList& continueOffsets);

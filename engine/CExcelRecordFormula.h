@@ -63,6 +63,10 @@ public:
     // The formula text without "=", rendered on the first call and cached.
     // Safe to call from several threads.
     std::u16string GetFormulaText(CExcelData* data, CExcelWorkBook* book, CExcelWorkSheet* sheet);
+    // Whether that text is the formula itself, not one that only shows what
+    // is known of it (CExcelFormulaParser::RendersTheFormula); valid once
+    // the text was rendered.
+    bool IsTextTheFormula() const { return m_bTextIsFormula; }
 
     static constexpr uint32_t kMinBodyLength = 20;
 
@@ -88,6 +92,9 @@ private:
     uint16_t m_nRow;
     uint16_t m_nColumn;
     uint16_t m_nXF;
+    // Here it takes the gap before the 32-bit field: a sheet holds up to
+    // millions of these records.
+    bool m_bTextIsFormula = true;
     uint32_t m_nTokenLength = 0;
     uint16_t m_nOptions;
     uint8_t m_result[8];

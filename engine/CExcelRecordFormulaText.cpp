@@ -11,6 +11,7 @@ std::u16string CExcelRecordFormula::GetFormulaText(CExcelData* data, CExcelWorkB
         CExcelFormulaParser parser;
         m_strFormula = parser.ParseFormula(tokens.data(), available, m_nRow, m_nColumn, data, book, m_pShared,
                                            m_pArray, sheet);
+        m_bTextIsFormula = parser.RendersTheFormula();
     });
     return m_strFormula;
 }

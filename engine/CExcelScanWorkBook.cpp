@@ -34,6 +34,7 @@ struct CRecordKind {
 constexpr CRecordKind kRecordKinds[] = {
     {0x0017, false, [](CExcelRawRecordData& r, CExcelWorkBook& w, const CExcelContinueRecordOffsetList&) { r.BuildExternSheet(w); }},
     {0x0018, false, [](CExcelRawRecordData& r, CExcelWorkBook& w, const CExcelContinueRecordOffsetList&) { r.BuildName(w); }},
+    {0x0022, false, [](CExcelRawRecordData& r, CExcelWorkBook& w, const CExcelContinueRecordOffsetList&) { r.BuildDateMode(w); }},
     {0x0031, true, [](CExcelRawRecordData& r, CExcelWorkBook& w, const CExcelContinueRecordOffsetList&) { r.BuildFont(w); }},
     {0x0085, true, [](CExcelRawRecordData& r, CExcelWorkBook& w, const CExcelContinueRecordOffsetList&) { r.BuildBoundSheet(w); }},
     {0x0092, false, [](CExcelRawRecordData& r, CExcelWorkBook& w, const CExcelContinueRecordOffsetList&) { r.BuildPalette(w); }},

@@ -63,6 +63,16 @@ const CExcelRecordWBFONT* CExcelWorkBook::GetFontByIndex(uint32_t fontIndex) con
     return GetFont(fontIndex >= kMissingFont ? fontIndex - 1 : fontIndex);
 }
 
+const CExcelRecordWBFONT* CExcelWorkBook::GetCellFont(const CExcelRecordWBXF& xf) const
+{
+    if (!xf.UsesFont() && !xf.IsStyle()) {
+        const CExcelRecordWBXF* style = GetXF(xf.GetParentIndex());
+        if (style && style->IsStyle())
+            return GetFontByIndex(style->GetFontIndex());
+    }
+    return GetFontByIndex(xf.GetFontIndex());
+}
+
 std::u16string CExcelWorkBook::GetFormatCode(uint16_t formatIndex) const
 {
     if (m_nIndexedFormats != m_FormatList.m_nCount)

@@ -73,6 +73,9 @@ public:
     // The FONT record an XF or a rich-text run names: BIFF numbers the fonts
     // without a font 4, so indexes from 4 on are one past their position.
     const CExcelRecordWBFONT* GetFontByIndex(uint32_t fontIndex) const;
+    // The FONT record the cells of an XF show: the XF's own font when it sets
+    // one (its uses-font bit), else the font of the style it derives from.
+    const CExcelRecordWBFONT* GetCellFont(const CExcelRecordWBXF& xf) const;
     // The number format code of a format index (built-in codes included);
     // empty text when it has none.
     std::u16string GetFormatCode(uint16_t formatIndex) const;
@@ -100,6 +103,10 @@ public:
     // Every BOUNDSHEET name in file order, charts and modules included: the
     // sheet indexes of 3-D references count them all.
     std::vector<std::u16string> m_BoundSheetNames;
+
+    // The workbook's serial numbers count days from 1 January 1904 (DATEMODE
+    // 1), not from 1900.
+    bool m_bDate1904 = false;
 
     CExcelWorkBook* m_pNext = nullptr;
     uint64_t m_nEnd = 0;

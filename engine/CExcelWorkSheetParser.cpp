@@ -122,6 +122,7 @@ bool CExcelWorkSheetParser::ParseSheet(CExcelWorkSheet* sheet)
 {
     if (ParseStopRequested())
         return false;
+    m_ValueOrder.Clear();
     const uint64_t sheetStart = m_nPosition;
     bool eofSeen = false;
     // Depth of embedded substreams (charts and the like) being stepped over.
@@ -154,6 +155,7 @@ bool CExcelWorkSheetParser::ParseSheet(CExcelWorkSheet* sheet)
         m_nPosition += length + kHeaderSize;
     } while (m_nPosition < m_nEnd || !eofSeen);
     g_nParseProgress.store(static_cast<int64_t>(m_nPosition), std::memory_order_relaxed);
+    m_ValueOrder.DropReplaced(*sheet);
     return true;
 }
 
@@ -194,14 +196,18 @@ const uint8_t* CExcelWorkSheetParser::ReadBytes(uint32_t count, uint64_t offset)
 
 void CExcelWorkSheetParser::OnNumber(CExcelWorkSheet* sheet, uint16_t length)
 {
-    if (const uint8_t* body = Body(length))
+    if (const uint8_t* body = Body(length)) {
         sheet->m_NumberList.Add(CExcelRecordNUMBER(body));
+        m_ValueOrder.Met(CValueCellOrder::kNumber, Word(body), Word(body + 2));
+    }
 }
 
 void CExcelWorkSheetParser::OnRK(CExcelWorkSheet* sheet, uint16_t length)
 {
-    if (const uint8_t* body = Body(length))
+    if (const uint8_t* body = Body(length)) {
         sheet->m_RKList.Add(new CExcelRecordRKVALUE(body));
+        m_ValueOrder.Met(CValueCellOrder::kRk, Word(body), Word(body + 2));
+    }
 }
 
 void CExcelWorkSheetParser::OnMulRK(CExcelWorkSheet* sheet, uint16_t length)
@@ -226,6 +232,7 @@ void CExcelWorkSheetParser::OnMulRK(CExcelWorkSheet* sheet, uint16_t length)
         cell[3] = static_cast<uint8_t>(column >> 8);
         std::memcpy(cell + 4, body + 4 + kCellSize * k, kCellSize);
         sheet->m_RKList.Add(new CExcelRecordRKVALUE(cell));
+        m_ValueOrder.Met(CValueCellOrder::kRk, row, column);
     }
 }
 
@@ -236,6 +243,7 @@ void CExcelWorkSheetParser::OnFormula(CExcelWorkSheet* sheet, uint16_t length)
         return;
     auto* formula = new CExcelRecordFormula(body, length);
     sheet->m_FormulaList.Add(formula);
+    m_ValueOrder.Met(CValueCellOrder::kFormula, formula->GetRow(), formula->GetColumn());
     // The companions follow the formula; the record loop meets them next and
     // steps over them.
     const uint64_t next = m_nPosition + kHeaderSize + length;
@@ -285,8 +293,10 @@ void CExcelWorkSheetParser::OnMulBlank(CExcelWorkSheet* sheet, uint16_t length)
 
 void CExcelWorkSheetParser::OnBoolErr(CExcelWorkSheet* sheet, uint16_t length)
 {
-    if (const uint8_t* body = Body(length))
+    if (const uint8_t* body = Body(length)) {
         sheet->m_BoolErrList.Add(new CExcelRecordBOOLERR(body));
+        m_ValueOrder.Met(CValueCellOrder::kBoolErr, Word(body), Word(body + 2));
+    }
 }
 
 void CExcelWorkSheetParser::OnColInfo(CExcelWorkSheet* sheet, uint16_t length)
@@ -315,8 +325,10 @@ void CExcelWorkSheetParser::OnMergedCells(CExcelWorkSheet* sheet, uint16_t lengt
 
 void CExcelWorkSheetParser::OnLabelSST(CExcelWorkSheet* sheet, uint16_t length)
 {
-    if (const uint8_t* body = Body(length))
+    if (const uint8_t* body = Body(length)) {
         sheet->m_LabelSSTList.Add(new CExcelRecordLABELSST(body));
+        m_ValueOrder.Met(CValueCellOrder::kText, Word(body), Word(body + 2));
+    }
 }
 
 void CExcelWorkSheetParser::OnLabel(CExcelWorkSheet* sheet, uint16_t length)
@@ -334,5 +346,6 @@ void CExcelWorkSheetParser::OnLabel(CExcelWorkSheet* sheet, uint16_t length)
     for (uint32_t i = 0; i < 4; ++i)
         cell[kCellHeaderSize + i] = static_cast<uint8_t>(index >> (8 * i));
     sheet->m_LabelSSTList.Add(new CExcelRecordLABELSST(cell));
+    m_ValueOrder.Met(CValueCellOrder::kText, Word(body), Word(body + 2));
     g_nTextCells.fetch_add(1, std::memory_order_relaxed);
 }

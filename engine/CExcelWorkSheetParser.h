@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CValueCellOrder.h"
 #include "ReadFile.h"
 
 #include <cstdint>
@@ -78,4 +79,6 @@ private:
     CExcelWorkBook* m_pWorkBook = nullptr;
     std::u16string m_strPath;
     CReadFile m_file;
+    // The value cells of the sheet being parsed, in file order.
+    CValueCellOrder m_ValueOrder;
 };

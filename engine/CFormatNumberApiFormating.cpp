@@ -184,7 +184,7 @@ std::u16string CFormatNumberApiFormating::FormatFraction(const std::u16string& c
     return wholeText + u" " + fractionText;
 }
 
-std::u16string CFormatNumberApiFormating::Format(std::u16string code, double value) const
+std::u16string CFormatNumberApiFormating::Format(std::u16string code, double value, EDateSystem system) const
 {
     if (code.find(u"General") != std::u16string::npos) {
         if (std::fabs(value) >= kGeneralScientificFrom) {
@@ -201,7 +201,7 @@ std::u16string CFormatNumberApiFormating::Format(std::u16string code, double val
     // "[h]" stays: the formatter shows elapsed hours, as Excel does.
     FormattedNumber formatted;
     if (code.size() <= kMaxFormatterCode)
-        formatted = CNumberFormatCache::Instance().Get(code)->Format(value);
+        formatted = CNumberFormatCache::Instance().Get(code)->Format(value, system);
     std::u16string& text = formatted.text;
     for (std::u16string_view pair : {u"_)", u"_(", u"_-", u"_ "})
         ReplaceAll(text, pair, u"");

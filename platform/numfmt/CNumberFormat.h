@@ -1,5 +1,7 @@
 #pragma once
 
+#include "SerialDate.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -85,7 +87,9 @@ public:
 
     bool IsValid() const { return m_bValid; }
 
-    FormattedNumber Format(double value) const;
+    // Dates and times count in the given date system; elapsed durations do
+    // not depend on it.
+    FormattedNumber Format(double value, EDateSystem system = EDateSystem::Jan1900) const;
     // Text through the text section; text shows as it is when there is none.
     std::u16string FormatText(std::u16string_view text) const;
 

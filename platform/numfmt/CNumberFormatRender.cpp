@@ -296,7 +296,7 @@ struct DateParts {
     CivilDate date;
 };
 
-bool SplitDate(const Section& section, double value, DateParts& parts)
+bool SplitDate(const Section& section, double value, EDateSystem system, DateParts& parts)
 {
     if (value < 0 || value >= static_cast<double>(kLastSerialDay + 1))
         return false;
@@ -305,7 +305,8 @@ bool SplitDate(const Section& section, double value, DateParts& parts)
         scale *= 10;
     const long long units = std::llround(value * 86400.0 * static_cast<double>(scale));
     const long long perDay = 86400LL * scale;
-    parts.day = units / perDay;
+    // The calendar counts in the 1900 system; elapsed time does not.
+    parts.day = units / perDay + (system == EDateSystem::Jan1904 ? kDate1904Offset : 0);
     if (parts.day > kLastSerialDay)
         return false;
     const long long secondsOfDay = units % perDay / scale;
@@ -358,10 +359,10 @@ void RenderDatePart(const Section& section, const Token& token, const DateParts&
     }
 }
 
-bool RenderDate(const Section& section, double value, std::u16string& out)
+bool RenderDate(const Section& section, double value, EDateSystem system, std::u16string& out)
 {
     DateParts parts;
-    if (!SplitDate(section, value, parts))
+    if (!SplitDate(section, value, system, parts))
         return false;
     for (const auto& token : section.tokens)
         RenderDatePart(section, token, parts, out);
@@ -397,7 +398,7 @@ const CNumberFormat::Section* CNumberFormat::ChooseSection(double value, bool& s
     return count >= 3 ? &m_sections[2] : &m_sections[0];
 }
 
-FormattedNumber CNumberFormat::Format(double value) const
+FormattedNumber CNumberFormat::Format(double value, EDateSystem system) const
 {
     FormattedNumber result;
     if (!m_bValid || !std::isfinite(value))
@@ -413,7 +414,7 @@ FormattedNumber CNumberFormat::Format(double value) const
     std::u16string text;
     switch (section->kind) {
     case SectionKind::Date:
-        if (!RenderDate(*section, value, text))
+        if (!RenderDate(*section, value, system, text))
             return {};
         result.text = std::move(text);
         return result;

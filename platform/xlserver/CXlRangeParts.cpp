@@ -207,28 +207,14 @@ HRESULT CXlInterior::Call(DISPID id, CXlCall& call, VARIANT* result)
     }
 }
 
-std::pair<const SXlMember*, size_t> CXlFont::Members() const
+std::pair<const SXlMember*, size_t> FontMembers()
 {
-    return Table(kFontMembers);
+    return {kFontMembers, std::size(kFontMembers)};
 }
 
-HRESULT CXlFont::ChangeFont(const CXlCall& call, const std::function<void(SXlFont&)>& change)
+HRESULT CallFontMember(DISPID id, CXlCall& call, VARIANT* result, const SXlFont& font,
+                       const std::function<HRESULT(const XlFontChange&)>& apply)
 {
-    CXlStyleTable& styles = m_book->Styles();
-    return Apply(call, [&](SXlCellFormat& f) {
-        SXlFont font = styles.Font(f.font);
-        change(font);
-        const auto index = styles.InternFont(font);
-        if (!index)
-            return false;
-        f.font = *index;
-        return true;
-    });
-}
-
-HRESULT CXlFont::Call(DISPID id, CXlCall& call, VARIANT* result)
-{
-    const SXlFont& font = m_book->Styles().Font(TopLeftFormat().font);
     if (!call.isPut) {
         switch (id) {
         case kName:
@@ -260,7 +246,7 @@ HRESULT CXlFont::Call(DISPID id, CXlCall& call, VARIANT* result)
             return call.Mismatch(CXlCall::kValue);
         if (name->empty() || name->size() > kMaxFontName)
             return call.Refuse(u"Unable to set the Name property of the Font class.");
-        return ChangeFont(call, [&](SXlFont& f) { f.name = *name; });
+        return apply([&](SXlFont& f) { f.name = *name; });
     }
     case kSize: {
         const auto size = call.Double(CXlCall::kValue);
@@ -269,7 +255,7 @@ HRESULT CXlFont::Call(DISPID id, CXlCall& call, VARIANT* result)
         if (*size < 1 || *size > kMaxFontPoints)
             return call.Refuse(u"Unable to set the Size property of the Font class.");
         const auto twips = static_cast<uint16_t>(std::lround(*size * 20));
-        return ChangeFont(call, [twips](SXlFont& f) { f.heightTwips = twips; });
+        return apply([twips](SXlFont& f) { f.heightTwips = twips; });
     }
     case kBold:
     case kItalic:
@@ -278,9 +264,7 @@ HRESULT CXlFont::Call(DISPID id, CXlCall& call, VARIANT* result)
         if (!flag)
             return call.Mismatch(CXlCall::kValue);
         const bool on = *flag;
-        return ChangeFont(call, [id, on](SXlFont& f) {
-            (id == kBold ? f.bold : id == kItalic ? f.italic : f.strike) = on;
-        });
+        return apply([id, on](SXlFont& f) { (id == kBold ? f.bold : id == kItalic ? f.italic : f.strike) = on; });
     }
     case kUnderline: {
         std::optional<uint8_t> kind;
@@ -293,7 +277,7 @@ HRESULT CXlFont::Call(DISPID id, CXlCall& call, VARIANT* result)
         if (!kind)
             return call.Refuse(u"Unable to set the Underline property of the Font class.");
         const uint8_t k = *kind;
-        return ChangeFont(call, [k](SXlFont& f) { f.underline = k; });
+        return apply([k](SXlFont& f) { f.underline = k; });
     }
     case kColorIndex: {
         const auto index = call.Int(CXlCall::kValue);
@@ -307,11 +291,36 @@ HRESULT CXlFont::Call(DISPID id, CXlCall& call, VARIANT* result)
         if (!icv)
             return call.Refuse(u"Unable to set the ColorIndex property of the Font class.");
         const uint16_t color = *icv;
-        return ChangeFont(call, [color](SXlFont& f) { f.color = color; });
+        return apply([color](SXlFont& f) { f.color = color; });
     }
     default:
         return DISP_E_MEMBERNOTFOUND;
     }
+}
+
+std::pair<const SXlMember*, size_t> CXlFont::Members() const
+{
+    return FontMembers();
+}
+
+HRESULT CXlFont::ChangeFont(const CXlCall& call, const XlFontChange& change)
+{
+    CXlStyleTable& styles = m_book->Styles();
+    return Apply(call, [&](SXlCellFormat& f) {
+        SXlFont font = styles.Font(f.font);
+        change(font);
+        const auto index = styles.InternFont(font);
+        if (!index)
+            return false;
+        f.font = *index;
+        return true;
+    });
+}
+
+HRESULT CXlFont::Call(DISPID id, CXlCall& call, VARIANT* result)
+{
+    return CallFontMember(id, call, result, m_book->Styles().Font(TopLeftFormat().font),
+                          [&](const XlFontChange& change) { return ChangeFont(call, change); });
 }
 
 bool CXlBorder::IsValidIndex(int32_t index)

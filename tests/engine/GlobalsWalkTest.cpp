@@ -199,6 +199,19 @@ TEST(GlobalsWalk, BuildsEveryGlobalsListInFileOrder)
     EXPECT_TRUE(PrivateTempFiles().empty());
 }
 
+// DATEMODE says which date system the workbook's serial numbers count in.
+TEST(GlobalsWalk, ReadsTheDateSystem)
+{
+    const auto datemode = [](uint16_t value) { return BiffRecord(0x0022, ByteBuilder{}.u16(value)); };
+    const auto walked = Walk(Concat({BiffBof(kGlobals), datemode(1), BiffEof(), BiffBof(kGlobals), datemode(0),
+                                     BiffEof(), BiffBof(kGlobals), BiffEof()}));
+    ASSERT_EQ(walked->Books(), 3);
+    std::vector<bool> systems;
+    for (const CExcelWorkBook* book = walked->data->m_pWorkBookList->m_pHead; book; book = book->m_pNext)
+        systems.push_back(book->m_bDate1904);
+    EXPECT_EQ(systems, (std::vector<bool>{true, false, false}));
+}
+
 TEST(GlobalsWalk, SharedStringTotalCountsAsTextCells)
 {
     ResetParseCounters();

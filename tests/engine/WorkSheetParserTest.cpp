@@ -341,3 +341,32 @@ TEST(WorkSheetParser, EmptyFileIsNotParsed)
     Parsed parsed({}, {0});
     EXPECT_FALSE(parsed.Result());
 }
+
+// Two value records at one cell: the later one in the file is the cell's
+// value, whatever their kinds; cells of their own are all kept.
+TEST(WorkSheetParser, OfTwoValuesAtOneCellTheLaterOneStays)
+{
+    const auto sheet = Concat({
+        BiffBof(0x0010),
+        Number(0, 0, 1), Label(0, 0, 7),             // A1: the text
+        Label(1, 0, 8), Number(1, 0, 2),             // A2: the number
+        Rk(2, 0, (3u << 2) | 2), Formula(2, 0, ByteBuilder{}.f64(4)), // A3: the formula
+        Formula(3, 0, ByteBuilder{}.f64(5)), Number(3, 0, 6), Rk(3, 0, (7u << 2) | 2), // A4: the RK
+        Number(4, 0, 8), Number(4, 1, 9), Label(4, 2, 9), // row 5: three cells of their own
+        // A MULRK cell over a number: the number is the earlier.
+        Number(5, 1, 10),
+        BiffRecord(0x00BD, ByteBuilder{}.u16(5).u16(0).u16(15).u32((11u << 2) | 2).u16(15).u32((12u << 2) | 2).u16(1)),
+        BiffEof(),
+    });
+    const auto globals = Globals();
+    Parsed parsed(Concat({globals, sheet}), {globals.size()});
+    EXPECT_EQ(parsed.Numbers(), (std::vector<double>{2, 8, 9}));
+    EXPECT_EQ(parsed.Labels(), (std::vector<uint32_t>{7, 9}));
+    std::vector<double> rks;
+    for (auto* r = parsed.Sheet().m_RKList.m_pHead; r; r = r->m_pNext)
+        rks.push_back(r->GetValue());
+    EXPECT_EQ(rks, (std::vector<double>{7, 11, 12}));
+    ASSERT_EQ(parsed.Sheet().m_FormulaList.m_nCount, 1);
+    EXPECT_EQ(parsed.Sheet().m_FormulaList.m_pHead->GetRow(), 2);
+    EXPECT_EQ(parsed.Sheet().m_FormulaList.m_pHead->GetNumber(), 4);
+}

@@ -200,6 +200,20 @@ TEST(FillerOfAParsedFile, TextsHeldInTheCellRecordsAreShown)
     EXPECT_EQ(view.GetItemText(5, 1), "shared");
 }
 
+// A workbook in the 1904 date system shows its serial numbers as its own
+// dates: day 0 is 1 January 1904.
+TEST_F(FillerTest, DatesCountInTheWorkbooksOwnDateSystem)
+{
+    book->m_bDate1904 = true;
+    Number(*sheet, 0, 0, 0, kXfDate);
+    Rk(*sheet, 1, 0, (366u << 2) | 0x2, kXfDate);
+    Formula(*sheet, 2, 0, NumberResult(31), IntTokens(31), kXfDate);
+    EXPECT_EQ(FillNow(), 0);
+    EXPECT_EQ(Text(0, 0), QString("1/1/1904"));
+    EXPECT_EQ(Text(1, 0), QString("1/1/1905"));
+    EXPECT_EQ(Text(2, 0), QString("2/1/1904"));
+}
+
 TEST_F(FillerTest, FormatsFontsColoursAndBorders)
 {
     Number(*sheet, 0, 0, 1, kXfRedFill);
@@ -232,10 +246,13 @@ TEST_F(FillerTest, FormatsFontsColoursAndBorders)
     EXPECT_EQ(font.lfUnderline, 1);
     EXPECT_EQ(std::u16string(font.lfFaceName), std::u16string(31, u'F'));
     EXPECT_EQ(Cell(3, 0).GetTextClr(), kBlue);
-    // Without the uses-font flag the font is left alone, except for formulas.
-    EXPECT_FALSE(view->GetItemFont(5, 1, font));
-    ASSERT_TRUE(view->GetItemFont(6, 1, font));
-    EXPECT_EQ(font.lfHeight, 18);
+    // Without the uses-font flag a cell shows its style's font (Arial 10),
+    // formulas too.
+    for (int32_t row : {5, 6}) {
+        ASSERT_TRUE(view->GetItemFont(row, 1, font)) << row;
+        EXPECT_EQ(font.lfHeight, 15) << row;
+        EXPECT_EQ(std::u16string(font.lfFaceName), u"Arial") << row;
+    }
 
     EXPECT_EQ(Text(6, 0), "1");
     EXPECT_FALSE(Cell(6, 0).HasBackClr());

@@ -116,28 +116,6 @@ protected:
     ScratchDir m_dir;
 };
 
-// The output XF of the value cell at (row, column) of a parsed sheet.
-const CExcelRecordWBXF* CellXf(const CExcelWorkBook& book, const CExcelWorkSheet& sheet, uint16_t row,
-                               uint16_t column)
-{
-    for (auto* r = sheet.m_NumberList.m_pHead; r; r = r->m_pNext)
-        if (r->GetRow() == row && r->GetColumn() == column)
-            return book.GetXF(r->GetXF());
-    for (auto* r = sheet.m_RKList.m_pHead; r; r = r->m_pNext)
-        if (r->GetRow() == row && r->GetColumn() == column)
-            return book.GetXF(r->GetXF());
-    for (auto* r = sheet.m_FormulaList.m_pHead; r; r = r->m_pNext)
-        if (r->GetRow() == row && r->GetColumn() == column)
-            return book.GetXF(r->GetXF());
-    for (auto* r = sheet.m_LabelSSTList.m_pHead; r; r = r->m_pNext)
-        if (r->GetRow() == row && r->GetColumn() == column)
-            return book.GetXF(r->GetXF());
-    for (auto* r = sheet.m_BlankList.m_pHead; r; r = r->m_pNext)
-        if (r->GetRow() == row && r->GetColumn() == column)
-            return book.GetXF(r->GetXF());
-    return nullptr;
-}
-
 std::u16string FormatOf(const CExcelWorkBook& book, const CExcelRecordWBXF* xf)
 {
     return xf ? book.GetFormatCode(xf->GetFormatIndex()) : u"<none>";
