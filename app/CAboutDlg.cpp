@@ -19,7 +19,7 @@ CAboutDlg::CAboutDlg(QWidget* parent)
     setWindowTitle(FromResource(res::kAboutCaption));
     setFont(DialogFont());
     setFixedSize(res::DluToPixels(res::kAboutDialog).size());
-    AddDialogPicture(this, res::kBmpAbout);
+    QLabel* picture = AddDialogPicture(this, res::kBmpAbout);
 
     m_pVersion->setGeometry(res::DluToPixels(res::kAboutVersionRect));
     m_pVersion->SetWindowText(FromResource(res::kAboutVersion));
@@ -29,6 +29,7 @@ CAboutDlg::CAboutDlg(QWidget* parent)
     m_pOk->setText(FromResource(res::kAboutOk));
     m_pOk->setGeometry(res::DluToPixels(res::kAboutOkRect));
     m_pOk->setDefault(true);
+    FitDialogToLabels(this, picture, {m_pVersion, m_pNotice}, {m_pOk});
     connect(m_pOk, &QPushButton::clicked, this, &QDialog::accept);
 }
 

@@ -19,7 +19,7 @@ CDlgProcesAlert::CDlgProcesAlert(QWidget* parent)
     setWindowTitle(FromResource(res::kConfirmCaption));
     setFont(DialogFont());
     setFixedSize(res::DluToPixels(res::kConfirmDialog).size());
-    AddDialogPicture(this, res::kBmpConfirmation);
+    QLabel* picture = AddDialogPicture(this, res::kBmpConfirmation);
 
     m_pQuestion->setGeometry(res::DluToPixels(res::kConfirmQuestionRect));
     m_pQuestion->SetWindowText(FromResource(res::kConfirmQuestion));
@@ -31,6 +31,7 @@ CDlgProcesAlert::CDlgProcesAlert(QWidget* parent)
     m_pYes->setDefault(true);
     m_pNo->setText(FromResource(res::kConfirmNo));
     m_pNo->setGeometry(res::DluToPixels(res::kConfirmNoRect));
+    FitDialogToLabels(this, picture, {m_pQuestion, m_pExplanation}, {m_pYes, m_pNo});
     connect(m_pYes, &QPushButton::clicked, this, [this] { done(kYes); });
     connect(m_pNo, &QPushButton::clicked, this, [this] { done(kNo); });
     m_pYes->setFocus();

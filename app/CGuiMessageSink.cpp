@@ -1,10 +1,27 @@
 #include "CGuiMessageSink.h"
 
 #include <QApplication>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QThread>
 
 namespace {
+
+// What a title bar takes beside its text: the window's icon and buttons.
+constexpr int kTitleBarExtra = 120;
+
+// A short message would make a box too narrow for its caption, which the
+// window manager then cuts in the title bar: the box is at least as wide as
+// the caption needs there.
+void WidenForCaption(QMessageBox& box, const QString& caption)
+{
+    QFont title = box.font();
+    title.setBold(true);
+    const int wanted = QFontMetrics(title).horizontalAdvance(caption) + kTitleBarExtra;
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+        grid->addItem(new QSpacerItem(wanted, 0, QSizePolicy::Fixed, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
+                      grid->columnCount());
+}
 
 QMessageBox::Icon BoxIcon(MessageIcon icon)
 {
@@ -61,6 +78,7 @@ bool CGuiMessageSink::AskYesNo(const std::u16string& text, const std::u16string&
 void CGuiMessageSink::Present(const QString& text, const QString& caption, MessageIcon icon)
 {
     QMessageBox box(BoxIcon(icon), caption, text, QMessageBox::Ok, QApplication::activeWindow());
+    WidenForCaption(box, caption);
     box.exec();
 }
 
@@ -68,5 +86,6 @@ bool CGuiMessageSink::PresentQuestion(const QString& text, const QString& captio
 {
     QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::Yes | QMessageBox::No,
                     QApplication::activeWindow());
+    WidenForCaption(box, caption);
     return box.exec() == QMessageBox::Yes;
 }

@@ -19,7 +19,6 @@
 #include "Sinks.h"
 #include "WorkerFlags.h"
 
-#include <QPainter>
 #include <QProgressBar>
 #include <QResizeEvent>
 #include <QTimer>
@@ -64,15 +63,14 @@ void CMFSRepairSaveProgressView::resizeEvent(QResizeEvent* event)
 QRect CMFSRepairSaveProgressView::GetStatusLineRect() const
 {
     const QSize client = ClientSize(this);
+    // Between the list and the buttons, clear of both.
     return QRect(QPoint(kPageMarginLeft, client.height() - kPageMarginBottom + 5),
-                 QPoint(client.width() - kPageMarginRight, client.height() - kPageMarginBottom + 25));
+                 QPoint(client.width() - kPageMarginRight, client.height() - kPageMarginBottom + 22));
 }
 
-void CMFSRepairSaveProgressView::OnDraw(QPainter& painter)
+std::vector<CWizardPage::SPageText> CMFSRepairSaveProgressView::PageTexts() const
 {
-    if (TheApp())
-        painter.setFont(TheApp()->GetAppFont());
-    painter.drawText(GetStatusLineRect(), Qt::AlignLeft | Qt::AlignTop, g_strMFSStatusText.Get());
+    return {{GetStatusLineRect(), g_strMFSStatusText.Get()}};
 }
 
 void CMFSRepairSaveProgressView::PostStatusLineUpdate()
@@ -165,13 +163,15 @@ void CMFSRepairSaveProgressView::OnSkip()
         m_pThreadManager->Skip();
 }
 
-int CMFSRepairSaveProgressView::OnSkipAll()
+int CMFSRepairSaveProgressView::OnSkipAll(const std::function<void()>& whileHeld)
 {
     if (!g_bMFSRunning.load())
         return CDlgProcesAlert::kNo;
     // Only the run is held; the parse or save of the file in work goes on.
     m_pThreadManager->Suspend();
     const int answer = AskCancelProcess(window());
+    if (whileHeld)
+        whileHeld();
     m_pThreadManager->Resume();
     if (answer == CDlgProcesAlert::kYes) {
         m_pThreadManager->Stop();

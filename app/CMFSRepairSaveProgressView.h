@@ -2,6 +2,7 @@
 
 #include "CWizardPage.h"
 
+#include <functional>
 #include <memory>
 
 class CGuiProgressSink;
@@ -39,7 +40,9 @@ public:
     // Asks whether to stop the whole run; on Yes no further file is started
     // and the file in work ends early. Answers CDlgProcesAlert::kYes or kNo
     // (kNo at once when no run is in progress).
-    int OnSkipAll();
+    // whileHeld, when given, runs once the answer is known and before the
+    // run worker goes on.
+    int OnSkipAll(const std::function<void()>& whileHeld = {});
     // Ends a run still in progress and waits for it (the window is going).
     void EndRun();
 
@@ -60,7 +63,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
-    void OnDraw(QPainter& painter) override;
+    std::vector<SPageText> PageTexts() const override;
 
 private:
     QTimer* m_pTimer;

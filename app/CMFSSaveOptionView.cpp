@@ -16,10 +16,10 @@
 #include "ResourceIds.h"
 #include "ResourceText.h"
 #include "Sinks.h"
+#include "WorkerFlags.h"
 
 #include <QFileDialog>
 #include <QLineEdit>
-#include <QPainter>
 #include <QPushButton>
 
 namespace {
@@ -86,19 +86,16 @@ void CMFSSaveOptionView::resizeEvent(QResizeEvent* event)
     PlaceInClient(this, m_pBack, cx - 219, cy - 61, 87, 41);
 }
 
-void CMFSSaveOptionView::OnDraw(QPainter& painter)
+std::vector<CWizardPage::SPageText> CMFSSaveOptionView::PageTexts() const
 {
-    if (TheApp())
-        painter.setFont(TheApp()->GetAppFont());
-    painter.drawText(QRect(QPoint(200, 85), QPoint(500, 100)), Qt::AlignLeft | Qt::AlignTop,
-                     FromResource(res::kMfsDestinationLabel));
+    return {{QRect(QPoint(200, 85), QPoint(500, 100)), FromResource(res::kMfsDestinationLabel)}};
 }
 
 void CMFSSaveOptionView::OnShowWindow(bool show)
 {
     CTQExcelDoc* doc = GetDocument();
-    if (show && doc && m_pDestination->text().isEmpty())
-        m_pDestination->setText(doc->m_strDestFolder);
+    if (show && doc && (m_pDestination->text().isEmpty() || doc->m_strDestFolder != m_strFolderShown))
+        ShowFolder(doc->m_strDestFolder);
     if (show)
         m_pDestination->setFocus();
     if (!doc || !doc->m_pMFSContainer)
@@ -121,7 +118,13 @@ void CMFSSaveOptionView::OnShowWindow(bool show)
 void CMFSSaveOptionView::OnUpdate(CWizardPage*)
 {
     if (!isHidden() && GetDocument())
-        m_pDestination->setText(GetDocument()->m_strDestFolder);
+        ShowFolder(GetDocument()->m_strDestFolder);
+}
+
+void CMFSSaveOptionView::ShowFolder(const QString& folder)
+{
+    m_pDestination->setText(folder);
+    m_strFolderShown = folder;
 }
 
 bool CMFSSaveOptionView::OnCmdMsg(int id)
@@ -161,8 +164,9 @@ void CMFSSaveOptionView::OnBrowse()
 
 void CMFSSaveOptionView::OnSave()
 {
-    // One run at a time over the container.
-    if (g_bMFSRunning.load())
+    // One run at a time over the container, and none beside a single-file
+    // parse or save: they share the worker state.
+    if (IsJobRunning())
         return;
     QString folder = m_pDestination->text();
     if (folder.isEmpty()) {

@@ -46,13 +46,20 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
-    void OnDraw(QPainter& painter) override;
+    std::vector<SPageText> PageTexts() const override;
 
 private:
+    // The box shows the document's folder.
+    void ShowFolder(const QString& folder);
+
     QLineEdit* m_pDestination;
     QPushButton* m_pBack;
     QPushButton* m_pBrowse;
     QPushButton* m_pSave;
     std::array<CTQCheckBox*, kOptionCount> m_pOptions{};
     FolderChooser m_folderChooser;
+    // The document's folder the box last took: a box typed into keeps its
+    // text until the folder itself changes (Browse, Save, a new stored
+    // location).
+    QString m_strFolderShown;
 };

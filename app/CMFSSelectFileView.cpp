@@ -14,7 +14,6 @@
 #include "ResourceText.h"
 #include "RunListRows.h"
 
-#include <QPainter>
 #include <QResizeEvent>
 
 CMFSSelectFileView::CMFSSelectFileView(QWidget* parent)
@@ -49,15 +48,13 @@ void CMFSSelectFileView::resizeEvent(QResizeEvent* event)
     PlaceInClient(this, m_pRepairAndSave, cx - 175, cy - 62, 155, 42);
 }
 
-void CMFSSelectFileView::OnDraw(QPainter& painter)
+std::vector<CWizardPage::SPageText> CMFSSelectFileView::PageTexts() const
 {
-    if (TheApp())
-        painter.setFont(TheApp()->GetAppFont());
     const QRect text(QPoint(m_rectList.left(), m_rectList.top() - 95),
                      QPoint(m_rectList.right(), m_rectList.top() - 57));
     QString prompt = FromResource(res::kMfsSelectPrompt);
     prompt.remove(QLatin1Char('\r'));
-    painter.drawText(text, Qt::AlignLeft | Qt::AlignTop, prompt);
+    return {{text, prompt}};
 }
 
 void CMFSSelectFileView::OnShowWindow(bool show)

@@ -34,7 +34,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
-    void OnDraw(QPainter& painter) override;
+    std::vector<SPageText> PageTexts() const override;
 
 private:
     QRect m_rectList;

@@ -19,11 +19,13 @@
 #include "ResourceStrings.h"
 #include "ResourceText.h"
 #include "ShellOpen.h"
+#include "Sinks.h"
 #include "ThemePalette.h"
 #include "WorkerFlags.h"
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -87,6 +89,9 @@ constexpr bool kSaveFilePages[CViewManger::kPageCount] = {
     true, false, false, true, true, false, true, true, true, false, true, false};
 
 constexpr int kIdlePeriodMs = 250;
+// The smallest page every wizard page lays out whole in: the window cannot
+// be made smaller than that page and its bars.
+constexpr QSize kSmallestPage{720, 420};
 constexpr int kMessagePaneWidth = 300;
 constexpr int kFileNamePaneWidth = 700;
 
@@ -96,20 +101,37 @@ CMainFrame::CMainFrame() : m_pDocument(std::make_unique<CTQExcelDoc>(this)) {}
 
 CMainFrame::~CMainFrame()
 {
-    // The multiple-file run and the preview fill work on the document's
-    // data, which goes before the pages do: both end first.
-    CViewManger* manager = TheViewManager();
-    if (!manager)
-        return;
-    if (CMFSRepairSaveProgressView* page = manager->GetMultiSaveProgressView())
-        page->EndRun();
-    if (CSFSPreViewData* preview = manager->GetPreviewView())
-        preview->ClosePreview();
+    // The workers read the document's data, and the document would go
+    // before the pages that start and wait for them: every job is told to
+    // stop, the run and the fill end, then the pages go (waiting for the
+    // parse and the save they started), and only then the document.
+    RequestEndOfJobs();
+    if (CViewManger* manager = TheViewManager()) {
+        if (CMFSRepairSaveProgressView* page = manager->GetMultiSaveProgressView())
+            page->EndRun();
+        if (CSFSPreViewData* preview = manager->GetPreviewView())
+            preview->ClosePreview();
+    }
+    delete m_pPageStack;
+    m_pPageStack = nullptr;
+}
+
+void CMainFrame::RequestEndOfJobs()
+{
+    g_bMFSStop.store(1);
+    g_bMFSSkipFile.store(1);
+    g_bMFSPause.Clear();
+    g_bSkipParse.store(1);
+    g_bPauseParse.Clear();
+    g_bAbortSave.store(1);
+    g_bPauseSave.Clear();
+    g_bStopPreviewFill.store(1);
 }
 
 bool CMainFrame::LoadFrame()
 {
     m_pPageStack = new QStackedWidget(this);
+    m_pPageStack->setMinimumSize(kSmallestPage);
     m_pInitialView = new CTQExcelView(m_pPageStack);
     m_pPageStack->addWidget(m_pInitialView);
     setCentralWidget(m_pPageStack);
@@ -455,7 +477,17 @@ QString CMainFrame::HelpFilePath() const
            FromResource(res::kHelpFileName);
 }
 
-void CMainFrame::OnMenuHelp() { ShellOpen(HelpFilePath()); }
+void CMainFrame::OnMenuHelp()
+{
+    // No help file ships with the program: a request for it says so instead
+    // of doing nothing.
+    const QString path = HelpFilePath();
+    const std::u16string file = u"The help file " + path.toStdU16String();
+    if (!QFileInfo(path).isFile())
+        ShowMessage(file + u" does not exist.", MessageIcon::Information);
+    else if (!ShellOpen(path))
+        ShowMessage(file + u" could not be opened.", MessageIcon::Warning);
+}
 
 void CMainFrame::OnCustomize()
 {
@@ -505,19 +537,25 @@ bool CMainFrame::OnClose()
     CViewManger* manager = TheViewManager();
     if (!manager || !manager->GetView(0))
         return true;
-    if (g_bMFSRunning.load()) {
-        if (manager->GetMultiSaveProgressView()->OnSkipAll() == CDlgProcesAlert::kYes)
-            g_bClosePending.store(1);
+    // The question of a running job. Whether the job still runs is read when
+    // the answer is given, while its worker is still held: a Yes then leaves
+    // the close to the job's poll step once the worker has ended. A job that
+    // ended by itself while the question was open has had its last poll, so
+    // a Yes closes now, and no flag is left behind for a later job to close
+    // the window by surprise.
+    int answer = 0;
+    bool jobRuns = false;
+    if (g_bMFSRunning.load())
+        answer = manager->GetMultiSaveProgressView()->OnSkipAll([&jobRuns] { jobRuns = g_bMFSRunning.load() != 0; });
+    else if (g_bParseRunning.load())
+        answer = manager->GetRepairProgressView()->OnStopRepairing(
+            [&jobRuns] { jobRuns = g_bParseRunning.load() != 0; });
+    else if (g_bSaveRunning.load())
+        answer = manager->GetSaveOptionView()->StopSaving([&jobRuns] { jobRuns = g_bSaveRunning.load() != 0; });
+    if (answer == CDlgProcesAlert::kNo)
         return false;
-    }
-    if (g_bParseRunning.load()) {
-        if (manager->GetRepairProgressView()->OnStopRepairing() == CDlgProcesAlert::kYes)
-            g_bClosePending.store(1);
-        return false;
-    }
-    if (g_bSaveRunning.load()) {
-        if (manager->GetSaveOptionView()->StopSaving() == CDlgProcesAlert::kYes)
-            g_bClosePending.store(1);
+    if (jobRuns) {
+        g_bClosePending.store(1);
         return false;
     }
     if (g_bPreviewFilling.load() == 1) {
@@ -609,8 +647,10 @@ bool CMainFrame::IsCommandEnabled(int id) const
     bool enabled = false;
     if (CWizardPage* page = CurrentPage(); page && page->OnUpdateCmdUI(id, enabled))
         return enabled;
+    // A save reads the recovered data the preview would show and the formula
+    // bar would render: the preview waits for the save.
     if (id == res::kCmdPreview)
-        return GetToolbarState(kStepPreview) && CurrentIndex() != CSFSPreViewData::kIndex;
+        return GetToolbarState(kStepPreview) && CurrentIndex() != CSFSPreViewData::kIndex && !g_bSaveRunning.load();
     return HasHandler(id);
 }
 

@@ -76,6 +76,9 @@ public:
     void OnCustomize();
     // The close request: true when nothing runs and the window may close.
     bool OnClose();
+    // Tells every job to stop at once, without asking: the parse, the save,
+    // the multiple-file run and the preview fill.
+    void RequestEndOfJobs();
 
     // Routes a command: the shown page, then OnFrameCommand. Answers
     // whether anyone handled it.

@@ -9,11 +9,15 @@
 #include "CTQExcelApp.h"
 #include "CTQExcelDoc.h"
 #include "CViewManger.h"
+#include "PageLayout.h"
 #include "ResourceIds.h"
 #include "WorkerFlags.h"
 
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace {
 
@@ -22,6 +26,12 @@ constexpr int kButtonHeight = 41;
 constexpr int kSaveWidth = 114;
 constexpr int kBackWidth = 87;
 constexpr int kButtonGap = 20;
+// The formula bar heads the working area, under the banner; the grid follows
+// it, and the tab strip lies between the grid and the buttons, as tall as its
+// tabs need.
+constexpr int kFormulaBarHeight = 25;
+constexpr int kTabStripMinHeight = 20;
+constexpr int kTabStripGap = 4; // above the buttons
 
 } // namespace
 
@@ -50,6 +60,11 @@ void CSFSPreViewData::ClosePreview()
     StopFillBeforeReplacingGrid();
     delete m_pViewer;
     m_pViewer = nullptr;
+    // The tabs and the formula bar named the closed workbook's sheets and
+    // cells; dropping the tabs is no choice of the user.
+    const QSignalBlocker quiet(m_pTabs);
+    m_pTabs->DeleteAllItems();
+    m_pFormulaBar->clear();
 }
 
 bool CSFSPreViewData::LoadPreview()
@@ -129,33 +144,30 @@ void CSFSPreViewData::OnSelchangeSheetTab()
 
 void CSFSPreViewData::OnBack()
 {
-    CViewManger* manager = TheViewManager();
-    if (!manager)
-        return;
-    if (!g_bPreviewFilling.load()) {
-        manager->SetSelectFileView();
-        SwitchAndUpdate();
-        return;
-    }
-    KillWaitTimer();
-    StopPreviewThread();
-    manager->SetSelectFileView();
-    StartWaitTimer();
+    LeaveFor([](CViewManger& manager) { manager.SetSelectFileView(); });
 }
 
 void CSFSPreViewData::OnSaveFile()
 {
+    LeaveFor([](CViewManger& manager) { manager.NextView(); });
+}
+
+void CSFSPreViewData::LeaveFor(const std::function<void(CViewManger&)>& choosePage)
+{
     CViewManger* manager = TheViewManager();
-    if (!manager)
+    // A page change is taken once: while one waits for the fill to stop, the
+    // view manager already holds the new page, and a second press (Save
+    // twice) would step past it.
+    if (!manager || (IsWaiting() && manager->GetCurrentIndex() != kIndex))
         return;
     if (!g_bPreviewFilling.load()) {
-        manager->NextView();
+        choosePage(*manager);
         SwitchAndUpdate();
         return;
     }
     KillWaitTimer();
     StopPreviewThread();
-    manager->NextView();
+    choosePage(*manager);
     StartWaitTimer();
 }
 
@@ -184,25 +196,45 @@ void CSFSPreViewData::SwitchAndUpdate()
         GetDocument()->UpdateAllViews(this);
 }
 
+QRect CSFSPreViewData::TabStripClientRect() const
+{
+    const QSize client = ClientSize(this);
+    const int height = std::max(kTabStripMinHeight, m_pTabs->sizeHint().height());
+    const int top = client.height() - kButtonTop - kTabStripGap - height;
+    return QRect(kPageMarginLeft, top, client.width() - kPageMarginLeft - kPageMarginRight, height);
+}
+
+QRect CSFSPreViewData::GetTabStripRect() { return FromClient(this, TabStripClientRect()); }
+
+QRect CSFSPreViewData::GetGridRect()
+{
+    const QRect tabs = TabStripClientRect();
+    const int top = kPageMarginTop + kFormulaBarHeight;
+    return FromClient(this, QRect(kPageMarginLeft, top, tabs.width(), std::max(tabs.top() - top, 0)));
+}
+
 void CSFSPreViewData::resizeEvent(QResizeEvent* event)
 {
     CStepLinkPage::resizeEvent(event);
-    const QSize client = contentsRect().size();
+    const QSize client = ClientSize(this);
     const int cx = client.width();
     const int cy = client.height();
-    const int width = cx - kPageMarginRight - kPageMarginLeft;
-    m_pSave->setGeometry(cx - kPageMarginRight - kSaveWidth, cy - kButtonTop, kSaveWidth, kButtonHeight);
-    m_pBack->setGeometry(cx - kPageMarginRight - kSaveWidth - kButtonGap - kBackWidth, cy - kButtonTop, kBackWidth,
-                         kButtonHeight);
+    PlaceInClient(this, m_pSave, cx - kPageMarginRight - kSaveWidth, cy - kButtonTop, kSaveWidth, kButtonHeight);
+    PlaceInClient(this, m_pBack, cx - kPageMarginRight - kSaveWidth - kButtonGap - kBackWidth, cy - kButtonTop,
+                  kBackWidth, kButtonHeight);
+    PlaceInClient(this, m_pFormulaBar, kPageMarginLeft, kPageMarginTop, cx - kPageMarginLeft - kPageMarginRight,
+                  kFormulaBarHeight);
     if (m_pViewer && m_pViewer->GetCurrentView())
-        m_pViewer->GetCurrentView()->setGeometry(kPageMarginLeft, kPageMarginTop, width,
-                                                 cy - kPageMarginBottom - kPageMarginTop);
-    m_pTabs->setGeometry(kPageMarginLeft, cy - kPageMarginBottom, width, kTabStripHeight);
-    m_pFormulaBar->setGeometry(kPageMarginLeft, kFormulaBarTop, width, kPageMarginTop - kFormulaBarTop);
+        m_pViewer->GetCurrentView()->setGeometry(GetGridRect());
+    m_pTabs->setGeometry(GetTabStripRect());
 }
 
-void CSFSPreViewData::OnDraw(QPainter&)
+void CSFSPreViewData::OnShowWindow(bool show)
 {
-    // Every repaint of the page hands the keyboard to Back.
-    m_pBack->setFocus();
+    CStepLinkPage::OnShowWindow(show);
+    // Showing the page hands the keyboard to Back. A repaint leaves the focus
+    // alone: a button pressed with the mouse takes the focus and repaints,
+    // and taking its focus away then would swallow its click.
+    if (show)
+        m_pBack->setFocus();
 }

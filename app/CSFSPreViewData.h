@@ -3,9 +3,12 @@
 #include "CStepLinkPage.h"
 #include "IPreviewPage.h"
 
+#include <functional>
+
 class CCustomTabCtrl;
 class CEditFormulaBar;
 class CSheetViewer;
+class CViewManger;
 class QPushButton;
 class QTimer;
 
@@ -32,8 +35,8 @@ public:
     void ShowSelectedSheet();
     // Asks a running fill to stop.
     void StopPreviewThread();
-    // Stops any fill, waits for its worker and drops the grid: the data the
-    // grid shows may go once this returns.
+    // Stops any fill, waits for its worker and drops the grid, the tabs and
+    // the formula text: the data the grid shows may go once this returns.
     void ClosePreview();
     // Polls every second until the fill has ended.
     void StartWaitTimer();
@@ -43,12 +46,15 @@ public:
     QWidget* GetPageWidget() override { return this; }
     CCustomTabCtrl* GetTabCtrl() override { return m_pTabs; }
     void SetFormulaBarText(const QString& text) override;
+    QRect GetGridRect() override;
+    QRect GetTabStripRect() override;
 
     CSheetViewer* GetViewer() const { return m_pViewer; }
     CEditFormulaBar* GetFormulaBar() const { return m_pFormulaBar; }
     QPushButton* GetBackButton() const { return m_pBack; }
     QPushButton* GetSaveButton() const { return m_pSave; }
 
+    void OnShowWindow(bool show) override;
     bool OnCmdMsg(int id) override;
     bool OnUpdateCmdUI(int id, bool& enabled) const override;
 
@@ -59,11 +65,15 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
-    void OnDraw(QPainter& painter) override;
 
 private:
+    // Leaves for the page choosePage sets, once no fill runs.
+    void LeaveFor(const std::function<void(CViewManger&)>& choosePage);
     void SwitchAndUpdate();
     void StopFillBeforeReplacingGrid();
+    // The tab strip's place in client coordinates: above the buttons, as tall
+    // as its tabs need.
+    QRect TabStripClientRect() const;
 
     CSheetViewer* m_pViewer = nullptr;
     CCustomTabCtrl* m_pTabs;

@@ -168,7 +168,7 @@ void CSFSRepairProgressView::ShowCounters()
     }
 }
 
-int CSFSRepairProgressView::OnStopRepairing()
+int CSFSRepairProgressView::OnStopRepairing(const std::function<void()>& whileHeld)
 {
     if (!g_bParseRunning.load())
         return CDlgProcesAlert::kNo;
@@ -182,6 +182,8 @@ int CSFSRepairProgressView::OnStopRepairing()
     // the answer.
     if (answer == CDlgProcesAlert::kYes)
         g_bSkipParse.store(1);
+    if (whileHeld)
+        whileHeld();
     if (selectPage)
         selectPage->ResumeRepairThread();
     return answer;

@@ -5,6 +5,7 @@
 #include <QProgressBar>
 
 #include <array>
+#include <functional>
 
 class CGuiProgressSink;
 class CPageButton;
@@ -40,7 +41,9 @@ public:
 
     // Asks whether to stop the running parse; on Yes the parse is abandoned.
     // Answers CDlgProcesAlert::kYes or kNo (kNo at once when none runs).
-    int OnStopRepairing();
+    // whileHeld, when given, runs once the answer is known and before the
+    // worker goes on.
+    int OnStopRepairing(const std::function<void()>& whileHeld = {});
     void StartPollTimer();
     // One poll of the parse.
     void OnTimer();

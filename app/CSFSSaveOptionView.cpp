@@ -13,8 +13,8 @@
 #include "CViewManger.h"
 #include "PageLayout.h"
 #include "ResourceIds.h"
-#include "SaveState.h"
 #include "Sinks.h"
+#include "WorkerFlags.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -198,8 +198,9 @@ void CSFSSaveOptionView::OnSave()
     CTQExcelDoc* doc = GetDocument();
     CExcelData* excelData = doc ? doc->GetExcelData() : nullptr;
     CViewManger* manager = TheViewManager();
-    // One save at a time: a second would share the running one's data.
-    if (!excelData || !manager || g_bSaveRunning.load())
+    // No save while another job runs: a parse still fills the data, and a
+    // second save would share the running one's.
+    if (!excelData || !manager || IsJobRunning())
         return;
     const QString destination = m_pDestinationBox->text();
     if (!ConfirmDestination(destination))
@@ -228,7 +229,7 @@ void CSFSSaveOptionView::OnBack()
     manager->GetPreviewView()->ShowSelectedSheet();
 }
 
-int CSFSSaveOptionView::StopSaving()
+int CSFSSaveOptionView::StopSaving(const std::function<void()>& whileHeld)
 {
     if (!g_bSaveRunning.load())
         return CDlgProcesAlert::kNo;
@@ -240,6 +241,8 @@ int CSFSSaveOptionView::StopSaving()
     // to finish cannot slip past it; the worker is let go whatever the answer.
     if (answer == CDlgProcesAlert::kYes)
         g_bAbortSave.store(1);
+    if (whileHeld)
+        whileHeld();
     g_bPauseSave.Clear();
     return answer;
 }

@@ -45,7 +45,9 @@ public:
     void OnBack();
     // Asks whether to stop the running save; on Yes the save is told to stop.
     // Answers CDlgProcesAlert::kYes or kNo (kNo at once when none runs).
-    int StopSaving();
+    // whileHeld, when given, runs once the answer is known and before the
+    // worker goes on.
+    int StopSaving(const std::function<void()>& whileHeld = {});
 
     void OnShowWindow(bool show) override;
     bool OnCmdMsg(int id) override;

@@ -18,7 +18,6 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
-#include <QPainter>
 #include <QTimer>
 
 namespace {
@@ -59,17 +58,15 @@ void CSFSSelectFileView::resizeEvent(QResizeEvent* event)
     m_rcHint = QRect(QPoint(kPageMarginLeft, cy / 2 - 12), QPoint(cx - 15, cy / 2 + 8));
 }
 
-void CSFSSelectFileView::OnDraw(QPainter& painter)
+std::vector<CWizardPage::SPageText> CSFSSelectFileView::PageTexts() const
 {
-    if (TheApp())
-        painter.setFont(TheApp()->GetAppFont());
-    painter.setPen(Qt::black);
-    const QRect text(QPoint(m_rcHint.left(), kPageMarginTop),
-                     QPoint(m_rcHint.right(), m_rcHint.top() - 27));
+    // Above the source box, from 55 pixels over it down to a gap of 8: the
+    // two lines stay whole and move with the box.
+    const QRect text(QPoint(m_rcHint.left(), m_rcHint.top() - 55), QPoint(m_rcHint.right(), m_rcHint.top() - 9));
     // The painter breaks lines at the newline alone.
     QString hint = QString::fromUtf16(kHint);
     hint.remove(QLatin1Char('\r'));
-    painter.drawText(text, Qt::AlignLeft | Qt::AlignTop, hint);
+    return {{text, hint}};
 }
 
 void CSFSSelectFileView::OnShowWindow(bool show)
@@ -128,7 +125,7 @@ void CSFSSelectFileView::OnRecover()
     CViewManger* manager = TheViewManager();
     // A running job still works on the document's data, which a new
     // recovery would replace under it.
-    if (!doc || !manager || g_bParseRunning.load() || g_bSaveRunning.load())
+    if (!doc || !manager || IsJobRunning())
         return;
     const QString path = m_pSourceBox->text();
     if (path.isEmpty()) {

@@ -41,7 +41,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
-    void OnDraw(QPainter& painter) override;
+    std::vector<SPageText> PageTexts() const override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;

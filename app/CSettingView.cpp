@@ -3,15 +3,17 @@
 #include "CButtonCustomRadio.h"
 #include "CRegManager.h"
 #include "CTQExcelApp.h"
+#include "CTQExcelDoc.h"
 #include "CViewManger.h"
+#include "PageLayout.h"
 #include "ResourceArt.h"
 #include "ResourceIds.h"
 #include "Sinks.h"
 
 #include <QFileDialog>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QValidator>
@@ -139,20 +141,17 @@ void CSettingView::OnSize(int cx, int cy)
     m_rcSuffix = QRect(QPoint(250, 245), QPoint(450 - 1, 265 - 1));
 }
 
-void CSettingView::OnDraw(QPainter& painter)
+std::vector<CWizardPage::SPageText> CSettingView::PageTexts() const
 {
-    painter.save();
-    if (TheApp())
-        painter.setFont(TheApp()->GetAppFont());
-    painter.setPen(Qt::black);
-    painter.setBackground(Qt::white);
-    painter.setBackgroundMode(Qt::OpaqueMode);
+    // Each caption over its box, ending 2 pixels above it, a line tall and as
+    // wide as the page's working area allows.
+    const int right = ClientSize(this).width() - kPageMarginRight - 1;
+    const int line = QFontMetrics(TheApp() ? TheApp()->GetAppFont() : font()).height();
+    std::vector<SPageText> texts;
     for (const auto& [area, caption] :
-         {std::pair{m_rcLocation, kLocationCaption}, std::pair{m_rcSuffix, kSuffixCaption}}) {
-        const QRect above(QPoint(area.left(), area.top() - 15), QPoint(area.right(), area.top() - 3));
-        painter.drawText(above, Qt::AlignLeft | Qt::AlignTop, caption);
-    }
-    painter.restore();
+         {std::pair{m_rcLocation, kLocationCaption}, std::pair{m_rcSuffix, kSuffixCaption}})
+        texts.push_back({QRect(QPoint(area.left(), area.top() - 2 - line), QPoint(right, area.top() - 3)), caption});
+    return texts;
 }
 
 void CSettingView::OnUpdate(CWizardPage*)
@@ -199,10 +198,19 @@ void CSettingView::OnApply()
         return;
     }
     const CRegManager settings;
+    const QString location = settings.GetRecLocation();
     settings.SetStartUpMode(m_pSingleFile->isChecked() ? kStartUpSingle : kStartUpMultiple);
     settings.SetRecLocation(m_pLocation->text());
     settings.SetSuffix(suffix);
+    // A new location is where the multiple-file mode saves from now on; an
+    // Apply that leaves it alone keeps a folder chosen on that mode's page.
+    CTQExcelDoc* doc = GetDocument();
+    const bool newLocation = doc && settings.GetRecLocation() != location;
+    if (newLocation)
+        doc->TakeRecoveredFilesLocation();
     LeavePage();
+    if (newLocation)
+        doc->UpdateAllViews(nullptr);
 }
 
 void CSettingView::OnCancel() { LeavePage(); }

@@ -51,7 +51,7 @@ public:
     QLabel* GetStartUpCaption() const { return m_pStartUpCaption; }
 
 protected:
-    void OnDraw(QPainter& painter) override;
+    std::vector<SPageText> PageTexts() const override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:

@@ -106,6 +106,14 @@ bool CTQExcelApp::InitInstance(const QStringList& arguments)
     return true;
 }
 
+void CTQExcelApp::EndOnSignal()
+{
+    SetMessageSink(nullptr);
+    if (m_pMainFrame)
+        m_pMainFrame->RequestEndOfJobs();
+    QCoreApplication::exit(0);
+}
+
 void CTQExcelApp::OnAppAbout()
 {
     CAboutDlg dialog(m_pMainFrame.get());

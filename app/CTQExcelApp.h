@@ -32,6 +32,11 @@ public:
     static QString ApplicationDirectory();
 
     void OnAppAbout();
+    // SIGTERM, SIGINT or SIGHUP arrived (CEndOnSignal): every job is told to
+    // stop and the event loops end; the workers are waited for and the data
+    // freed as the application object goes. No one is there to answer a
+    // message box: messages go to stderr from here on.
+    void EndOnSignal();
 
     CMainFrame* GetMainFrame() const { return m_pMainFrame.get(); }
     CViewManger* GetViewManager() const { return m_pViewManager; }

@@ -4,6 +4,8 @@
 #include "CMFSDataContainer.h"
 #include "CMFSRepairSaveProgressView.h"
 #include "CMainFrame.h"
+#include "CRegManager.h"
+#include "CSFSPreViewData.h"
 #include "CSFSRepairProgressView.h"
 #include "CTQExcelApp.h"
 #include "CViewManger.h"
@@ -14,7 +16,6 @@
 #include "ResourceText.h"
 #include "Sinks.h"
 
-#include <QDir>
 #include <QFileDialog>
 
 namespace {
@@ -30,11 +31,18 @@ QStringList ChooseWithDialog(QWidget* owner, bool multiple)
 
 } // namespace
 
-CTQExcelDoc::CTQExcelDoc(CMainFrame* frame)
-    : m_strDestFolder(QDir::currentPath() + QStringLiteral("/Recovered/")),
-      m_pFrame(frame),
-      m_fileChooser(ChooseWithDialog)
+CTQExcelDoc::CTQExcelDoc(CMainFrame* frame) : m_pFrame(frame), m_fileChooser(ChooseWithDialog)
 {
+    TakeRecoveredFilesLocation();
+}
+
+void CTQExcelDoc::TakeRecoveredFilesLocation()
+{
+    // The stored location, or the application folder's "Recovered" by
+    // default; a folder path ends with its separator.
+    m_strDestFolder = CRegManager().GetRecLocation();
+    if (!m_strDestFolder.endsWith(QLatin1Char('/')))
+        m_strDestFolder += QLatin1Char('/');
 }
 
 CTQExcelDoc::~CTQExcelDoc() { DeleteMFSContainer(); }
@@ -68,7 +76,7 @@ void CTQExcelDoc::OnSelectFile()
 bool CTQExcelDoc::PrepareRepair()
 {
     // The previous data (and its stream copy) goes before the new one exists.
-    m_pExcelData.reset();
+    DeleteExcelData();
     m_pExcelData = std::make_unique<CExcelData>();
     m_pExcelData->SetFileName(m_strSourceFile.toStdU16String());
     if (CViewManger* manager = TheViewManager())
@@ -80,7 +88,15 @@ bool CTQExcelDoc::PrepareRepair()
     return true;
 }
 
-void CTQExcelDoc::DeleteExcelData() { m_pExcelData.reset(); }
+void CTQExcelDoc::DeleteExcelData()
+{
+    // The preview's grid, its fill and its selection read the data: they let
+    // go of it first.
+    if (CViewManger* manager = TheViewManager())
+        if (CSFSPreViewData* preview = manager->GetPreviewView())
+            preview->ClosePreview();
+    m_pExcelData.reset();
+}
 
 void CTQExcelDoc::AddFiles()
 {

@@ -42,6 +42,7 @@ public:
     CExcelData* GetExcelData() const { return m_pExcelData.get(); }
     // Replaces the single-file data for a new recovery of the source path.
     bool PrepareRepair();
+    // Frees the single-file data once the preview no longer reads it.
     void DeleteExcelData();
 
     void AddFiles();
@@ -54,6 +55,10 @@ public:
     void UpdateAllViews(CWizardPage* sender);
 
     void SetFileChooser(FileChooser chooser) { m_fileChooser = std::move(chooser); }
+
+    // The multiple-file destination folder becomes the stored "Recovered
+    // files save location" (the default location when none is stored).
+    void TakeRecoveredFilesLocation();
 
     // Read and written directly by the multiple-file pages and the run.
     QString m_strDestFolder;

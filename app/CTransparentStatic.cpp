@@ -2,6 +2,7 @@
 
 #include "CTQExcelApp.h"
 
+#include <QFontMetrics>
 #include <QPainter>
 
 namespace {
@@ -16,6 +17,11 @@ void CTransparentStatic::SetWindowText(const QString& text)
 {
     m_strText = text;
     update();
+}
+
+QSize CTransparentStatic::TextSize() const
+{
+    return QFontMetrics(TextFont()).boundingRect(kTextBox, Qt::AlignLeft | Qt::AlignTop, m_strText).size();
 }
 
 QFont CTransparentStatic::TextFont() const

@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QSize>
 #include <QString>
 #include <QWidget>
 
@@ -14,6 +15,8 @@ public:
     void SetWindowText(const QString& text);
     QString GetWindowText() const { return m_strText; }
     void SetTextColor(const QColor& color) { m_clrText = color; }
+    // The size its text takes in its font, lines broken at line breaks only.
+    QSize TextSize() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

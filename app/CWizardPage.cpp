@@ -2,6 +2,7 @@
 
 #include "CExcelIMageDC.h"
 #include "CMainFrame.h"
+#include "CTQExcelApp.h"
 #include "ResourceArt.h"
 #include "ResourceIds.h"
 
@@ -59,12 +60,16 @@ void CWizardPage::paintEvent(QPaintEvent* event)
         CExcelIMageDC background;
         background.DrawBackground(res::kBmpBackground, painter,
                                   QRect(QPoint(0, 0), client.size()));
-        OnDraw(painter);
+        if (TheApp())
+            painter.setFont(TheApp()->GetAppFont());
+        painter.setPen(Qt::black);
+        for (const SPageText& text : PageTexts())
+            painter.drawText(text.rect, Qt::AlignLeft | Qt::AlignTop, text.text);
     }
     QFrame::paintEvent(event);
 }
 
-void CWizardPage::OnDraw(QPainter&) {}
+std::vector<CWizardPage::SPageText> CWizardPage::PageTexts() const { return {}; }
 
 CTQExcelDoc* DocumentOf(QWidget* widget)
 {

@@ -1,10 +1,13 @@
 #pragma once
 
 #include <QFrame>
+#include <QRect>
+#include <QString>
+
+#include <vector>
 
 class CMainFrame;
 class CTQExcelDoc;
-class QPainter;
 
 // The common part of the twelve wizard pages: a bordered child of the main
 // frame that paints the wizard background and then its own drawing, belongs
@@ -35,14 +38,22 @@ public:
     // A control of the page sends a command: the page first, then the frame.
     void SendCommand(int id);
 
+    // A text the page paints over its background: black, in the application
+    // font, from the top-left of its rectangle (client coordinates), its
+    // lines broken at line breaks only.
+    struct SPageText {
+        QRect rect;
+        QString text;
+    };
+    // The texts the page paints; none by default.
+    virtual std::vector<SPageText> PageTexts() const;
+
 protected:
     // Tools > Save, which the pages that offer it hand to the main frame,
     // and its command state on those pages: always live.
     bool ForwardToolsSave();
     static bool EnableToolsSave(int id, bool& enabled);
     void paintEvent(QPaintEvent* event) override;
-    // The page's own drawing over the background.
-    virtual void OnDraw(QPainter& painter);
 
 private:
     const int m_nIndex;

@@ -22,7 +22,9 @@ constexpr int kIdMfsOpenRepairedFile = 61496;
 // Page 7.
 inline constexpr std::string_view kMfsSelectPrompt =
     "Select the corrupt files using [Add files] button and \r\nclick [Repair and save] button.";
-inline constexpr std::string_view kMfsRemoveFile = "R&emove file";
+// Alt+E belongs to Add files (the accelerator of its command); Remove file
+// takes a letter no other command of the page or the menu bar uses.
+inline constexpr std::string_view kMfsRemoveFile = "Rem&ove file";
 inline constexpr std::string_view kMfsRemoveAllFiles = "Re&move all files";
 inline constexpr std::string_view kMfsAddFiles = "&Add files";
 inline constexpr std::string_view kMfsRepairAndSave = "&Repair and save";

@@ -9,11 +9,17 @@
 // The size of a page inside its border: the cx and cy of the layouts.
 inline QSize ClientSize(const QFrame* page) { return page->contentsRect().size(); }
 
-// Places child at a rectangle given in the page's client coordinates
-// (inside its border).
+// A rectangle given in the page's client coordinates (inside its border), in
+// the page's own.
+inline QRect FromClient(const QFrame* page, const QRect& rect)
+{
+    return rect.translated(page->contentsRect().topLeft());
+}
+
+// Places child at a rectangle given in the page's client coordinates.
 inline void PlaceInClient(const QFrame* page, QWidget* child, int x, int y, int width, int height)
 {
-    child->setGeometry(QRect(QPoint(x, y) + page->contentsRect().topLeft(), QSize(width, height)));
+    child->setGeometry(FromClient(page, QRect(x, y, width, height)));
 }
 
 // Where child lies in the page's client coordinates.

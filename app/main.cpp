@@ -1,5 +1,7 @@
+#include "CEndOnSignal.h"
 #include "CGuiMessageSink.h"
 #include "CTQExcelApp.h"
+#include "TempFolder.h"
 #include "XlServer.h"
 
 #include <QApplication>
@@ -7,6 +9,16 @@
 int main(int argc, char** argv)
 {
     QApplication application(argc, argv);
+    // A logout, kill or Ctrl+C ends the program as closing its window does.
+    // Before the private folder exists: a signal that comes from then on
+    // never leaves it behind.
+    CEndOnSignal endOnSignal([] {
+        if (CTQExcelApp* app = TheApp())
+            app->EndOnSignal();
+    });
+    // Runs that were killed left their private folders, with copies of the
+    // workbooks they worked on, beside the one this run makes.
+    RemoveLeftoverTempFolders(PrivateTempFolder().parent_path());
     // Workers' messages reach the user as message boxes from here on.
     CGuiMessageSink messageSink;
     CScopedMessageSink installSink(messageSink);

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class CExcelWorkSheet;
 
@@ -32,6 +33,8 @@ public:
 };
 
 // The substreams of one working file, in increasing order of start offset.
+// A damaged file may hold hundreds of thousands of them: the entries are
+// numbered as they are added, so that finding one never walks the list.
 class CExcelBOFRecordList {
 public:
     CExcelBOFRecordList() = default;
@@ -46,8 +49,21 @@ public:
     // worksheet entries before it in the whole list; null when there is no
     // such entry. The caller owns the sheet.
     CExcelWorkSheet* CreateWorkSheet(uint32_t sheetIndex, uint32_t workbookIndex) const;
+    // The start of the first entry that starts after offset; none when no
+    // entry does.
+    uint64_t NextStartAfter(uint64_t offset, uint64_t none) const;
+    // Whether a worksheet entry starts at offset.
+    bool IsWorksheetStart(uint64_t offset) const;
 
     CExcelBOFRecord* m_pTail = nullptr;
     CExcelBOFRecord* m_pHead = nullptr;
     int32_t m_nCount = 0;
+
+private:
+    // Every entry, and the worksheet entries alone, in list order; for each
+    // workbook (globals entry) the position in m_Worksheets of its first
+    // worksheet.
+    std::vector<const CExcelBOFRecord*> m_Entries;
+    std::vector<const CExcelBOFRecord*> m_Worksheets;
+    std::vector<size_t> m_WorkbookFirstSheet;
 };

@@ -90,6 +90,7 @@ std::u16string CExcelFormulaParser::ParseFormula(const uint8_t* tokens, const ui
     m_nAvailable = tokens ? available : 0;
     m_nPosition = 2;
     m_nWork = 0;
+    m_bRendersTheFormula = true;
 
     if (m_nAvailable < 2)
         return {};

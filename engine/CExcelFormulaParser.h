@@ -35,6 +35,12 @@ public:
                                 uint32_t column, CExcelData* data, const CExcelWorkBook* workbook,
                                 const CByteBuffer* sharedFormula, const CByteBuffer* arrayFormula,
                                 const CExcelWorkSheet* sheet);
+    // Whether the last text rendered is the formula itself. A call without a
+    // function name (an add-in named by an external name, a function number
+    // without an entry) or a defined name the workbook does not hold renders
+    // as text that reads as another formula ("( A1, B1 )", "#NAME?"); the
+    // text then only shows what is known of the formula.
+    bool RendersTheFormula() const { return m_bRendersTheFormula; }
 
 private:
     using Handler = const std::u16string& (CExcelFormulaParser::*)(uint8_t token);
@@ -125,4 +131,5 @@ private:
     // Characters copied into texts so far; a rendering that would copy far
     // more text than any real formula needs is given up.
     uint64_t m_nWork = 0;
+    bool m_bRendersTheFormula = true;
 };

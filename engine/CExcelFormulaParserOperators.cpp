@@ -164,8 +164,10 @@ const std::u16string& CExcelFormulaParser::ParseFunc(uint8_t)
         return Nothing();
     const uint16_t number = WordAt(m_nPosition);
     Advance(2);
-    if (number >= kFunctionTableSize)
+    if (number >= kFunctionTableSize) {
+        m_bRendersTheFormula = false;
         return Nothing();
+    }
     const SFunctionEntry& entry = g_FunctionTable[number];
     return RenderCall(entry.name, entry.maxArgs, false, false);
 }
@@ -177,8 +179,10 @@ const std::u16string& CExcelFormulaParser::ParseFuncVar(uint8_t)
     const uint32_t count = ByteAt(m_nPosition) & 0x7F;
     const uint16_t number = WordAt(m_nPosition + 1) & 0x7FFF;
     Advance(3);
-    if (number >= kFunctionTableSize)
+    if (number >= kFunctionTableSize) {
+        m_bRendersTheFormula = false;
         return Nothing();
+    }
     // Add-in and macro functions carry their name as the first argument.
     return RenderCall(g_FunctionTable[number].name, count, true, number == kAddInFunction);
 }
@@ -200,6 +204,8 @@ const std::u16string& CExcelFormulaParser::RenderCall(const char16_t* name, uint
     } else {
         text = name;
     }
+    if (text.empty())
+        m_bRendersTheFormula = false;
     text += spaced ? u"( " : u"(";
     for (uint32_t i = first; i < count; ++i) {
         if (i > first)

@@ -176,6 +176,8 @@ const std::u16string& CExcelFormulaParser::ParseMemFunc(uint8_t)
 const std::u16string& CExcelFormulaParser::PushDefinedName(uint16_t index)
 {
     const std::u16string name = m_pWorkBook ? m_pWorkBook->GetDefinedName(index) : std::u16string();
+    if (name.empty())
+        m_bRendersTheFormula = false;
     return PushAtom(name.empty() ? std::u16string_view(u"#NAME?") : std::u16string_view(name));
 }
 
@@ -205,7 +207,10 @@ const std::u16string& CExcelFormulaParser::ParseNameX(uint8_t)
     const uint16_t refIndex = WordAt(m_nPosition);
     const uint16_t index = WordAt(m_nPosition + 2);
     Advance(6);
-    return IsInternalReference(refIndex) ? PushDefinedName(index) : PushAtom({});
+    if (IsInternalReference(refIndex))
+        return PushDefinedName(index);
+    m_bRendersTheFormula = false;
+    return PushAtom({});
 }
 
 const std::u16string& CExcelFormulaParser::ParseRef3d(uint8_t token)
@@ -275,6 +280,7 @@ const std::u16string& CExcelFormulaParser::ParseExp(uint8_t)
         CExcelFormulaParser nested;
         operand->m_strText = nested.ParseFormula(body->GetData() + offset, available, m_nRow, m_nColumn,
                                                  m_pData, m_pWorkBook, nullptr, nullptr, m_pSheet);
+        m_bRendersTheFormula = m_bRendersTheFormula && nested.RendersTheFormula();
     }
     return Push(operand, kBindLoosest);
 }

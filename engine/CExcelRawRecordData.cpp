@@ -27,8 +27,6 @@ constexpr uint32_t kSheetTypeOffset = 5;
 constexpr uint32_t kSheetNameLengthOffset = 6;
 constexpr uint32_t kSheetNameFlagsOffset = 7;
 constexpr uint32_t kSheetNameOffset = 8;
-constexpr uint8_t kWorksheetType = 0;
-constexpr uint8_t kMacroSheetType = 1;
 
 // Shared-string record fields, counted from the record header.
 constexpr uint32_t kSstTotalOffset = 4;
@@ -105,10 +103,11 @@ CExcelRawRecordData::~CExcelRawRecordData()
 
 bool CExcelRawRecordData::Append(const CExcelRawRecordData& other)
 {
-    if (!m_bWritten || !other.m_bWritten)
+    if (!m_bWritten)
         return false;
-    if (!CFileIO().AppendFile(other.m_strFileName, m_strFileName)) {
-        // Part of the data may have gone in: the record is no longer whole.
+    if (!other.m_bWritten || !CFileIO().AppendFile(other.m_strFileName, m_strFileName)) {
+        // The data is missing, or part of it may have gone in: the record is
+        // no longer whole.
         m_bWritten = false;
         return false;
     }
@@ -161,10 +160,11 @@ void CExcelRawRecordData::BuildBoundSheet(CExcelWorkBook& workbook)
         // 3-D references count every sheet, charts and modules too.
         workbook.m_BoundSheetNames.push_back(name);
         const uint8_t type = body.Byte(kSheetTypeOffset);
-        if (type != kWorksheetType && type != kMacroSheetType)
+        if (type != CExcelWorkSheet::kWorksheetType && type != CExcelWorkSheet::kMacroSheetType)
             return;
         CExcelWorkSheet sheet;
         sheet.SetName(name);
+        sheet.m_nSheetType = type;
         sheet.m_nStart = body.DWord(kSheetPositionOffset);
         sheet.m_nVisibility = body.Byte(kSheetVisibilityOffset);
         workbook.m_SheetList.AddCopy(sheet);
@@ -175,6 +175,13 @@ void CExcelRawRecordData::BuildPalette(CExcelWorkBook& workbook)
 {
     WithBody([&](const uint8_t* body, uint32_t length) {
         workbook.m_PaletteList.Add(new CExcelRecordPALETTE(body, length));
+    });
+}
+
+void CExcelRawRecordData::BuildDateMode(CExcelWorkBook& workbook)
+{
+    WithBody([&](const uint8_t* body, uint32_t length) {
+        workbook.m_bDate1904 = length >= 2 && (body[0] | body[1]) != 0;
     });
 }
 
@@ -210,8 +217,12 @@ void CExcelRawRecordData::BuildName(CExcelWorkBook& workbook)
 
 void CExcelRawRecordData::BuildSST(CExcelSSTDataList& sstList, const CExcelContinueRecordOffsetList& continueOffsets)
 {
-    if (!m_bWritten || !CUnicode().BuildSstSegments(m_strFileName, continueOffsets))
+    if (!m_bWritten)
         return;
+    if (!CUnicode().BuildSstSegments(m_strFileName, continueOffsets)) {
+        m_bWritten = false; // the rebuilt record could not be kept
+        return;
+    }
     if (!LoadBytes())
         return;
     m_nSize = static_cast<uint32_t>(std::min<size_t>(m_Bytes.size(), UINT32_MAX));

@@ -26,7 +26,8 @@ public:
     // Deletes the file.
     virtual ~CExcelRawRecordData();
 
-    // False when the file could not be written: the record then reads empty.
+    // False when the file could not be written, or an append to it or the
+    // shared-string rebuild of it failed: the record then reads empty.
     bool IsWritten() const { return m_bWritten; }
     // Adds the other record's bytes at the end of this one's file.
     bool Append(const CExcelRawRecordData& other);
@@ -46,6 +47,7 @@ public:
     void BuildStyle(CExcelWorkBook& workbook);
     void BuildFormat(CExcelWorkBook& workbook);
     void BuildName(CExcelWorkBook& workbook);
+    void BuildDateMode(CExcelWorkBook& workbook);
     // Rebuilds the shared-string record in its file, then appends one shared
     // string per string to sstList.
     void BuildSST(CExcelSSTDataList& sstList, const CExcelContinueRecordOffsetList& continueOffsets);

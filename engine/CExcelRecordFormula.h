@@ -3,6 +3,7 @@
 #include "CByteBuffer.h"
 
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -60,7 +61,12 @@ public:
     uint32_t GetTokenLength() const { return m_nTokenLength; }
 
     // The formula text without "=", rendered on the first call and cached.
+    // Safe to call from several threads.
     std::u16string GetFormulaText(CExcelData* data, CExcelWorkBook* book, CExcelWorkSheet* sheet);
+    // Whether that text is the formula itself, not one that only shows what
+    // is known of it (CExcelFormulaParser::RendersTheFormula); valid once
+    // the text was rendered.
+    bool IsTextTheFormula() const { return m_bTextIsFormula; }
 
     static constexpr uint32_t kMinBodyLength = 20;
 
@@ -86,9 +92,12 @@ private:
     uint16_t m_nRow;
     uint16_t m_nColumn;
     uint16_t m_nXF;
+    // Here it takes the gap before the 32-bit field: a sheet holds up to
+    // millions of these records.
+    bool m_bTextIsFormula = true;
     uint32_t m_nTokenLength = 0;
     uint16_t m_nOptions;
     uint8_t m_result[8];
     uint8_t m_nResultKind;
-    bool m_bFormulaComputed = false;
+    std::once_flag m_formulaRendered;
 };

@@ -1,5 +1,6 @@
 #include "CExcelScanFile.h"
 
+#include "CBlockReader.h"
 #include "CExcelBOFRecord.h"
 #include "CExcelData.h"
 #include "CExcelScanWorkBook.h"
@@ -31,11 +32,19 @@ uint16_t Word(const uint8_t* p)
     return static_cast<uint16_t>(p[0] | (p[1] << 8));
 }
 
+bool IsWorksheet(const CExcelWorkSheet& sheet)
+{
+    return sheet.m_nSheetType == CExcelWorkSheet::kWorksheetType;
+}
+
 // Appends the worksheet substreams of workbook number m beyond the ones its
-// globals named.
+// globals named as worksheets.
 void AddUnnamedSheets(const CExcelBOFRecordList& bofList, CExcelWorkBook& workbook, uint32_t m)
 {
-    for (uint32_t n = static_cast<uint32_t>(workbook.m_SheetList.m_nCount);; ++n) {
+    uint32_t named = 0;
+    for (const CExcelWorkSheet* sheet = workbook.m_SheetList.m_pHead; sheet; sheet = sheet->m_pNext)
+        named += IsWorksheet(*sheet) ? 1 : 0;
+    for (uint32_t n = named;; ++n) {
         std::unique_ptr<CExcelWorkSheet> sheet(bofList.CreateWorkSheet(n, m));
         if (!sheet)
             return;
@@ -43,40 +52,42 @@ void AddUnnamedSheets(const CExcelBOFRecordList& bofList, CExcelWorkBook& workbo
     }
 }
 
-// On the raw source file the k-th sheet of a workbook is the k-th worksheet
-// BOF found in its part of the file. A sheet with no such BOF is left an
-// empty range at the end of the file: its BOUNDSHEET position is a stream
-// position, which means nothing as a file offset.
+// On the raw source file the k-th worksheet of a workbook is the k-th
+// worksheet BOF found in its part of the file. A sheet with no such BOF, and
+// a macro sheet (whose BOF the scan does not list), is left an empty range
+// at the end of the file: its BOUNDSHEET position is a stream position,
+// which means nothing as a file offset.
 void PlaceSheetsAtTheirBofs(const CExcelBOFRecordList& bofList, CExcelWorkBook& workbook, uint32_t m,
                             uint64_t fileLength)
 {
     uint32_t k = 0;
-    for (CExcelWorkSheet* sheet = workbook.m_SheetList.m_pHead; sheet; sheet = sheet->m_pNext, ++k) {
-        std::unique_ptr<CExcelWorkSheet> found(bofList.CreateWorkSheet(k, m));
+    for (CExcelWorkSheet* sheet = workbook.m_SheetList.m_pHead; sheet; sheet = sheet->m_pNext) {
+        std::unique_ptr<CExcelWorkSheet> found(IsWorksheet(*sheet) ? bofList.CreateWorkSheet(k++, m) : nullptr);
         sheet->m_nStart = found ? found->m_nStart : fileLength;
         sheet->m_nEnd = found ? found->m_nEnd : fileLength;
     }
 }
 
 // With a stream copy a sheet's BOUNDSHEET position is an offset into the
-// working file. A position that does not lead to a worksheet BOF (a damaged
-// record, or bytes lost or inserted before the sheet) would read whatever lies
-// there and lose the sheet's cells: such a sheet takes the k-th worksheet BOF
-// of its workbook instead, unless another sheet already starts there.
+// working file. A worksheet whose position does not lead to a worksheet BOF
+// (a damaged record, or bytes lost or inserted before the sheet) would read
+// whatever lies there and lose the sheet's cells: such a sheet takes the
+// k-th worksheet BOF of its workbook instead (k counting the worksheets
+// only), unless another sheet already starts there. A macro sheet keeps its
+// position: its own BOF is never in the list.
 void MendSheetPositions(const CExcelBOFRecordList& bofList, CExcelWorkBook& workbook, uint32_t m)
 {
-    std::unordered_set<uint64_t> bofStarts;
-    for (const CExcelBOFRecord* entry = bofList.m_pHead; entry; entry = entry->m_pNext)
-        if (entry->IsWorksheet())
-            bofStarts.insert(entry->m_nStart);
     std::unordered_set<uint64_t> claimed;
     for (const CExcelWorkSheet* sheet = workbook.m_SheetList.m_pHead; sheet; sheet = sheet->m_pNext)
         claimed.insert(sheet->m_nStart);
     uint32_t k = 0;
-    for (CExcelWorkSheet* sheet = workbook.m_SheetList.m_pHead; sheet; sheet = sheet->m_pNext, ++k) {
-        if (bofStarts.count(sheet->m_nStart))
+    for (CExcelWorkSheet* sheet = workbook.m_SheetList.m_pHead; sheet; sheet = sheet->m_pNext) {
+        if (!IsWorksheet(*sheet))
             continue;
-        std::unique_ptr<CExcelWorkSheet> found(bofList.CreateWorkSheet(k, m));
+        const uint32_t position = k++;
+        if (bofList.IsWorksheetStart(sheet->m_nStart))
+            continue;
+        std::unique_ptr<CExcelWorkSheet> found(bofList.CreateWorkSheet(position, m));
         if (!found || claimed.count(found->m_nStart))
             continue;
         sheet->m_nStart = found->m_nStart;
@@ -127,6 +138,7 @@ void ScanBlock(CExcelData* data, const uint8_t* block, size_t testable, uint64_t
 
 bool CExcelScanFile::ScanBOFRecords(CExcelData* data)
 {
+    m_bFoundBof = false;
     CReadFile file;
     if (!file.Open(PathFromText(m_strFileName))) {
         ShowMessage(u"error code 0x01 : Fail to open source file");
@@ -158,7 +170,9 @@ bool CExcelScanFile::ScanBOFRecords(CExcelData* data)
             ScanBlock(data, buffer.data(), testable, base, globalsSeen);
         }
     }
-    if (globalsSeen == 0)
+    // A worksheet BOF counts too: it supplies the globals entry before it.
+    m_bFoundBof = globalsSeen != 0;
+    if (!m_bFoundBof)
         AppendEntry(data, CExcelBOFRecord::kGlobalsName, 0);
 
     g_nParseProgress.store(static_cast<int64_t>(length / 2), std::memory_order_relaxed);
@@ -193,22 +207,39 @@ bool CExcelScanFile::ScanWorkBooks(CExcelData* data)
 {
     if (!data || !data->m_pBOFList || !data->m_pWorkBookList)
         return false;
-    for (CExcelWorkBook* workbook = data->m_pWorkBookList->m_pHead; workbook; workbook = workbook->m_pNext) {
-        CExcelScanWorkBook walker;
-        if (!walker.Scan(workbook->m_nStart, workbook->m_nEnd, data, workbook))
-            return false;
+    // One reader for every walk: the workbooks lie in file order, so the
+    // walks share its blocks however many workbooks there are. Without the
+    // file there is nothing to walk; the sheets are still matched.
+    CBlockReader file;
+    if (file.Open(PathFromText(data->GetWorkingFileName()))) {
+        for (CExcelWorkBook* workbook = data->m_pWorkBookList->m_pHead; workbook; workbook = workbook->m_pNext) {
+            CExcelScanWorkBook walker;
+            if (!walker.Scan(workbook->m_nStart, workbook->m_nEnd, file, data, workbook)) {
+                if (walker.LostRecord())
+                    ShowMessage(u"error code 0x03 : Fail to write temporary file");
+                return false;
+            }
+        }
     }
     const CExcelBOFRecordList& bofList = *data->m_pBOFList;
     const bool rawSource = data->GetWorkingFileName() == data->GetFileName();
-    CReadFile file;
-    const uint64_t fileLength = rawSource && file.Open(PathFromText(data->GetFileName())) ? file.Size() : 0;
+    const uint64_t fileLength = rawSource ? file.Size() : 0;
+    // Every phase of every workbook first makes the stop test.
     uint32_t m = 0;
     for (CExcelWorkBook* workbook = data->m_pWorkBookList->m_pHead; workbook; workbook = workbook->m_pNext, ++m) {
-        if (!rawSource)
+        if (!rawSource) {
+            if (ParseStopRequested())
+                return false;
             MendSheetPositions(bofList, *workbook, m);
+        }
+        if (ParseStopRequested())
+            return false;
         AddUnnamedSheets(bofList, *workbook, m);
-        if (rawSource)
+        if (rawSource) {
+            if (ParseStopRequested())
+                return false;
             PlaceSheetsAtTheirBofs(bofList, *workbook, m, fileLength);
+        }
     }
     return true;
 }

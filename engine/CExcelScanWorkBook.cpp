@@ -7,7 +7,6 @@
 #include "CExcelWorkBook.h"
 #include "ParseState.h"
 #include "Sinks.h"
-#include "Text.h"
 
 #include <algorithm>
 #include <vector>
@@ -35,6 +34,7 @@ struct CRecordKind {
 constexpr CRecordKind kRecordKinds[] = {
     {0x0017, false, [](CExcelRawRecordData& r, CExcelWorkBook& w, const CExcelContinueRecordOffsetList&) { r.BuildExternSheet(w); }},
     {0x0018, false, [](CExcelRawRecordData& r, CExcelWorkBook& w, const CExcelContinueRecordOffsetList&) { r.BuildName(w); }},
+    {0x0022, false, [](CExcelRawRecordData& r, CExcelWorkBook& w, const CExcelContinueRecordOffsetList&) { r.BuildDateMode(w); }},
     {0x0031, true, [](CExcelRawRecordData& r, CExcelWorkBook& w, const CExcelContinueRecordOffsetList&) { r.BuildFont(w); }},
     {0x0085, true, [](CExcelRawRecordData& r, CExcelWorkBook& w, const CExcelContinueRecordOffsetList&) { r.BuildBoundSheet(w); }},
     {0x0092, false, [](CExcelRawRecordData& r, CExcelWorkBook& w, const CExcelContinueRecordOffsetList&) { r.BuildPalette(w); }},
@@ -73,22 +73,20 @@ void CExcelScanWorkBook::DropCurrent()
     m_pCurrent = nullptr;
 }
 
-bool CExcelScanWorkBook::Scan(uint64_t start, uint64_t end, CExcelData* data, CExcelWorkBook* workbook)
+bool CExcelScanWorkBook::Scan(uint64_t start, uint64_t end, CBlockReader& file, CExcelData* data,
+                              CExcelWorkBook* workbook)
 {
     m_nStart = start;
     m_nEnd = end;
     m_pData = data;
     m_pWorkBook = workbook;
-    return ScanRecords();
+    return ScanRecords(file);
 }
 
-bool CExcelScanWorkBook::ScanRecords()
+bool CExcelScanWorkBook::ScanRecords(CBlockReader& file)
 {
     if (!m_pData || !m_pWorkBook)
         return true;
-    CBlockReader file;
-    if (!file.Open(PathFromText(m_pData->GetWorkingFileName())))
-        return true; // nothing to walk; the other workbooks still are
     IProgressSink* progress = m_pData->m_pParseProgress;
     SendProgressRange(progress, 0, static_cast<int64_t>(m_nEnd));
     SendProgressPos(progress, 1);
@@ -104,13 +102,18 @@ bool CExcelScanWorkBook::ScanRecords()
         if (!ReadRecord(file, position) || m_nCurrentType == kEofType)
             break;
         const CRecordKind* kind = FindKind(m_nCurrentType);
-        if (kind && m_pCurrent)
+        if (kind && m_pCurrent) {
             kind->build(*m_pCurrent, *m_pWorkBook, *m_pContinueOffsets);
+            if (!m_pCurrent->IsWritten()) {
+                m_bLostRecord = true;
+                break;
+            }
+        }
     }
     DropCurrent();
     g_nParseProgress.store(static_cast<int64_t>(m_nEnd), std::memory_order_relaxed);
     SendProgressPos(progress, static_cast<int64_t>(m_nEnd));
-    return !stopped;
+    return !stopped && !m_bLostRecord;
 }
 
 bool CExcelScanWorkBook::ReadRecord(CBlockReader& file, uint64_t& position)

@@ -19,11 +19,16 @@ public:
     CExcelScanWorkBook& operator=(const CExcelScanWorkBook&) = delete;
     virtual ~CExcelScanWorkBook();
 
-    // Walks [start, end) of data's working file into workbook; false when
-    // the walk was stopped.
-    bool Scan(uint64_t start, uint64_t end, CExcelData* data, CExcelWorkBook* workbook);
-    // The record loop; false when the walk was stopped.
-    bool ScanRecords();
+    // Walks [start, end) of data's working file, read through file, into
+    // workbook; false when the walk was stopped or lost a record (see
+    // LostRecord).
+    bool Scan(uint64_t start, uint64_t end, CBlockReader& file, CExcelData* data, CExcelWorkBook* workbook);
+    // The record loop; false when the walk was stopped or lost a record.
+    bool ScanRecords(CBlockReader& file);
+    // Whether a record of a kind the walk builds from could not be kept in
+    // its temporary file (no usable temp folder, a full disk): the walk
+    // ends there, for the workbook would lack what the record holds.
+    bool LostRecord() const { return m_bLostRecord; }
     // Reads the record at position with the CONTINUE records that follow it
     // and moves position past them. A record of a kind the walk builds from
     // becomes the current record; any other is stepped over by its header.
@@ -46,6 +51,7 @@ private:
     uint64_t m_nEnd = 0;
     uint64_t m_nStart = 0;
     uint16_t m_nCurrentType = 0;
+    bool m_bLostRecord = false;
     CExcelData* m_pData = nullptr;
     CExcelWorkBook* m_pWorkBook = nullptr;
 };

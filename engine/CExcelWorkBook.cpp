@@ -16,6 +16,12 @@ constexpr uint32_t kMissingFont = 4;
 
 } // namespace
 
+uint32_t CExcelWorkBook::AddCellString(std::u16string text)
+{
+    m_CellStrings.push_back(std::move(text));
+    return kCellStringBase + static_cast<uint32_t>(m_CellStrings.size() - 1);
+}
+
 void CExcelWorkBook::AddFont(CExcelRecordWBFONT* font)
 {
     m_FontList.Add(font);
@@ -57,6 +63,16 @@ const CExcelRecordWBFONT* CExcelWorkBook::GetFontByIndex(uint32_t fontIndex) con
     return GetFont(fontIndex >= kMissingFont ? fontIndex - 1 : fontIndex);
 }
 
+const CExcelRecordWBFONT* CExcelWorkBook::GetCellFont(const CExcelRecordWBXF& xf) const
+{
+    if (!xf.UsesFont() && !xf.IsStyle()) {
+        const CExcelRecordWBXF* style = GetXF(xf.GetParentIndex());
+        if (style && style->IsStyle())
+            return GetFontByIndex(style->GetFontIndex());
+    }
+    return GetFontByIndex(xf.GetFontIndex());
+}
+
 std::u16string CExcelWorkBook::GetFormatCode(uint16_t formatIndex) const
 {
     if (m_nIndexedFormats != m_FormatList.m_nCount)
@@ -71,7 +87,8 @@ std::u16string CExcelWorkBook::GetFormatCode(uint16_t formatIndex) const
 std::u16string CExcelWorkBook::GetNumberFormat(uint32_t xfIndex) const
 {
     const CExcelRecordWBXF* xf = GetXF(xfIndex);
-    return GetFormatCode(xf ? xf->GetFormatIndex() : 0);
+    const std::u16string code = GetFormatCode(xf ? xf->GetFormatIndex() : 0);
+    return code.empty() ? CExcelRecordWBFORMAT::GetBuiltInCode(0) : code;
 }
 
 std::u16string CExcelWorkBook::GetDefinedName(uint32_t nameIndex) const

@@ -27,20 +27,36 @@ public:
     CExcelWorkBook& operator=(const CExcelWorkBook&) = delete;
     virtual ~CExcelWorkBook() = default;
 
-    // The shared string at index, with found set.
+    // The shared string at index, with found set. Indexes from
+    // kCellStringBase on name the texts AddCellString kept.
     std::u16string GetSSTString(uint32_t index, bool& found) const
     {
-        return m_SSTList.GetString(index, found);
+        if (index < kCellStringBase)
+            return m_SSTList.GetString(index, found);
+        found = index - kCellStringBase < m_CellStrings.size();
+        return found ? m_CellStrings[index - kCellStringBase] : std::u16string();
     }
+    // Keeps the text of a cell that holds its string in its own record
+    // (LABEL, RSTRING), so the cell can stand as a LABELSST cell; answers
+    // the index under which GetSSTString finds it.
+    uint32_t AddCellString(std::u16string text);
+
+    // Where the indexes of AddCellString's texts begin: beyond any index a
+    // shared-string table can reach (every entry takes bytes of the file),
+    // so a cell whose shared string was lost never shows a cell's text.
+    static constexpr uint32_t kCellStringBase = 0x80000000u;
 
     // The name of the sheet at a BOUNDSHEET position, counting every
     // BOUNDSHEET (charts and modules too) when the walk recorded them, else
-    // the worksheets; empty text when there is no such sheet.
+    // the worksheets; "unnamed" for a sheet without a name, as the sheet
+    // list names it; empty text when there is no such sheet.
     std::u16string GetBoundSheetName(uint32_t position) const
     {
-        if (!m_BoundSheetNames.empty())
-            return position < m_BoundSheetNames.size() ? m_BoundSheetNames[position] : std::u16string();
-        return position <= UINT16_MAX ? m_SheetList.GetName(static_cast<uint16_t>(position)) : std::u16string();
+        if (m_BoundSheetNames.empty())
+            return position <= UINT16_MAX ? m_SheetList.GetName(static_cast<uint16_t>(position)) : std::u16string();
+        if (position >= m_BoundSheetNames.size())
+            return {};
+        return m_BoundSheetNames[position].empty() ? CExcelWorkSheet::kUnnamed : m_BoundSheetNames[position];
     }
 
     // Appenders that keep the by-index lookups in step with the lists. A
@@ -57,11 +73,15 @@ public:
     // The FONT record an XF or a rich-text run names: BIFF numbers the fonts
     // without a font 4, so indexes from 4 on are one past their position.
     const CExcelRecordWBFONT* GetFontByIndex(uint32_t fontIndex) const;
+    // The FONT record the cells of an XF show: the XF's own font when it sets
+    // one (its uses-font bit), else the font of the style it derives from.
+    const CExcelRecordWBFONT* GetCellFont(const CExcelRecordWBXF& xf) const;
     // The number format code of a format index (built-in codes included);
     // empty text when it has none.
     std::u16string GetFormatCode(uint16_t formatIndex) const;
     // The number format code of the cells of an XF index; an XF index beyond
-    // the XF list counts as format 0 ("General").
+    // the XF list counts as format 0 ("General"), and so does a format index
+    // the workbook gives no code (the saver writes such cells as General).
     std::u16string GetNumberFormat(uint32_t xfIndex) const;
     // The defined name a formula's name index (counted from 1) stands for;
     // empty text when there is no such NAME record.
@@ -84,11 +104,18 @@ public:
     // sheet indexes of 3-D references count them all.
     std::vector<std::u16string> m_BoundSheetNames;
 
+    // The workbook's serial numbers count days from 1 January 1904 (DATEMODE
+    // 1), not from 1900.
+    bool m_bDate1904 = false;
+
     CExcelWorkBook* m_pNext = nullptr;
     uint64_t m_nEnd = 0;
     uint64_t m_nStart = 0;
 
 private:
+    // Texts of cells that held their string in their own record, by index
+    // from kCellStringBase.
+    std::vector<std::u16string> m_CellStrings;
     // Views of the lists above, for constant-time lookups; the lists own the
     // records.
     std::vector<const CExcelRecordWBFONT*> m_FontIndex;

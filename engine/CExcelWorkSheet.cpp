@@ -12,6 +12,7 @@ void CExcelWorkSheetList::AddCopy(const CExcelWorkSheet& sheet)
     copy->m_nStart = sheet.m_nStart;
     copy->m_nEnd = sheet.m_nEnd;
     copy->m_nVisibility = sheet.m_nVisibility;
+    copy->m_nSheetType = sheet.m_nSheetType;
     LinkAtTail(m_pHead, m_pTail, m_nCount, copy);
 }
 

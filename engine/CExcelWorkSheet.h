@@ -27,7 +27,7 @@ public:
     virtual ~CExcelWorkSheet() = default;
 
     // The name, or "unnamed" when it is empty.
-    std::u16string GetName() const { return m_strName.empty() ? u"unnamed" : m_strName; }
+    std::u16string GetName() const { return m_strName.empty() ? kUnnamed : m_strName; }
     void SetName(const std::u16string& name) { m_strName = name; }
 
     CExcelRecordNUMBERList m_NumberList;
@@ -46,7 +46,14 @@ public:
     uint64_t m_nEnd = 0;
     uint64_t m_nStart = 0;
     uint16_t m_nVisibility = 0; // 0 visible, 1 hidden, 2 very hidden
+    // From the BOUNDSHEET record: 0 worksheet (or dialog), 1 macro sheet,
+    // whose BOF is of a kind the BOF scan does not list.
+    uint8_t m_nSheetType = kWorksheetType;
     CExcelWorkSheet* m_pNext = nullptr;
+
+    static constexpr const char16_t* kUnnamed = u"unnamed";
+    static constexpr uint8_t kWorksheetType = 0;
+    static constexpr uint8_t kMacroSheetType = 1;
 
 private:
     std::u16string m_strName;
@@ -61,7 +68,7 @@ public:
     virtual ~CExcelWorkSheetList();
 
     // Appends a new, empty sheet with the given sheet's name (as GetName
-    // answers it), offsets and visibility.
+    // answers it), offsets, visibility and sheet type.
     void AddCopy(const CExcelWorkSheet& sheet);
     // The name of the sheet at position n, or empty text when there is none.
     std::u16string GetName(uint16_t n) const;

@@ -3,6 +3,7 @@
 #include "CDataReader.h"
 #include "CExcelBOFRecord.h"
 #include "CExcelData.h"
+#include "CExcelUTF16LE.h"
 #include "CExcelWorkBook.h"
 #include "ParseState.h"
 #include "Sinks.h"
@@ -26,6 +27,10 @@ constexpr uint16_t kGlobalsSubstream = 0x0005;
 constexpr uint16_t kMaxRecordLength = 8224;
 constexpr uint32_t kHeaderSize = 4;
 constexpr uint16_t kAnyLength = 0xFFFF;
+// Row, column and XF: the start of every cell record.
+constexpr uint32_t kCellHeaderSize = 6;
+// A text held in the cell record: its 2-byte count and its option byte at least.
+constexpr uint16_t kMinTextCellLength = kCellHeaderSize + 3;
 
 uint16_t Word(const uint8_t* p)
 {
@@ -61,6 +66,8 @@ const P::Handler P::kHandlers[] = {
     {0x0800, 10, kAnyLength, &P::OnQuickTip, true},
     {0x00E5, 2, kAnyLength, &P::OnMergedCells, true},
     {0x00FD, 10, 10, &P::OnLabelSST, true},
+    {0x0204, kMinTextCellLength, kAnyLength, &P::OnLabel, true},   // LABEL
+    {0x00D6, kMinTextCellLength, kAnyLength, &P::OnLabel, true},   // RSTRING
 };
 
 const P::Handler* P::FindHandler(uint16_t type, uint16_t length)
@@ -82,6 +89,7 @@ bool CExcelWorkSheetParser::ParseAllSheets()
     for (CExcelWorkBook* book = m_pData->m_pWorkBookList->m_pHead; book; book = book->m_pNext) {
         if (!book->m_SheetList.m_pHead)
             continue;
+        m_pWorkBook = book;
         if (!m_file.IsOpen() && !m_file.Open(PathFromText(m_strPath)))
             return false;
         const uint64_t length = m_file.Size();
@@ -105,13 +113,8 @@ bool CExcelWorkSheetParser::ParseAllSheets()
 
 uint64_t CExcelWorkSheetParser::SheetEnd(uint64_t start, uint64_t fileLength) const
 {
-    uint64_t end = fileLength;
-    if (m_pData && m_pData->m_pBOFList)
-        for (const CExcelBOFRecord* entry = m_pData->m_pBOFList->m_pHead; entry; entry = entry->m_pNext)
-            if (entry->m_nStart > start) {
-                end = entry->m_nStart; // the list is in increasing order of start
-                break;
-            }
+    const uint64_t end = m_pData && m_pData->m_pBOFList ? m_pData->m_pBOFList->NextStartAfter(start, fileLength)
+                                                        : fileLength;
     return std::min(end, fileLength);
 }
 
@@ -119,7 +122,7 @@ bool CExcelWorkSheetParser::ParseSheet(CExcelWorkSheet* sheet)
 {
     if (ParseStopRequested())
         return false;
-    EmptyWindow();
+    m_ValueOrder.Clear();
     const uint64_t sheetStart = m_nPosition;
     bool eofSeen = false;
     // Depth of embedded substreams (charts and the like) being stepped over.
@@ -152,22 +155,16 @@ bool CExcelWorkSheetParser::ParseSheet(CExcelWorkSheet* sheet)
         m_nPosition += length + kHeaderSize;
     } while (m_nPosition < m_nEnd || !eofSeen);
     g_nParseProgress.store(static_cast<int64_t>(m_nPosition), std::memory_order_relaxed);
+    m_ValueOrder.DropReplaced(*sheet);
     return true;
-}
-
-void CExcelWorkSheetParser::EmptyWindow()
-{
-    m_nWindowStart = m_nPosition;
-    m_nWindowLength = 0;
 }
 
 bool CExcelWorkSheetParser::LoadWindow(uint64_t offset, uint32_t need)
 {
-    if (offset > m_nEnd)
-        return false;
-    const uint32_t length = static_cast<uint32_t>(std::min<uint64_t>(kWindowSize, m_nEnd - offset));
-    if (length < need)
-        return false;
+    // The window may reach past the sheet's end: the next sheet starts
+    // there. ReadBytes never hands out bytes beyond the end.
+    const uint64_t size = m_file.Size();
+    const uint32_t length = static_cast<uint32_t>(offset < size ? std::min<uint64_t>(kWindowSize, size - offset) : 0);
     const size_t got = m_file.ReadAt(offset, m_pWindow.get(), length);
     m_nWindowStart = offset;
     m_nWindowLength = static_cast<uint32_t>(got);
@@ -189,7 +186,7 @@ void CExcelWorkSheetParser::ReadRecordHeader(uint16_t& type, uint16_t& length)
 
 const uint8_t* CExcelWorkSheetParser::ReadBytes(uint32_t count, uint64_t offset)
 {
-    if (offset > m_nEnd)
+    if (offset > m_nEnd || count > m_nEnd - offset || count > kWindowSize)
         return nullptr;
     const bool inside = offset >= m_nWindowStart && offset + count <= m_nWindowStart + m_nWindowLength;
     if (!inside && !LoadWindow(offset, count))
@@ -199,14 +196,18 @@ const uint8_t* CExcelWorkSheetParser::ReadBytes(uint32_t count, uint64_t offset)
 
 void CExcelWorkSheetParser::OnNumber(CExcelWorkSheet* sheet, uint16_t length)
 {
-    if (const uint8_t* body = Body(length))
+    if (const uint8_t* body = Body(length)) {
         sheet->m_NumberList.Add(CExcelRecordNUMBER(body));
+        m_ValueOrder.Met(CValueCellOrder::kNumber, Word(body), Word(body + 2));
+    }
 }
 
 void CExcelWorkSheetParser::OnRK(CExcelWorkSheet* sheet, uint16_t length)
 {
-    if (const uint8_t* body = Body(length))
+    if (const uint8_t* body = Body(length)) {
         sheet->m_RKList.Add(new CExcelRecordRKVALUE(body));
+        m_ValueOrder.Met(CValueCellOrder::kRk, Word(body), Word(body + 2));
+    }
 }
 
 void CExcelWorkSheetParser::OnMulRK(CExcelWorkSheet* sheet, uint16_t length)
@@ -231,6 +232,7 @@ void CExcelWorkSheetParser::OnMulRK(CExcelWorkSheet* sheet, uint16_t length)
         cell[3] = static_cast<uint8_t>(column >> 8);
         std::memcpy(cell + 4, body + 4 + kCellSize * k, kCellSize);
         sheet->m_RKList.Add(new CExcelRecordRKVALUE(cell));
+        m_ValueOrder.Met(CValueCellOrder::kRk, row, column);
     }
 }
 
@@ -241,6 +243,7 @@ void CExcelWorkSheetParser::OnFormula(CExcelWorkSheet* sheet, uint16_t length)
         return;
     auto* formula = new CExcelRecordFormula(body, length);
     sheet->m_FormulaList.Add(formula);
+    m_ValueOrder.Met(CValueCellOrder::kFormula, formula->GetRow(), formula->GetColumn());
     // The companions follow the formula; the record loop meets them next and
     // steps over them.
     const uint64_t next = m_nPosition + kHeaderSize + length;
@@ -290,8 +293,10 @@ void CExcelWorkSheetParser::OnMulBlank(CExcelWorkSheet* sheet, uint16_t length)
 
 void CExcelWorkSheetParser::OnBoolErr(CExcelWorkSheet* sheet, uint16_t length)
 {
-    if (const uint8_t* body = Body(length))
+    if (const uint8_t* body = Body(length)) {
         sheet->m_BoolErrList.Add(new CExcelRecordBOOLERR(body));
+        m_ValueOrder.Met(CValueCellOrder::kBoolErr, Word(body), Word(body + 2));
+    }
 }
 
 void CExcelWorkSheetParser::OnColInfo(CExcelWorkSheet* sheet, uint16_t length)
@@ -320,6 +325,27 @@ void CExcelWorkSheetParser::OnMergedCells(CExcelWorkSheet* sheet, uint16_t lengt
 
 void CExcelWorkSheetParser::OnLabelSST(CExcelWorkSheet* sheet, uint16_t length)
 {
-    if (const uint8_t* body = Body(length))
+    if (const uint8_t* body = Body(length)) {
         sheet->m_LabelSSTList.Add(new CExcelRecordLABELSST(body));
+        m_ValueOrder.Met(CValueCellOrder::kText, Word(body), Word(body + 2));
+    }
+}
+
+void CExcelWorkSheetParser::OnLabel(CExcelWorkSheet* sheet, uint16_t length)
+{
+    // Row, column and XF, then the text as a BIFF8 string with a 2-byte
+    // count (RSTRING's formatting runs after it are not kept). The cell
+    // becomes a LABELSST cell whose text the workbook keeps.
+    const uint8_t* body = Body(length);
+    if (!body || !m_pWorkBook)
+        return;
+    const std::u16string text = CExcelUTF16LE(body + kCellHeaderSize, length - kCellHeaderSize, 2).GetText();
+    const uint32_t index = m_pWorkBook->AddCellString(text);
+    uint8_t cell[CExcelRecordLABELSST::kBodyLength];
+    std::memcpy(cell, body, kCellHeaderSize);
+    for (uint32_t i = 0; i < 4; ++i)
+        cell[kCellHeaderSize + i] = static_cast<uint8_t>(index >> (8 * i));
+    sheet->m_LabelSSTList.Add(new CExcelRecordLABELSST(cell));
+    m_ValueOrder.Met(CValueCellOrder::kText, Word(body), Word(body + 2));
+    g_nTextCells.fetch_add(1, std::memory_order_relaxed);
 }

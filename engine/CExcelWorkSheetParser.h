@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CValueCellOrder.h"
 #include "ReadFile.h"
 
 #include <cstdint>
@@ -7,6 +8,7 @@
 #include <string>
 
 class CExcelData;
+class CExcelWorkBook;
 class CExcelWorkSheet;
 
 // Reads every worksheet substream of the working file record by record and
@@ -44,10 +46,9 @@ private:
     // count bytes at offset, or null when they do not lie wholly before the
     // end; valid until the next read.
     const uint8_t* ReadBytes(uint32_t count, uint64_t offset);
-    // Loads the window with up to kWindowSize bytes at offset (never past the
-    // end); false when fewer than need bytes can be had.
+    // Loads the window with up to kWindowSize bytes of the file at offset;
+    // false when fewer than need bytes can be had.
     bool LoadWindow(uint64_t offset, uint32_t need);
-    void EmptyWindow();
 
     void OnNumber(CExcelWorkSheet* sheet, uint16_t length);
     void OnRK(CExcelWorkSheet* sheet, uint16_t length);
@@ -62,6 +63,7 @@ private:
     void OnQuickTip(CExcelWorkSheet* sheet, uint16_t length);
     void OnMergedCells(CExcelWorkSheet* sheet, uint16_t length);
     void OnLabelSST(CExcelWorkSheet* sheet, uint16_t length);
+    void OnLabel(CExcelWorkSheet* sheet, uint16_t length);
 
     const uint8_t* Body(uint16_t length) { return ReadBytes(length, m_nPosition + 4); }
 
@@ -73,6 +75,10 @@ private:
     uint32_t m_nWindowLength = 0;
     std::unique_ptr<uint8_t[]> m_pWindow;
     CExcelData* m_pData = nullptr;
+    // The workbook whose sheets are being parsed.
+    CExcelWorkBook* m_pWorkBook = nullptr;
     std::u16string m_strPath;
     CReadFile m_file;
+    // The value cells of the sheet being parsed, in file order.
+    CValueCellOrder m_ValueOrder;
 };

@@ -7,6 +7,7 @@
 #include "CInterfaceOle.h"
 #include "TempWorkbookName.h"
 #include "ParseState.h"
+#include "Sinks.h"
 
 bool CFilePaser::ExtractWorkbookStream()
 {
@@ -40,13 +41,20 @@ bool CFilePaser::ScanFile()
     scan.SetFileName(m_pData->GetWorkingFileName());
     if (ParseStopRequested() || !scan.ScanBOFRecords(m_pData))
         return false;
+    // Bytes without a single BOF (an empty file, a text file) hold no
+    // workbook: there is nothing to recover, and an empty workbook passed
+    // off as the recovery would hide that.
+    if (!scan.FoundAnyBof() && !ParseStopRequested()) {
+        ShowMessage(u"error code 0x04 : No Excel 97-2003 workbook data found in source file");
+        return false;
+    }
     if (ParseStopRequested())
         return false;
     CExcelProcessData().BuildWorkBooks(m_pData);
     if (ParseStopRequested())
         return false;
-    scan.ScanWorkBooks(m_pData);
-    return !ParseStopRequested();
+    const bool walked = scan.ScanWorkBooks(m_pData);
+    return walked && !ParseStopRequested();
 }
 
 bool CFilePaser::ParseWorkSheets()

@@ -22,7 +22,8 @@ public:
     // file (the source's own bytes are then parsed). A failed copy leaves
     // the working file as it was and still answers true.
     bool ExtractWorkbookStream();
-    // The BOF scan and the globals walk of the working file.
+    // The BOF scan and the globals walk of the working file; false when
+    // stopped, or when the walk could not keep a record it builds from.
     bool ScanFile();
     bool ParseWorkSheets();
 

@@ -62,18 +62,27 @@ double LeadingNumber(std::u16string_view text)
 }
 
 struct FractionCode {
-    int placeholders = 0;       // "?" after the "/"
-    std::u16string fixedText;   // characters between the "/" and the first "?"
+    int numeratorPlaceholders = 0; // "?" in the placeholders just before the "/"
+    int placeholders = 0;          // "?" after the "/"
+    std::u16string fixedText;      // characters between the "/" and the first "?"
 };
+
+bool IsDigitPlaceholder(char16_t c)
+{
+    return c == u'?' || c == u'#' || c == u'0';
+}
 
 FractionCode ScanFraction(const std::u16string& code)
 {
     FractionCode scan;
     bool afterSlash = false;
+    int run = 0; // "?" of the placeholders met last, before the "/"
     for (char16_t c : code) {
         if (c == u'/') {
             afterSlash = true;
         } else if (!afterSlash) {
+            run = IsDigitPlaceholder(c) ? run + (c == u'?' ? 1 : 0) : 0;
+            scan.numeratorPlaceholders = run;
             continue;
         } else if (c == u'?') {
             ++scan.placeholders;
@@ -141,7 +150,8 @@ std::u16string CFormatNumberApiFormating::FormatFraction(const std::u16string& c
     const double fraction = std::fabs(value - whole);
     double numerator = 0, denominator = 0;
     const double fixed = scan.fixedText.empty() ? 0 : LeadingNumber(scan.fixedText);
-    if (fixed >= 1 && fixed <= std::numeric_limits<int32_t>::max()) {
+    const bool fixedDenominator = fixed >= 1 && fixed <= std::numeric_limits<int32_t>::max();
+    if (fixedDenominator) {
         denominator = fixed;
         numerator = denominator * fraction;
     } else {
@@ -156,11 +166,17 @@ std::u16string CFormatNumberApiFormating::FormatFraction(const std::u16string& c
     std::u16string fractionText;
     const double roundedNumerator = RoundHalfUp(numerator);
     if (numerator != denominator && roundedNumerator > 0) {
-        char buf[32];
-        std::snprintf(buf, sizeof buf, "%d/%d", ToInt32(roundedNumerator), ToInt32(RoundHalfUp(denominator)));
-        fractionText = Widen(buf);
+        std::u16string top = Widen(std::to_string(ToInt32(roundedNumerator)));
         if (value < 0 && whole == 0)  // the sign has no whole part to stand on
-            fractionText.insert(fractionText.begin(), u'-');
+            top.insert(top.begin(), u'-');
+        std::u16string bottom = Widen(std::to_string(ToInt32(RoundHalfUp(denominator))));
+        // A "?" keeps its room as a blank, so that the slashes of a column
+        // line up: the numerator stands right, a denominator of "?" left.
+        if (top.size() < static_cast<size_t>(scan.numeratorPlaceholders))
+            top.insert(0, scan.numeratorPlaceholders - top.size(), u' ');
+        if (bottom.size() < static_cast<size_t>(scan.placeholders) && !fixedDenominator)
+            bottom.append(scan.placeholders - bottom.size(), u' ');
+        fractionText = top + u"/" + bottom;
     }
     std::u16string wholeText = Format(u"#", whole);
     if (wholeText.empty() && fractionText.empty())
@@ -168,7 +184,7 @@ std::u16string CFormatNumberApiFormating::FormatFraction(const std::u16string& c
     return wholeText + u" " + fractionText;
 }
 
-std::u16string CFormatNumberApiFormating::Format(std::u16string code, double value) const
+std::u16string CFormatNumberApiFormating::Format(std::u16string code, double value, EDateSystem system) const
 {
     if (code.find(u"General") != std::u16string::npos) {
         if (std::fabs(value) >= kGeneralScientificFrom) {
@@ -183,17 +199,22 @@ std::u16string CFormatNumberApiFormating::Format(std::u16string code, double val
     std::u16string block, symbol;
     ExtractCurrencyBlock(code, block, symbol);
     // "[h]" stays: the formatter shows elapsed hours, as Excel does.
-    std::u16string text;
+    FormattedNumber formatted;
     if (code.size() <= kMaxFormatterCode)
-        text = FormatNumberCode(code, value);
+        formatted = CNumberFormatCache::Instance().Get(code)->Format(value, system);
+    std::u16string& text = formatted.text;
     for (std::u16string_view pair : {u"_)", u"_(", u"_-", u"_ "})
         ReplaceAll(text, pair, u"");
     ReplaceAll(text, u"-??", u"-");
     if (!block.empty() && !symbol.empty())
         ReplaceAll(text, u"$", symbol);
-    if (text == u".")
-        text = u"0";
-    if (!text.empty() && text.back() == u'.')
-        text.pop_back();
+    // A decimal point with no digit after it goes (General leaves one after
+    // a whole number); a "." that the code writes as text stays ("mmm\.").
+    if (formatted.endsWithPoint && !text.empty() && text.back() == u'.') {
+        if (text == u".")
+            text = u"0";
+        else
+            text.pop_back();
+    }
     return text;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "SerialDate.h"
+
 #include <string>
 
 // A cell's number as the sheet preview shows it under the cell's Excel
@@ -11,7 +13,8 @@ public:
     CFormatNumberApiFormating() = default;
     virtual ~CFormatNumberApiFormating() = default;
 
-    std::u16string Format(std::u16string code, double value) const;
+    // Dates count in the workbook's date system.
+    std::u16string Format(std::u16string code, double value, EDateSystem system = EDateSystem::Jan1900) const;
     // For a code holding "?/".
     std::u16string FormatFraction(const std::u16string& code, double value) const;
     // Takes the first bracket group of the code when it names a currency

@@ -37,7 +37,13 @@ public:
     static constexpr uint32_t kDefaultFormat = DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS;
     static constexpr int16_t kNoFont = -1;
 
-    void SetText(const QString& text) { m_strText = text; }
+    // A number's text shows as "#" characters filling the cell when it is
+    // wider than the cell; other text keeps the ellipsis of its format.
+    void SetText(const QString& text, bool number = false)
+    {
+        m_strText = text;
+        m_bNumber = number;
+    }
     void SetFormat(uint32_t format) { m_nFormat = format; }
     void SetBackClr(COLORREF colour) { m_nBkColour = colour; m_bHasBk = true; }
     void SetTextClr(COLORREF colour) { m_nFgColour = colour; m_bHasFg = true; }
@@ -49,6 +55,7 @@ public:
     void SetBorderColor(COLORREF colour) { m_nBorderColour = colour; }
 
     const QString& GetText() const { return m_strText; }
+    bool IsNumber() const { return m_bNumber; }
     uint32_t GetFormat() const { return m_nFormat; }
     bool HasBackClr() const { return m_bHasBk; }
     COLORREF GetBackClr() const { return m_nBkColour; }
@@ -72,4 +79,5 @@ private:
     int16_t m_nFont = kNoFont;
     bool m_bHasBk = false;
     bool m_bHasFg = false;
+    bool m_bNumber = false;
 };

@@ -78,12 +78,12 @@ CGridCell& CGridCellStore::Touch(int32_t row, int32_t col)
     return it->second;
 }
 
-bool CGridCellStore::SetText(int32_t row, int32_t col, const QString& text)
+bool CGridCellStore::SetText(int32_t row, int32_t col, const QString& text, bool number)
 {
     std::lock_guard lock(m_mutex);
     if (!IsDataCell(row, col))
         return false;
-    Touch(row, col).SetText(text);
+    Touch(row, col).SetText(text, number);
     return true;
 }
 

@@ -99,6 +99,11 @@ void CGridCtrl::SetColumnCount(int32_t columns)
 
 bool CGridCtrl::SetItemText(int32_t row, int32_t col, const QString& text) { return m_store.SetText(row, col, text); }
 
+bool CGridCtrl::SetItemNumber(int32_t row, int32_t col, const QString& text)
+{
+    return m_store.SetText(row, col, text, true);
+}
+
 bool CGridCtrl::SetItemFormat(int32_t row, int32_t col, uint32_t format) { return m_store.SetFormat(row, col, format); }
 
 bool CGridCtrl::SetItemBkColour(int32_t row, int32_t col, COLORREF colour)
@@ -179,11 +184,22 @@ void CGridCtrl::SyncWithStore()
     }
     for (const auto& [col, pixels] : sizes.columnWidths) {
         if (col == 0)
-            verticalHeader()->setFixedWidth(pixels);
+            m_nHeaderColumnWidth = pixels;
         else if (col < columns)
             horizontalHeader()->resizeSection(col - 1, pixels);
     }
+    FitRowHeader();
     viewport()->update();
+}
+
+void CGridCtrl::FitRowHeader()
+{
+    // The header's own size hint measures its first and last labels; row
+    // numbers only grow, so the last is the widest.
+    const int fit = m_pModel->rowCount() > 0 ? verticalHeader()->sizeHint().width() : 0;
+    const int width = std::max(m_nHeaderColumnWidth, fit);
+    if (width > 0 && verticalHeader()->maximumWidth() != width)
+        verticalHeader()->setFixedWidth(width);
 }
 
 void CGridCtrl::SetEditable(bool editable)
@@ -316,13 +332,27 @@ void CGridCtrl::DrawCell(QPainter& painter, const QRect& rect, const CGridCell* 
     const QRect area = rect.adjusted(kCellMargin, 0, -kCellMargin - 1, -1);
     painter.setFont(FontOf(cell));
     painter.setPen(text);
-    QString shown = cell->GetText();
-    if (format & DT_END_ELLIPSIS)
-        shown = painter.fontMetrics().elidedText(shown, Qt::ElideRight, area.width());
+    const QString shown = DisplayText(*cell, painter.fontMetrics(), area.width());
     const int flags = HorizontalAlignment(format) | VerticalAlignment(format) |
                       ((format & DT_WORDBREAK) ? Qt::TextWordWrap : 0) |
                       ((format & DT_SINGLELINE) ? Qt::TextSingleLine : 0);
     painter.drawText(area, flags, shown);
+}
+
+QString CGridCtrl::DisplayText(const CGridCell& cell, const QFontMetrics& metrics, int width)
+{
+    const QString& text = cell.GetText();
+    if (cell.IsNumber()) {
+        // A number is never shown in part: a cut-off number reads as
+        // another number.
+        if (metrics.horizontalAdvance(text) <= width)
+            return text;
+        const int hash = std::max(metrics.horizontalAdvance(QLatin1Char('#')), 1);
+        return QString(std::max(width, 0) / hash, QLatin1Char('#'));
+    }
+    if (cell.GetFormat() & DT_END_ELLIPSIS)
+        return metrics.elidedText(text, Qt::ElideRight, width);
+    return text;
 }
 
 void CGridCtrl::DrawBorder(QPainter& painter, const CGridCell& cell) const

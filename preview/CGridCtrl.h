@@ -48,6 +48,9 @@ public:
     // Any thread. False (and nothing changed) for a cell outside the grid or
     // in the header row or column.
     bool SetItemText(int32_t row, int32_t col, const QString& text);
+    // The text of a number: when it does not fit the cell it shows as "#"
+    // characters filling the cell, as a spreadsheet shows it.
+    bool SetItemNumber(int32_t row, int32_t col, const QString& text);
     bool SetItemFormat(int32_t row, int32_t col, uint32_t format);
     bool SetItemBkColour(int32_t row, int32_t col, COLORREF colour);
     bool SetItemFgColour(int32_t row, int32_t col, COLORREF colour);
@@ -85,6 +88,11 @@ public:
     // after changes; callable directly on the interface thread.
     void SyncWithStore();
 
+    // What a cell shows in width pixels of metrics' font: a number too wide
+    // becomes "#" characters filling the width, other text too wide is
+    // elided when its format asks for the ellipsis.
+    static QString DisplayText(const CGridCell& cell, const QFontMetrics& metrics, int width);
+
 protected:
     // Called on every change of the focus cell or the selection.
     virtual void SelectCells(CCellID current);
@@ -99,6 +107,9 @@ protected:
 
 private:
     void RequestSync();
+    // The header column takes the width the store gives it, widened to fit
+    // the longest row label.
+    void FitRowHeader();
     // The queued update: now, or once the shortest interval has passed.
     void OnSyncRequested();
     void DrawCell(QPainter& painter, const QRect& rect, const CGridCell* cell, bool selected, bool focus);
@@ -109,6 +120,7 @@ private:
     CGridModel* m_pModel;
     std::atomic<bool> m_bSyncPending{false};
     QElapsedTimer m_lastSync;
+    int m_nHeaderColumnWidth = 0;
     // Screen fonts of the store's font table, made on first use while
     // painting.
     std::vector<std::optional<QFont>> m_screenFonts;

@@ -30,9 +30,7 @@ bool CSheetView::CreateSheetGrid(CExcelData* excelData, CExcelWorkSheet* sheet, 
     QWidget* parent = page ? page->GetPageWidget() : nullptr;
     if (parent) {
         setParent(parent);
-        const QSize client = parent->contentsRect().size();
-        setGeometry(kPageMarginLeft, kPageMarginTop, client.width() - kPageMarginRight - kPageMarginLeft,
-                    client.height() - kPageMarginBottom - kPageMarginTop);
+        setGeometry(page->GetGridRect());
     }
     setProperty("controlId", kControlId);
     setFrameShape(QFrame::Box);

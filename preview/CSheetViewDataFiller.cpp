@@ -19,8 +19,6 @@ constexpr int kMissing = 1;
 constexpr int32_t kBorderAllSides = 4;
 constexpr int32_t kBorderSolid = 0;
 constexpr int32_t kBorderWidth = 2;
-// BIFF numbers the fonts without a font 4.
-constexpr uint16_t kMissingFontIndex = 4;
 constexpr size_t kFaceNameChars = 31;
 
 QString ToQString(const std::u16string& text) { return QString::fromStdU16String(text); }
@@ -28,15 +26,15 @@ QString ToQString(const std::u16string& text) { return QString::fromStdU16String
 // The cell lists the filler shows, one description each: where a record's
 // admission position lies (record row and column + 3 or + 4), whether its
 // text is looked up only once it is admitted (shared strings: an empty text
-// is still written), whether it is right-aligned and whether its XF's font is
-// applied even when the XF does not say it uses one.
+// is still written), whether it is right-aligned, and whether the record
+// shows a number.
 struct SNumberCells {
     using Record = CExcelRecordNUMBER;
     static constexpr uint32_t kAdmission = 3;
     static constexpr bool kTextAfterAdmission = false;
     static constexpr bool kRightAligned = true;
-    static constexpr bool kForceFont = false;
     static const Record* Head(const CExcelWorkSheet& sheet) { return sheet.m_NumberList.m_pHead; }
+    static bool IsNumber(const Record&) { return true; }
     static std::u16string Text(const CSheetViewDataFiller& filler, const Record& record)
     {
         return filler.NumberText(record.GetValue(), record.GetNumberFormat(filler.GetWorkbook()));
@@ -48,8 +46,8 @@ struct SRkCells {
     static constexpr uint32_t kAdmission = 4;
     static constexpr bool kTextAfterAdmission = false;
     static constexpr bool kRightAligned = true;
-    static constexpr bool kForceFont = false;
     static const Record* Head(const CExcelWorkSheet& sheet) { return sheet.m_RKList.m_pHead; }
+    static bool IsNumber(const Record&) { return true; }
     static std::u16string Text(const CSheetViewDataFiller& filler, const Record& record)
     {
         return filler.NumberText(record.GetValue(), record.GetNumberFormat(filler.GetWorkbook()));
@@ -61,8 +59,8 @@ struct SFormulaCells {
     static constexpr uint32_t kAdmission = 4;
     static constexpr bool kTextAfterAdmission = false;
     static constexpr bool kRightAligned = false;
-    static constexpr bool kForceFont = true;
     static const Record* Head(const CExcelWorkSheet& sheet) { return sheet.m_FormulaList.m_pHead; }
+    static bool IsNumber(const Record& record) { return record.GetResultKind() == CExcelRecordFormula::Number; }
     static std::u16string Text(const CSheetViewDataFiller& filler, const Record& record)
     {
         if (record.GetResultKind() == CExcelRecordFormula::Number)
@@ -76,8 +74,8 @@ struct SBoolErrCells {
     static constexpr uint32_t kAdmission = 3;
     static constexpr bool kTextAfterAdmission = false;
     static constexpr bool kRightAligned = false;
-    static constexpr bool kForceFont = false;
     static const Record* Head(const CExcelWorkSheet& sheet) { return sheet.m_BoolErrList.m_pHead; }
+    static bool IsNumber(const Record&) { return false; }
     static std::u16string Text(const CSheetViewDataFiller&, const Record& record) { return record.GetText(); }
 };
 
@@ -86,8 +84,8 @@ struct SStringCells {
     static constexpr uint32_t kAdmission = 3;
     static constexpr bool kTextAfterAdmission = true;
     static constexpr bool kRightAligned = false;
-    static constexpr bool kForceFont = false;
     static const Record* Head(const CExcelWorkSheet& sheet) { return sheet.m_LabelSSTList.m_pHead; }
+    static bool IsNumber(const Record&) { return false; }
     static std::u16string Text(const CSheetViewDataFiller& filler, const Record& record)
     {
         bool found = false;
@@ -163,7 +161,9 @@ bool CSheetViewDataFiller::IsRowInCurrentChunk(uint32_t row)
 
 std::u16string CSheetViewDataFiller::NumberText(double value, const std::u16string& code) const
 {
-    return m_pFormatter ? m_pFormatter->Format(code, value) : CFormatNumberApiFormating().Format(code, value);
+    const EDateSystem system = m_pWorkbook && m_pWorkbook->m_bDate1904 ? EDateSystem::Jan1904 : EDateSystem::Jan1900;
+    return m_pFormatter ? m_pFormatter->Format(code, value, system)
+                        : CFormatNumberApiFormating().Format(code, value, system);
 }
 
 int32_t CSheetViewDataFiller::RowHeightPixels(uint16_t twips)
@@ -257,13 +257,18 @@ void CSheetViewDataFiller::WriteCell(const typename Kind::Record& record)
         return;
     if (Kind::kTextAfterAdmission)
         text = Kind::Text(*this, record);
-    m_pView->SetItemText(static_cast<int32_t>(row + 1), static_cast<int32_t>(col + 1), ToQString(text));
+    const auto gridRow = static_cast<int32_t>(row + 1);
+    const auto gridCol = static_cast<int32_t>(col + 1);
+    if (Kind::IsNumber(record))
+        m_pView->SetItemNumber(gridRow, gridCol, ToQString(text));
+    else
+        m_pView->SetItemText(gridRow, gridCol, ToQString(text));
     if (Kind::kRightAligned)
-        m_pView->SetItemFormat(static_cast<int32_t>(row + 1), static_cast<int32_t>(col + 1), DT_RIGHT);
-    ApplyCellFormat(row + 1, col + 1, record.GetXF(), Kind::kForceFont);
+        m_pView->SetItemFormat(gridRow, gridCol, DT_RIGHT);
+    ApplyCellFormat(row + 1, col + 1, record.GetXF());
 }
 
-int CSheetViewDataFiller::ApplyCellFormat(uint32_t row, uint32_t col, uint16_t xf, bool forceFont)
+int CSheetViewDataFiller::ApplyCellFormat(uint32_t row, uint32_t col, uint16_t xf)
 {
     if (PreviewFillStopRequested())
         return kStopped;
@@ -278,13 +283,10 @@ int CSheetViewDataFiller::ApplyCellFormat(uint32_t row, uint32_t col, uint16_t x
     const COLORREF background = m_Palette.GetPaletteColor(format->GetPatternColor(), &found);
     if (found)
         m_pView->SetItemBkColour(gridRow, gridCol, background);
-    if (format->UsesFont() || forceFont) {
-        uint16_t fontIndex = format->GetFontIndex();
-        if (fontIndex >= kMissingFontIndex)
-            --fontIndex;
-        if (const CExcelRecordWBFONT* font = m_pWorkbook->GetFont(fontIndex))
-            ApplyCellFont(row, col, *font, format->GetRotation());
-    }
+    // A cell that sets no font of its own shows its style's, as in the saved
+    // workbook.
+    if (const CExcelRecordWBFONT* font = m_pWorkbook->GetCellFont(*format))
+        ApplyCellFont(row, col, *font, format->GetRotation());
     if (format->UsesBorder()) {
         // The preview draws one solid box in the right line's colour; line
         // styles and the other colours are not shown.
@@ -352,7 +354,7 @@ int CSheetViewDataFiller::ApplyColumnInfoRecord(uint32_t firstCol, uint32_t last
                 return kStopped;
             ++row;
             if (m_pView->GrowToCell(row + 3, col + 3))
-                ApplyCellFormat(row, col, xf, false);
+                ApplyCellFormat(row, col, xf);
         }
     }
     return kDone;
@@ -379,7 +381,7 @@ int CSheetViewDataFiller::ApplyRowInfo()
         for (uint32_t col = 1; col < columns; ++col) {
             if (PreviewFillStopRequested())
                 return kStopped;
-            ApplyCellFormat(row + 1, col, record->GetXF(), false);
+            ApplyCellFormat(row + 1, col, record->GetXF());
         }
     }
     return kDone;

@@ -53,7 +53,7 @@ public:
 
     int ApplyColumnInfoRecord(uint32_t firstCol, uint32_t lastCol, uint16_t xf, const CExcelRecordCOLINFO& record);
     // 0 done, 1 XF index outside the workbook's list, 2 stop or not admitted.
-    int ApplyCellFormat(uint32_t row, uint32_t col, uint16_t xf, bool forceFont);
+    int ApplyCellFormat(uint32_t row, uint32_t col, uint16_t xf);
     int ApplyCellFont(uint32_t row, uint32_t col, const CExcelRecordWBFONT& font, uint8_t rotation);
 
     uint32_t GetChunkCounter() const { return m_nChunk; }

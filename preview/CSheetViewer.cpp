@@ -81,18 +81,14 @@ bool CSheetViewer::ShowSheet(int32_t n)
 
 void CSheetViewer::PlaceGridAndTabs()
 {
-    QWidget* page = m_pPage->GetPageWidget();
-    if (!page)
+    if (!m_pPage->GetPageWidget())
         return;
-    const QSize client = page->contentsRect().size();
-    const int width = client.width() - kPageMarginRight - kPageMarginLeft;
     if (m_pView) {
-        m_pView->setGeometry(kPageMarginLeft, kPageMarginTop, width,
-                             client.height() - kPageMarginBottom - kPageMarginTop);
+        m_pView->setGeometry(m_pPage->GetGridRect());
         m_pView->show();
     }
     if (CCustomTabCtrl* tabs = m_pPage->GetTabCtrl()) {
-        tabs->setGeometry(kPageMarginLeft, client.height() - kPageMarginBottom, width, kTabStripHeight);
+        tabs->setGeometry(m_pPage->GetTabStripRect());
         tabs->show();
     }
 }

@@ -1,15 +1,15 @@
 #pragma once
 
-#include "PageMargins.h"
-
+#include <QRect>
 #include <QString>
 
 class CCustomTabCtrl;
 class QWidget;
 
 // What the sheet viewer and the grids need of the preview page that holds
-// them: the page window (their parent), its sheet tab strip and its formula
-// bar. The page itself belongs to the program's shell.
+// them: the page window (their parent), its sheet tab strip, its formula bar
+// and where the grid and the tab strip go. The page itself belongs to the
+// program's shell.
 class IPreviewPage {
 public:
     virtual ~IPreviewPage() = default;
@@ -17,8 +17,7 @@ public:
     virtual QWidget* GetPageWidget() = 0;
     virtual CCustomTabCtrl* GetTabCtrl() = 0;
     virtual void SetFormulaBarText(const QString& text) = 0;
+    // In the page window's coordinates.
+    virtual QRect GetGridRect() = 0;
+    virtual QRect GetTabStripRect() = 0;
 };
-
-// The tab strip sits under the grid and the formula bar above it.
-constexpr int kFormulaBarTop = 30;
-constexpr int kTabStripHeight = 20;

@@ -15,10 +15,6 @@
 namespace res {
 namespace {
 
-constexpr int kBandHeight = 60;
-constexpr int kBottomBandHeight = 20;
-constexpr int kPanelWidth = 200;
-
 QColor Color(QRgb rgb) { return QColor::fromRgb(rgb); }
 
 // A small spreadsheet: a white sheet with a header row, a header column and
@@ -86,21 +82,22 @@ QImage DrawBackground()
     image.fill(Color(kWindowColor));
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
-    p.fillRect(0, 0, w, kBandHeight, Color(kBandColor));
-    p.fillRect(0, kBandHeight - 3, w, 3, Color(kAccentColor));
-    p.fillRect(0, kBandHeight, kPanelWidth, h - kBandHeight - kBottomBandHeight, Color(kPanelColor));
-    p.fillRect(kPanelWidth - 1, kBandHeight, 1, h - kBandHeight - kBottomBandHeight,
+    p.fillRect(0, 0, w, kBannerHeight, Color(kBandColor));
+    p.fillRect(0, kBannerHeight - 3, w, 3, Color(kAccentColor));
+    p.fillRect(0, kBannerHeight, kPanelWidth, h - kBannerHeight - kBottomBandHeight, Color(kPanelColor));
+    p.fillRect(kPanelWidth - 1, kBannerHeight, 1, h - kBannerHeight - kBottomBandHeight,
                Color(kPanelEdgeColor));
     p.fillRect(0, h - kBottomBandHeight, w, kBottomBandHeight, Color(kBandColor));
     p.fillRect(0, h - kBottomBandHeight, w, 2, Color(kAccentColor));
 
-    // Top-left corner: the mark and the product name on the band.
-    DrawLogo(p, QRectF(14, 8, 40, 40));
-    DrawTitle(p, QRect(66, 4, 330, 50), 22, QStringLiteral("Sarvik Recovery for Excel"));
+    // Top-left corner: the mark and the product name on the banner.
+    DrawLogo(p, QRectF(14, 6, 40, 40));
+    DrawTitle(p, QRect(66, 2, 330, 48), 22, QStringLiteral("Sarvik Recovery for Excel"));
 
-    // Top-right corner: a faint sheet as a watermark.
+    // Top-right corner: a faint sheet at the banner's end, where no control
+    // of a page goes.
     p.setOpacity(0.35);
-    DrawSheet(p, QRectF(w - 170, 90, 140, 180), 9, 5);
+    DrawSheet(p, QRectF(w - 62, 7, 48, 38), 5, 4);
     p.setOpacity(1.0);
     p.end();
     return image;

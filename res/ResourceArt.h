@@ -19,6 +19,14 @@ inline constexpr QRgb kAccentColor = qRgb(0xF2, 0xB7, 0x3A);
 inline constexpr QRgb kWindowColor = qRgb(0xFF, 0xFF, 0xFF);
 
 inline constexpr QSize kBackgroundSize{847, 504};
+// The painted parts of the wizard background in a page: the banner across
+// the top (the product's mark and name at its left end, a faint sheet at its
+// right end), the band across the bottom and the panel down the left side
+// that holds the step links. The pages' controls keep out of all three: the
+// banner ends where the pages' top margin begins.
+inline constexpr int kBannerHeight = 55;
+inline constexpr int kBottomBandHeight = 20;
+inline constexpr int kPanelWidth = 200;
 inline constexpr QSize kAboutSize{348, 367};
 inline constexpr QSize kConfirmationSize{398, 180};
 inline constexpr int kIconSize = 32;

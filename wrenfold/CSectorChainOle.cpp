@@ -10,6 +10,17 @@
 namespace {
 
 constexpr uint64_t kNoLimit = std::numeric_limits<uint64_t>::max();
+
+// Whether two entry names are the same name. Compound-file names compare
+// upper-cased; the library looks only for ASCII names, which no other
+// character upper-cases to.
+bool SameEntryName(const std::u16string& a, const std::u16string& b)
+{
+    const auto upper = [](char16_t c) { return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - 32) : c; };
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [&](char16_t x, char16_t y) { return upper(x) == upper(y); });
+}
+
 const std::u16string kRootName = u"Root Entry";
 
 // Chain elements a stream of size bytes needs in units of unit bytes; a
@@ -158,7 +169,7 @@ int32_t CSectorChainOle::FindEntryFrom(int32_t start, const std::u16string& name
     std::vector<int32_t> pending;
     const auto enter = [&](int32_t index) {
         const CDirEntryOle& entry = *entries[static_cast<size_t>(index)];
-        if (entry.IsStream() && entry.GetName() == name)
+        if (entry.IsStream() && SameEntryName(entry.GetName(), name))
             return true;
         for (const int32_t link : {entry.Child(), entry.RightSibling(), entry.LeftSibling()})
             if (link >= 0 && link < m_nEntryCount && !IsVisited(link))

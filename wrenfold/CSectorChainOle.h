@@ -32,8 +32,9 @@ public:
     int32_t NextFatSector(int64_t index);
     int32_t NextMiniSector(int64_t index);
 
-    // The index of the stream named name (exact case) in the tree reached
-    // from start, or -1. Entries of other types with that name do not count.
+    // The index of the stream named name in the tree reached from start, or
+    // -1. Names compare as the compound-file rule says, whatever their case;
+    // entries of other types with that name do not count.
     int32_t FindEntry(int32_t start, const std::u16string& name, const CTList<CDirEntryOle>& entries);
     bool IsVisited(int32_t index) const;
 

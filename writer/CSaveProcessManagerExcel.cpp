@@ -57,6 +57,14 @@ uint32_t CellKey(uint32_t row, uint32_t column)
     return (row << 16) | (column & 0xFFFF);
 }
 
+// Adds the cell of every record of a list to keys.
+template <typename Record>
+void AddCellKeys(std::vector<uint32_t>& keys, const Record* head)
+{
+    for (; head; head = head->m_pNext)
+        keys.push_back(CellKey(head->GetRow(), head->GetColumn()));
+}
+
 // The number of rows or columns from first to last, inclusive.
 uint64_t Span(uint32_t first, uint32_t last)
 {
@@ -73,6 +81,11 @@ std::optional<uint32_t> ExpAnchor(const CExcelRecordFormula& formula)
     const uint32_t row = tokens[kTokenStart + 1] | (uint32_t{tokens[kTokenStart + 2]} << 8);
     const uint32_t column = tokens[kTokenStart + 3] | (uint32_t{tokens[kTokenStart + 4]} << 8);
     return CellKey(row, column);
+}
+
+SXlInterior InteriorOf(const CExcelRecordWBXF& xf)
+{
+    return InteriorOfFill(xf.GetFillPattern(), xf.GetPatternColor(), xf.GetPatternBackColor());
 }
 
 std::u16string FormatOrGeneral(std::u16string format)
@@ -144,7 +157,14 @@ int CSaveProcessManagerExcel::Save(CDataContainer* data)
     m_pAutomation = new CXLEzAutomation(false);
     m_nNotWritten = 0;
     InitProgress();
-    AddWorksheets();
+    if (AddWorksheets() == kSheetRefused) {
+        // Writing on would put the later sheets over the last one the
+        // server took.
+        g_strSaveLog.Append(u"\r\nA worksheet could not be added");
+        QuitServer();
+        ShowSaveFailure();
+        return 1;
+    }
     WriteWorksheets();
     g_strSaveLog.Append(NotWrittenLine(m_nNotWritten));
     if (SaveWorkbook())
@@ -188,8 +208,8 @@ int CSaveProcessManagerExcel::AddWorksheets()
             g_nSaveProgress.store(n, std::memory_order_relaxed);
             if (n == 1)
                 m_pAutomation->CreateWorkbook();
-            else
-                m_pAutomation->AddWorksheet();
+            else if (m_pAutomation->AddWorksheet() < 1)
+                return kSheetRefused;
             m_pAutomation->SelectWorksheet(1);
             m_pAutomation->SetSheetName(name);
             if (SaveStopRequested())
@@ -225,6 +245,7 @@ int CSaveProcessManagerExcel::WriteWorksheets()
         {CSaveOption::MergedCells, &CSaveProcessManagerExcel::WriteMergedCells},
     };
     g_strSaveLog.Append(u"\r\nWriting data to worksheet");
+    SetWorkbookDefaults();
     const CSaveOption& options = m_pData->m_SaveOption;
     int written = 0;
     for (CExcelWorkBook* book = m_pData->m_pWorkBookList->m_pHead; book; book = book->m_pNext) {
@@ -235,7 +256,7 @@ int CSaveProcessManagerExcel::WriteWorksheets()
             m_pWorkSheet = sheet;
             m_FilledSharedFormulas.clear();
             m_NumberCells.reset();
-            m_MemberCounts.reset();
+            m_Members.reset();
             ++written;
             m_pAutomation->SelectWorksheet(count - written + 1);
             for (const SStep& step : kSteps) {
@@ -257,9 +278,7 @@ bool CSaveProcessManagerExcel::SaveWorkbook()
 {
     const std::u16string temp = MakeTempFileName();
     m_pAutomation->SaveAs(temp, CXLEzAutomation::kXlWorkbookNormal, u"", u"", false, false);
-    m_pAutomation->ReleaseExcel();
-    delete m_pAutomation;
-    m_pAutomation = nullptr;
+    QuitServer();
     std::error_code ec;
     const std::filesystem::path tempPath = PathFromText(temp);
     if (SaveStopRequested()) {
@@ -273,10 +292,23 @@ bool CSaveProcessManagerExcel::SaveWorkbook()
         // private folder, which nobody looks into.
         if (!temp.empty())
             std::filesystem::remove(tempPath, ec);
-        ShowMessage(u"Fail to save the file " + destination + u". Please try to save the file with different name.");
+        ShowSaveFailure();
         return true;
     }
     return false;
+}
+
+void CSaveProcessManagerExcel::QuitServer()
+{
+    m_pAutomation->ReleaseExcel();
+    delete m_pAutomation;
+    m_pAutomation = nullptr;
+}
+
+void CSaveProcessManagerExcel::ShowSaveFailure() const
+{
+    ShowMessage(u"Fail to save the file " + m_pData->m_strDestinationPath +
+                u". Please try to save the file with different name.");
 }
 
 bool CSaveProcessManagerExcel::ReplaceFile(const std::u16string& from, const std::u16string& to)
@@ -347,9 +379,10 @@ int CSaveProcessManagerExcel::WriteColumnInfoRecord(uint32_t first, uint32_t las
     if (!xf)
         return 0;
     if (xf->UsesPattern()) {
+        const SXlInterior interior = InteriorOf(*xf);
         for (uint32_t k = first; k <= last; ++k)
-            m_pAutomation->SetColumnInterior(static_cast<int>(k), PatternColorIndex(xf->GetPatternColor()),
-                                             PatternOfFill(xf->GetFillPattern()));
+            m_pAutomation->SetColumnInterior(static_cast<int>(k), interior.colorIndex, interior.pattern,
+                                             interior.patternColorIndex);
     }
     ApplyRangeFormat(static_cast<int>(first), 1, static_cast<int>(last), kLastRow, *xf);
     return 0;
@@ -371,19 +404,18 @@ int CSaveProcessManagerExcel::ApplyRowFormat(int row, uint16_t xfIndex)
     const CExcelRecordWBXF* xf = m_pWorkBook->GetXF(xfIndex);
     if (!xf)
         return 1;
-    if (xf->UsesPattern())
-        m_pAutomation->SetRowInterior(row, PatternColorIndex(xf->GetPatternColor()),
-                                      PatternOfFill(xf->GetFillPattern()));
+    if (xf->UsesPattern()) {
+        const SXlInterior interior = InteriorOf(*xf);
+        m_pAutomation->SetRowInterior(row, interior.colorIndex, interior.pattern, interior.patternColorIndex);
+    }
     ApplyRangeFormat(1, row, kLastColumn, row, *xf);
     return 0;
 }
 
 void CSaveProcessManagerExcel::ApplyRangeFormat(int c1, int r1, int c2, int r2, const CExcelRecordWBXF& xf)
 {
-    if (xf.UsesFont()) {
-        if (const CExcelRecordWBFONT* font = m_pWorkBook->GetFontByIndex(xf.GetFontIndex()))
-            ApplyRangeFont(c1, r1, c2, r2, *font);
-    }
+    if (const CExcelRecordWBFONT* font = FontToApply(xf, false))
+        ApplyRangeFont(c1, r1, c2, r2, *font);
     if (xf.UsesBorder())
         ApplyBorders(c1, r1, c2, r2, xf);
 }
@@ -418,16 +450,14 @@ int CSaveProcessManagerExcel::WriteRkCells()
     });
 }
 
-bool CSaveProcessManagerExcel::WriteFormulaResult(CExcelRecordFormula& formula, int row, int column,
-                                                  const std::u16string& format)
+bool CSaveProcessManagerExcel::WriteFormulaResult(CExcelRecordFormula& formula, int row, int column)
 {
     switch (formula.GetResultKind()) {
     case CExcelRecordFormula::Number:
-        return WriteNumber(row, column, formula.GetNumber(), format);
-    case CExcelRecordFormula::String: {
-        const std::u16string text = formula.GetString();
-        return text.empty() || m_pAutomation->SetCellText(column, row, text);
-    }
+        return m_pAutomation->SetCellValue(column, row, formula.GetNumber());
+    case CExcelRecordFormula::String:
+    case CExcelRecordFormula::EmptyString:
+        return m_pAutomation->SetCellString(column, row, formula.GetString());
     case CExcelRecordFormula::Boolean:
         return m_pAutomation->SetCellBoolean(column, row, formula.GetValueText(nullptr) == u"TRUE");
     case CExcelRecordFormula::Error: {
@@ -435,7 +465,7 @@ bool CSaveProcessManagerExcel::WriteFormulaResult(CExcelRecordFormula& formula, 
         uint8_t code = 0;
         if (ErrorCodeOfText(text, code) && m_pAutomation->SetCellError(column, row, ErrorValueCode(code)))
             return true;
-        return text.empty() || m_pAutomation->SetCellText(column, row, text);
+        return text.empty() || m_pAutomation->SetCellString(column, row, text);
     }
     default:
         return true;
@@ -452,16 +482,17 @@ bool CSaveProcessManagerExcel::IsInFilledSharedRange(const CExcelRecordFormula& 
     return anchor && m_FilledSharedFormulas.count(*anchor) != 0;
 }
 
-uint32_t CSaveProcessManagerExcel::MemberCount(uint32_t key)
+const std::vector<CExcelRecordFormula*>& CSaveProcessManagerExcel::Members(uint32_t key)
 {
-    if (!m_MemberCounts) {
-        std::unordered_map<uint32_t, uint32_t>& counts = m_MemberCounts.emplace();
-        for (const CExcelRecordFormula* f = m_pWorkSheet->m_FormulaList.m_pHead; f; f = f->m_pNext)
+    if (!m_Members) {
+        auto& members = m_Members.emplace();
+        for (CExcelRecordFormula* f = m_pWorkSheet->m_FormulaList.m_pHead; f; f = f->m_pNext)
             if (const std::optional<uint32_t> anchor = ExpAnchor(*f))
-                ++counts[*anchor];
+                members[*anchor].push_back(f);
     }
-    const auto found = m_MemberCounts->find(key);
-    return found == m_MemberCounts->end() ? 0 : found->second;
+    static const std::vector<CExcelRecordFormula*> kNone;
+    const auto found = m_Members->find(key);
+    return found == m_Members->end() ? kNone : found->second;
 }
 
 bool CSaveProcessManagerExcel::HasNumberCellIn(uint32_t r1, uint32_t r2, uint32_t c1, uint32_t c2)
@@ -470,10 +501,8 @@ bool CSaveProcessManagerExcel::HasNumberCellIn(uint32_t r1, uint32_t r2, uint32_
         return false;
     if (!m_NumberCells) {
         std::vector<uint32_t>& cells = m_NumberCells.emplace();
-        for (const CExcelRecordNUMBER* n = m_pWorkSheet->m_NumberList.m_pHead; n; n = n->m_pNext)
-            cells.push_back(CellKey(n->GetRow(), n->GetColumn()));
-        for (const CExcelRecordRKVALUE* n = m_pWorkSheet->m_RKList.m_pHead; n; n = n->m_pNext)
-            cells.push_back(CellKey(n->GetRow(), n->GetColumn()));
+        AddCellKeys(cells, m_pWorkSheet->m_NumberList.m_pHead);
+        AddCellKeys(cells, m_pWorkSheet->m_RKList.m_pHead);
         std::sort(cells.begin(), cells.end());
     }
     const std::vector<uint32_t>& cells = *m_NumberCells;
@@ -485,8 +514,7 @@ bool CSaveProcessManagerExcel::HasNumberCellIn(uint32_t r1, uint32_t r2, uint32_
     return false;
 }
 
-bool CSaveProcessManagerExcel::FillSharedFormula(const CExcelRecordFormula& formula, int row, int column,
-                                                 const std::u16string& text)
+bool CSaveProcessManagerExcel::FillSharedFormula(const CExcelRecordFormula& formula, int row, int column)
 {
     // The range is what the file claims: a damaged record may claim the
     // whole sheet for a handful of members, and filling it would make
@@ -495,7 +523,8 @@ bool CSaveProcessManagerExcel::FillSharedFormula(const CExcelRecordFormula& form
     // members the damage took; otherwise they keep their cached values.
     const uint64_t cells = Span(formula.GetSharedFirstRow(), formula.GetSharedLastRow()) *
                            Span(formula.GetSharedFirstColumn(), formula.GetSharedLastColumn());
-    if (cells > 2 * uint64_t{MemberCount(CellKey(formula.GetRow(), formula.GetColumn()))})
+    const std::vector<CExcelRecordFormula*>& members = Members(CellKey(formula.GetRow(), formula.GetColumn()));
+    if (cells > 2 * uint64_t{members.size()})
         return false;
     // A cell inside the range that holds a number of its own is no member
     // (it was edited after the formula was shared); a fill would replace
@@ -503,13 +532,20 @@ bool CSaveProcessManagerExcel::FillSharedFormula(const CExcelRecordFormula& form
     if (HasNumberCellIn(formula.GetSharedFirstRow(), formula.GetSharedLastRow(), formula.GetSharedFirstColumn(),
                         formula.GetSharedLastColumn()))
         return false;
+    // Each member's own result goes in first, to stay as the last result of
+    // the formula the fill gives it.
+    for (CExcelRecordFormula* member : members)
+        if (member != &formula)
+            WriteFormulaResult(*member, member->GetRow() + 1, member->GetColumn() + 1);
     const int r1 = formula.GetSharedFirstRow() + 1;
     const int r2 = formula.GetSharedLastRow() + 1;
     const int c1 = formula.GetSharedFirstColumn() + 1;
     const int c2 = formula.GetSharedLastColumn() + 1;
+    // The first cell is filled as it stands: its formula is never put again
+    // once its own number format is on it.
     if (r1 == r2 || c1 == c2)
-        return m_pAutomation->AutoFillFormula(column, row, text, c1, r1, c2, r2);
-    if (!m_pAutomation->AutoFillFormula(column, row, text, c1, r1, c1, r2))
+        return m_pAutomation->AutoFill(column, row, c1, r1, c2, r2);
+    if (!m_pAutomation->AutoFill(column, row, c1, r1, c1, r2))
         return false;
     // Each row is filled across from its first cell, which the fill down
     // has given the formula moved to that row.
@@ -519,6 +555,19 @@ bool CSaveProcessManagerExcel::FillSharedFormula(const CExcelRecordFormula& form
     return filled;
 }
 
+bool CSaveProcessManagerExcel::WriteFormula(const CExcelRecordFormula& formula, int row, int column,
+                                            const std::u16string& text, const std::u16string& format)
+{
+    // An array formula goes on the record's own cell; either way the cell's
+    // number format follows its formula.
+    if (!formula.GetArray())
+        return m_pAutomation->SetCellFormula(column, row, text, format);
+    if (!m_pAutomation->SetFormulaArray(column, row, text))
+        return false;
+    m_pAutomation->SetCellNumberFormat(column, row, format);
+    return true;
+}
+
 int CSaveProcessManagerExcel::WriteFormulaCells()
 {
     return ForEachRecord(m_pWorkSheet->m_FormulaList.m_pHead, [this](CExcelRecordFormula& record) {
@@ -526,21 +575,25 @@ int CSaveProcessManagerExcel::WriteFormulaCells()
         const int row = record.GetRow() + 1;
         const int column = record.GetColumn() + 1;
         const std::u16string format = FormatOrGeneral(record.GetNumberFormat(m_pWorkBook));
+        // The cached result goes in first: the formula put after it keeps
+        // it as its last result, and where no formula can be written it is
+        // the cell's value. Members of a filled shared formula were given
+        // theirs, and their formula, by the fill.
+        const bool filledMember = text.empty() && IsInFilledSharedRange(record);
+        const bool hasValue = filledMember || WriteFormulaResult(record, row, column);
         // A formula that names another sheet may name one this workbook
-        // does not have, and one without text cannot be written: their
-        // cached results keep the values. Members of a filled shared
-        // formula have their formula from the fill.
-        const bool asFormula = !text.empty() && text.find(u'!') == std::u16string::npos;
-        if (!asFormula || !m_pAutomation->SetCellFormula(column, row, u"=" + text, format)) {
-            if (!(text.empty() && IsInFilledSharedRange(record)) && !WriteFormulaResult(record, row, column, format))
+        // does not have, one without text cannot be written, and text that
+        // only shows what is known of a formula would make another one.
+        const bool asFormula =
+            !text.empty() && text.find(u'!') == std::u16string::npos && record.IsTextTheFormula();
+        if (asFormula && WriteFormula(record, row, column, u"=" + text, format)) {
+            if (record.GetSharedFormula() && FillSharedFormula(record, row, column))
+                m_FilledSharedFormulas.insert(CellKey(record.GetRow(), record.GetColumn()));
+        } else {
+            if (!hasValue)
                 NotWritten();
-            ApplyCellFormat(row, column, record.GetXF(), true);
-            return;
+            m_pAutomation->SetCellNumberFormat(column, row, format);
         }
-        if (record.GetSharedFormula() && FillSharedFormula(record, row, column, u"=" + text))
-            m_FilledSharedFormulas.insert(CellKey(record.GetRow(), record.GetColumn()));
-        if (record.GetArray())
-            m_pAutomation->SetFormulaArray(column, row, u"=" + text);
         ApplyCellFormat(row, column, record.GetXF(), true);
     });
 }
@@ -582,9 +635,23 @@ int CSaveProcessManagerExcel::WriteTextCells()
 
 int CSaveProcessManagerExcel::FormatBlankCells()
 {
-    if (ForEachRecord(m_pWorkSheet->m_BlankList.m_pHead, [this](const CExcelRecordBLANK& record) {
-            if (record.GetColumn() <= kLastTextColumn)
-                ApplyCellFormat(record.GetRow() + 1, record.GetColumn() + 1, record.GetXF(), false);
+    // A blank at a cell that holds a value (report generators write the
+    // blank first) does not format it: the value's own format stays.
+    std::vector<uint32_t> values;
+    if (m_pWorkSheet->m_BlankList.m_pHead || m_pWorkSheet->m_MulBlankList.m_pHead) {
+        AddCellKeys(values, m_pWorkSheet->m_NumberList.m_pHead);
+        AddCellKeys(values, m_pWorkSheet->m_RKList.m_pHead);
+        AddCellKeys(values, m_pWorkSheet->m_FormulaList.m_pHead);
+        AddCellKeys(values, m_pWorkSheet->m_BoolErrList.m_pHead);
+        AddCellKeys(values, m_pWorkSheet->m_LabelSSTList.m_pHead);
+        std::sort(values.begin(), values.end());
+    }
+    auto formatBlank = [&](uint16_t row, uint32_t column, uint16_t xf) {
+        if (column <= kLastTextColumn && !std::binary_search(values.begin(), values.end(), CellKey(row, column)))
+            ApplyCellFormat(row + 1, static_cast<int>(column + 1), xf, false);
+    };
+    if (ForEachRecord(m_pWorkSheet->m_BlankList.m_pHead, [&](const CExcelRecordBLANK& record) {
+            formatBlank(record.GetRow(), record.GetColumn(), record.GetXF());
         }))
         return 1;
     // Runs of formatted empty cells are mostly stored as MULBLANK records;
@@ -596,8 +663,7 @@ int CSaveProcessManagerExcel::FormatBlankCells()
             return 1;
         const uint32_t count = record->GetCellCount();
         for (uint32_t k = 0; k < count && record->GetFirstColumn() + k <= kLastTextColumn; ++k)
-            ApplyCellFormat(record->GetRow() + 1, static_cast<int>(record->GetFirstColumn() + k + 1),
-                            record->GetXF(k), false);
+            formatBlank(record->GetRow(), record->GetFirstColumn() + k, record->GetXF(k));
     }
     return 0;
 }
@@ -626,16 +692,38 @@ int CSaveProcessManagerExcel::ApplyCellFormat(int row, int column, uint16_t xfIn
     const CExcelRecordWBXF* xf = m_pWorkBook->GetXF(xfIndex);
     if (!xf)
         return 1;
-    if (xf->UsesPattern())
-        m_pAutomation->SetCellInterior(row, column, PatternColorIndex(xf->GetPatternColor()),
-                                       PatternOfFill(xf->GetFillPattern()));
-    if (xf->UsesFont() || forceFont) {
-        if (const CExcelRecordWBFONT* font = m_pWorkBook->GetFontByIndex(xf->GetFontIndex()))
-            ApplyCellFont(row, column, *font);
+    if (xf->UsesPattern()) {
+        const SXlInterior interior = InteriorOf(*xf);
+        m_pAutomation->SetCellInterior(row, column, interior.colorIndex, interior.pattern,
+                                       interior.patternColorIndex);
     }
+    if (const CExcelRecordWBFONT* font = FontToApply(*xf, forceFont))
+        ApplyCellFont(row, column, *font);
     if (xf->UsesBorder())
         ApplyBorders(column, row, column, row, *xf);
     return 0;
+}
+
+const CExcelRecordWBFONT* CSaveProcessManagerExcel::FontToApply(const CExcelRecordWBXF& xf, bool force) const
+{
+    const CExcelRecordWBFONT* font = m_pWorkBook->GetCellFont(xf);
+    return xf.UsesFont() || force || font != m_pStandardFont ? font : nullptr;
+}
+
+void CSaveProcessManagerExcel::SetWorkbookDefaults()
+{
+    const CExcelWorkBook* book = m_pData->m_pWorkBookList->m_pHead;
+    if (!book)
+        return;
+    // Serial numbers are written as they stand, in the source's date system.
+    m_pAutomation->SetDate1904(book->m_bDate1904);
+    const CExcelRecordWBXF* normal = book->GetXF(0);
+    m_pStandardFont = normal ? book->GetCellFont(*normal) : nullptr;
+    if (m_pStandardFont && !m_pStandardFont->GetName().empty())
+        m_pAutomation->SetNormalStyleFont(m_pStandardFont->GetName(), m_pStandardFont->IsBold(),
+                                          m_pStandardFont->IsItalic(), m_pStandardFont->IsUnderline(),
+                                          BorderColorIndex(m_pStandardFont->GetColorIndex()),
+                                          m_pStandardFont->GetHeightPoints());
 }
 
 int CSaveProcessManagerExcel::ApplyCellFont(int row, int column, const CExcelRecordWBFONT& font)
@@ -673,6 +761,7 @@ void CSaveProcessManagerExcel::ApplyBorders(int c1, int r1, int c2, int r2, cons
         if (!side.present)
             continue;
         const SXlLine line = LineOfStyle(side.style);
-        m_pAutomation->SetBorders(c1, r1, c2, r2, side.index, line.style, line.weight, BorderColorIndex(side.color));
+        m_pAutomation->SetBorders(c1, r1, c2, r2, side.index, line.style, line.weight,
+                                  LineColorIndex(side.style, side.color));
     }
 }

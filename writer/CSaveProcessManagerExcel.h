@@ -51,11 +51,18 @@ public:
     static std::u16string NotWrittenLine(int64_t count);
 
 private:
+    // AddWorksheets' answer when the server refused a sheet.
+    static constexpr int kSheetRefused = 2;
+
     bool InitProgress();
+    // 0 done, 1 stopped, kSheetRefused.
     int AddWorksheets();
     int WriteWorksheets();
     // True on failure.
     bool SaveWorkbook();
+    // Quits the server instance and lets the facade go.
+    void QuitServer();
+    void ShowSaveFailure() const;
 
     int CountMulBlankRecords();
     int WriteColumnInfo();
@@ -71,24 +78,35 @@ private:
     int WriteMergedCells();
     int ApplyCellFormat(int row, int column, uint16_t xfIndex, bool forceFont);
     int ApplyCellFont(int row, int column, const CExcelRecordWBFONT& font);
+    // The font a cell or range of xf must be sent, or null when the
+    // standard font it shows already is its own (and force is off).
+    const CExcelRecordWBFONT* FontToApply(const CExcelRecordWBXF& xf, bool force) const;
+    // Gives the new workbook the first recovered workbook's date system and
+    // its Normal font as the standard font.
+    void SetWorkbookDefaults();
 
     // A number with its format; a format the server refuses still leaves
     // the number. True when the number was written.
     bool WriteNumber(int row, int column, double value, const std::u16string& format);
-    // A formula cell's cached result as a plain value; true when written or
-    // when there is no value to write.
-    bool WriteFormulaResult(CExcelRecordFormula& formula, int row, int column, const std::u16string& format);
-    // Fills a shared formula's range from its first cell; true when filled.
-    bool FillSharedFormula(const CExcelRecordFormula& formula, int row, int column, const std::u16string& text);
+    // A formula cell's cached result as the cell's value, its number format
+    // left alone; true when written or when there is no value to write.
+    bool WriteFormulaResult(CExcelRecordFormula& formula, int row, int column);
+    // The formula of a record, an array formula on its own cell; true when
+    // the server took it.
+    bool WriteFormula(const CExcelRecordFormula& formula, int row, int column, const std::u16string& text,
+                      const std::u16string& format);
+    // Fills a shared formula's range from its first cell, each member given
+    // its own result first; true when filled.
+    bool FillSharedFormula(const CExcelRecordFormula& formula, int row, int column);
     // Whether a number cell written to this sheet lies in the rectangle
     // (0-based, inclusive); a fill must not write over it.
     bool HasNumberCellIn(uint32_t r1, uint32_t r2, uint32_t c1, uint32_t c2);
     // Whether a formula is a member of a shared formula whose range was
     // filled from its first cell already.
     bool IsInFilledSharedRange(const CExcelRecordFormula& formula) const;
-    // How many formulas of the sheet being written refer to the shared or
+    // The formulas of the sheet being written that refer to the shared or
     // array formula whose first cell is key (the first cell included).
-    uint32_t MemberCount(uint32_t key);
+    const std::vector<CExcelRecordFormula*>& Members(uint32_t key);
     void ApplyBorders(int c1, int r1, int c2, int r2, const CExcelRecordWBXF& xf);
     void ApplyRangeFont(int c1, int r1, int c2, int r2, const CExcelRecordWBFONT& font);
     void ApplyRangeFormat(int c1, int r1, int c2, int r2, const CExcelRecordWBXF& xf);
@@ -99,13 +117,15 @@ private:
     CExcelWorkSheet* m_pWorkSheet = nullptr;
     CExcelData* m_pData = nullptr;
     int64_t m_nNotWritten = 0;
+    // The font the new workbook's cells show unless given their own.
+    const CExcelRecordWBFONT* m_pStandardFont = nullptr;
     // First cells (row << 16 | column) of the shared formulas of the sheet
     // being written whose ranges were filled.
     std::unordered_set<uint32_t> m_FilledSharedFormulas;
     // The number cells of the sheet being written, sorted by CellKey; made
     // when its first shared formula is met.
     std::optional<std::vector<uint32_t>> m_NumberCells;
-    // Members per first cell, counted when the sheet's first shared formula
+    // Members per first cell, listed when the sheet's first shared formula
     // is met.
-    std::optional<std::unordered_map<uint32_t, uint32_t>> m_MemberCounts;
+    std::optional<std::unordered_map<uint32_t, std::vector<CExcelRecordFormula*>>> m_Members;
 };

@@ -9,7 +9,6 @@ namespace {
 
 constexpr uint32_t kOleMajorVersion = 23;
 constexpr int16_t kXlWBATWorksheet = -4167;
-constexpr int16_t kXlAutomatic = -4105;
 constexpr int16_t kFillDefault = 0;
 
 // Names travel as the non-const pointers the dispatch interface takes; they
@@ -408,6 +407,12 @@ bool CXLAutomation::SetSheetName(const std::u16string& name)
     return PutText(EXlObject::Worksheet, m_pCurrentWorksheet, u"Name", name);
 }
 
+bool CXLAutomation::SetDate1904(bool date1904)
+{
+    ResetArguments();
+    return PutBool(EXlObject::Workbook, m_pWorkbook, u"Date1904", date1904);
+}
+
 bool CXLAutomation::PutCellText(double column, double row, const char16_t* name, const std::u16string& value)
 {
     CVariant cell;
@@ -434,11 +439,23 @@ bool CXLAutomation::SetCellText(double column, double row, const std::u16string&
 
 bool CXLAutomation::SetCellNumber(double column, double row, double value, const std::u16string& format)
 {
+    return SetCellValue(column, row, value) && PutCellText(column, row, u"NumberFormat", format);
+}
+
+bool CXLAutomation::SetCellValue(double column, double row, double value)
+{
     ResetArguments();
     if (!m_pFirstWorksheet)
         return false;
-    return PutCell(column, row, u"Value", [&] { PushDoubleArgument(value); }) &&
-           PutCellText(column, row, u"NumberFormat", format);
+    return PutCell(column, row, u"Value", [&] { PushDoubleArgument(value); });
+}
+
+bool CXLAutomation::SetCellString(double column, double row, const std::u16string& text)
+{
+    ResetArguments();
+    if (!m_pFirstWorksheet)
+        return false;
+    return PutCellText(column, row, u"Value", u"'" + text);
 }
 
 bool CXLAutomation::SetCellBoolean(double column, double row, bool value)
@@ -534,23 +551,23 @@ bool CXLAutomation::MergeCells(int c1, int r1, int c2, int r2)
     return range->pdispVal && PutBool(EXlObject::Range, range->pdispVal, u"MergeCells", true);
 }
 
-bool CXLAutomation::SetInterior(IDispatch* interior, int colorIndex, int pattern)
+bool CXLAutomation::SetInterior(IDispatch* interior, int colorIndex, int pattern, int patternColorIndex)
 {
     return PutShort(EXlObject::Interior, interior, u"ColorIndex", colorIndex) &&
            PutShort(EXlObject::Interior, interior, u"Pattern", pattern) &&
-           PutShort(EXlObject::Interior, interior, u"PatternColorIndex", kXlAutomatic);
+           PutShort(EXlObject::Interior, interior, u"PatternColorIndex", patternColorIndex);
 }
 
-bool CXLAutomation::SetCellInterior(int row, int column, int colorIndex, int pattern)
+bool CXLAutomation::SetCellInterior(int row, int column, int colorIndex, int pattern, int patternColorIndex)
 {
     ResetArguments();
     CVariant cell;
     CVariant interior;
     return GetCell(column, row, cell) && GetObject(EXlObject::Range, cell->pdispVal, u"Interior", interior) &&
-           SetInterior(interior->pdispVal, colorIndex, pattern);
+           SetInterior(interior->pdispVal, colorIndex, pattern, patternColorIndex);
 }
 
-bool CXLAutomation::SetColumnInterior(int column, int colorIndex, int pattern)
+bool CXLAutomation::SetColumnInterior(int column, int colorIndex, int pattern, int patternColorIndex)
 {
     ResetArguments();
     PushDoubleArgument(column);
@@ -558,10 +575,10 @@ bool CXLAutomation::SetColumnInterior(int column, int colorIndex, int pattern)
     CVariant interior;
     return GetObject(EXlObject::Worksheet, m_pCurrentWorksheet, u"Columns", columns) &&
            GetObject(EXlObject::Range, columns->pdispVal, u"Interior", interior) &&
-           SetInterior(interior->pdispVal, colorIndex, pattern);
+           SetInterior(interior->pdispVal, colorIndex, pattern, patternColorIndex);
 }
 
-bool CXLAutomation::SetRowInterior(int row, int colorIndex, int pattern)
+bool CXLAutomation::SetRowInterior(int row, int colorIndex, int pattern, int patternColorIndex)
 {
     ResetArguments();
     PushDoubleArgument(row);
@@ -569,7 +586,7 @@ bool CXLAutomation::SetRowInterior(int row, int colorIndex, int pattern)
     CVariant interior;
     return GetObject(EXlObject::Worksheet, m_pCurrentWorksheet, u"Rows", rows) &&
            GetObject(EXlObject::Range, rows->pdispVal, u"Interior", interior) &&
-           SetInterior(interior->pdispVal, colorIndex, pattern);
+           SetInterior(interior->pdispVal, colorIndex, pattern, patternColorIndex);
 }
 
 bool CXLAutomation::SetBorders(int c1, int r1, int c2, int r2, int index, int lineStyle, int weight,
@@ -598,11 +615,29 @@ bool CXLAutomation::SetFont(int c1, int r1, int c2, int r2, const std::u16string
     CVariant font;
     if (!range->pdispVal || !GetObject(EXlObject::Range, range->pdispVal, u"Font", font))
         return false;
-    IDispatch* f = font->pdispVal;
+    return PutFont(font->pdispVal, name, bold, italic, underline, colorIndex);
+}
+
+bool CXLAutomation::PutFont(IDispatch* font, const std::u16string& name, bool bold, bool italic, bool underline,
+                            int colorIndex)
+{
     constexpr EXlObject kFont = EXlObject::Font;
-    return PutText(kFont, f, u"Name", name) && PutBool(kFont, f, u"Bold", bold) &&
-           PutBool(kFont, f, u"Italic", italic) && PutBool(kFont, f, u"Underline", underline) &&
-           PutShort(kFont, f, u"ColorIndex", colorIndex);
+    return PutText(kFont, font, u"Name", name) && PutBool(kFont, font, u"Bold", bold) &&
+           PutBool(kFont, font, u"Italic", italic) && PutBool(kFont, font, u"Underline", underline) &&
+           PutShort(kFont, font, u"ColorIndex", colorIndex);
+}
+
+bool CXLAutomation::SetNormalStyleFont(const std::u16string& name, bool bold, bool italic, bool underline,
+                                       int colorIndex, int size)
+{
+    ResetArguments();
+    PushTextArgument(u"Normal");
+    CVariant style;
+    CVariant font;
+    return GetObject(EXlObject::Workbook, m_pWorkbook, u"Styles", style) &&
+           GetObject(EXlObject::Style, style->pdispVal, u"Font", font) &&
+           PutFont(font->pdispVal, name, bold, italic, underline, colorIndex) &&
+           PutShort(EXlObject::Font, font->pdispVal, u"Size", size);
 }
 
 bool CXLAutomation::SetFontSize(int c1, int r1, int c2, int r2, int size)

@@ -47,10 +47,17 @@ public:
     // k counts from the last worksheet: 1 is the last, the count the first.
     bool SelectWorksheet(int k);
     bool SetSheetName(const std::u16string& name);
+    // The workbook's date system: serial numbers count from 1904, not 1900.
+    bool SetDate1904(bool date1904);
 
     // Cells of the current worksheet; rows and columns count from 1.
     bool SetCellText(double column, double row, const std::u16string& text);
     bool SetCellNumber(double column, double row, double value, const std::u16string& format);
+    // A number or a text as the cell's value, its number format left as it
+    // is: a text goes with a leading apostrophe, which keeps it text (a
+    // formula's last result put before the formula, or a value in its place).
+    bool SetCellValue(double column, double row, double value);
+    bool SetCellString(double column, double row, const std::u16string& text);
     bool SetCellBoolean(double column, double row, bool value);
     // code is the error value's status code (0x800A07D0 + the BIFF code).
     bool SetCellError(double column, double row, int32_t code);
@@ -64,15 +71,19 @@ public:
     bool MergeCells(int c1, int r1, int c2, int r2);
 
     // Formats.
-    bool SetCellInterior(int row, int column, int colorIndex, int pattern);
-    bool SetColumnInterior(int column, int colorIndex, int pattern);
-    bool SetRowInterior(int row, int colorIndex, int pattern);
+    bool SetCellInterior(int row, int column, int colorIndex, int pattern, int patternColorIndex);
+    bool SetColumnInterior(int column, int colorIndex, int pattern, int patternColorIndex);
+    bool SetRowInterior(int row, int colorIndex, int pattern, int patternColorIndex);
     // weight is the line's weight constant, sent after the style unless it
     // is 0 (a line of no style has no weight).
     bool SetBorders(int c1, int r1, int c2, int r2, int index, int lineStyle, int weight, int colorIndex);
     bool SetFont(int c1, int r1, int c2, int r2, const std::u16string& name, bool bold, bool italic, bool underline,
                  int colorIndex);
     bool SetFontSize(int c1, int r1, int c2, int r2, int size);
+    // The Normal style's font: the workbook's standard font, which every
+    // cell shows that is given no font of its own.
+    bool SetNormalStyleFont(const std::u16string& name, bool bold, bool italic, bool underline, int colorIndex,
+                            int size);
     bool SetColumnWidth(int column, double width);
     bool SetRowHeight(int row, double height);
     bool SelectCell(int column, int row);
@@ -100,6 +111,7 @@ private:
         Workbook,
         Sheets,
         Worksheet,
+        Style,
         Range,
         Interior,
         Font,
@@ -134,7 +146,9 @@ private:
     // the destination's reference.
     bool FillFrom(IDispatch* cell, IDispatch* destination);
     bool PutCellText(double column, double row, const char16_t* name, const std::u16string& value);
-    bool SetInterior(IDispatch* interior, int colorIndex, int pattern);
+    bool SetInterior(IDispatch* interior, int colorIndex, int pattern, int patternColorIndex);
+    bool PutFont(IDispatch* font, const std::u16string& name, bool bold, bool italic, bool underline,
+                 int colorIndex);
     // The A1 address of a cell as text, found by selecting it.
     bool CellAddress(int column, int row, CVariant& address);
     // Hands a value the server answered to the argument list as it is.

@@ -22,6 +22,7 @@ public:
     int GetWorksheetsCount() { return m_pAutomation->GetWorksheetsCount(); }
     bool SelectWorksheet(int k) { return m_pAutomation->SelectWorksheet(k); }
     bool SetSheetName(const std::u16string& name) { return m_pAutomation->SetSheetName(name); }
+    bool SetDate1904(bool date1904) { return m_pAutomation->SetDate1904(date1904); }
     bool SetCellText(int column, int row, const std::u16string& text)
     {
         return m_pAutomation->SetCellText(column, row, text);
@@ -29,6 +30,11 @@ public:
     bool SetCellNumber(int column, int row, double value, const std::u16string& format)
     {
         return m_pAutomation->SetCellNumber(column, row, value, format);
+    }
+    bool SetCellValue(int column, int row, double value) { return m_pAutomation->SetCellValue(column, row, value); }
+    bool SetCellString(int column, int row, const std::u16string& text)
+    {
+        return m_pAutomation->SetCellString(column, row, text);
     }
     bool SetCellBoolean(int column, int row, bool value) { return m_pAutomation->SetCellBoolean(column, row, value); }
     bool SetCellError(int column, int row, int32_t code) { return m_pAutomation->SetCellError(column, row, code); }
@@ -53,17 +59,17 @@ public:
         return m_pAutomation->SetFormulaArray(column, row, formula);
     }
     bool MergeCells(int c1, int r1, int c2, int r2) { return m_pAutomation->MergeCells(c1, r1, c2, r2); }
-    bool SetCellInterior(int row, int column, int colorIndex, int pattern)
+    bool SetCellInterior(int row, int column, int colorIndex, int pattern, int patternColorIndex)
     {
-        return m_pAutomation->SetCellInterior(row, column, colorIndex, pattern);
+        return m_pAutomation->SetCellInterior(row, column, colorIndex, pattern, patternColorIndex);
     }
-    bool SetColumnInterior(int column, int colorIndex, int pattern)
+    bool SetColumnInterior(int column, int colorIndex, int pattern, int patternColorIndex)
     {
-        return m_pAutomation->SetColumnInterior(column, colorIndex, pattern);
+        return m_pAutomation->SetColumnInterior(column, colorIndex, pattern, patternColorIndex);
     }
-    bool SetRowInterior(int row, int colorIndex, int pattern)
+    bool SetRowInterior(int row, int colorIndex, int pattern, int patternColorIndex)
     {
-        return m_pAutomation->SetRowInterior(row, colorIndex, pattern);
+        return m_pAutomation->SetRowInterior(row, colorIndex, pattern, patternColorIndex);
     }
     bool SetBorders(int c1, int r1, int c2, int r2, int index, int lineStyle, int weight, int colorIndex)
     {
@@ -77,6 +83,11 @@ public:
     bool SetFontSize(int c1, int r1, int c2, int r2, int size)
     {
         return m_pAutomation->SetFontSize(c1, r1, c2, r2, size);
+    }
+    bool SetNormalStyleFont(const std::u16string& name, bool bold, bool italic, bool underline, int colorIndex,
+                            int size)
+    {
+        return m_pAutomation->SetNormalStyleFont(name, bold, italic, underline, colorIndex, size);
     }
     bool SetColumnWidth(int column, double width) { return m_pAutomation->SetColumnWidth(column, width); }
     bool SetRowHeight(int row, double height) { return m_pAutomation->SetRowHeight(row, height); }

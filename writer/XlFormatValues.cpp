@@ -6,6 +6,8 @@ namespace {
 
 constexpr int kPaletteSize = 56;
 constexpr int kBiffColorOffset = 7;
+constexpr uint16_t kFirstSystemColor = 64;
+constexpr uint8_t kSolidFill = 1;
 
 constexpr int kXlNone = -4142;
 constexpr int kHairline = 1;
@@ -54,12 +56,23 @@ int IntoPalette(int index)
 
 int PatternColorIndex(uint8_t biffColor)
 {
+    if (biffColor >= kFirstSystemColor)
+        return kXlAutomatic;
     return IntoPalette(static_cast<uint8_t>(biffColor - kBiffColorOffset));
 }
 
 int BorderColorIndex(uint16_t biffColor)
 {
+    if (biffColor >= kFirstSystemColor)
+        return kXlAutomatic;
     return IntoPalette(static_cast<uint16_t>(biffColor - kBiffColorOffset));
+}
+
+SXlInterior InteriorOfFill(uint8_t fill, uint8_t foreColor, uint8_t backColor)
+{
+    if (fill <= kSolidFill)
+        return {PatternColorIndex(foreColor), PatternOfFill(fill), kXlAutomatic};
+    return {PatternColorIndex(backColor), PatternOfFill(fill), PatternColorIndex(foreColor)};
 }
 
 int PatternOfFill(uint8_t fill)
@@ -70,6 +83,11 @@ int PatternOfFill(uint8_t fill)
 SXlLine LineOfStyle(uint8_t biffStyle)
 {
     return biffStyle < std::size(kLines) ? kLines[biffStyle] : SXlLine{biffStyle, 0};
+}
+
+int LineColorIndex(uint8_t biffStyle, uint16_t biffColor)
+{
+    return biffStyle == 0 ? kXlNone : BorderColorIndex(biffColor);
 }
 
 int32_t ErrorValueCode(uint8_t biffError)

@@ -32,6 +32,8 @@ public:
     QWidget* GetPageWidget() override { return this; }
     CCustomTabCtrl* GetTabCtrl() override { return m_pTabs; }
     void SetFormulaBarText(const QString&) override {}
+    QRect GetGridRect() override { return QRect(200, 80, 775, 530); }
+    QRect GetTabStripRect() override { return QRect(200, 610, 775, 26); }
 
 private:
     CCustomTabCtrl* m_pTabs;

@@ -47,6 +47,29 @@ void DeleteChain(T*& head, T*& tail, int32_t& count)
     count = 0;
 }
 
+// Unlinks and deletes every element from head on for which drop(k) answers
+// true, k counting the elements from 0; answers how many went.
+template <typename T, typename Drop>
+int32_t DeleteWhere(T*& head, T*& tail, Drop drop)
+{
+    int32_t dropped = 0;
+    T* kept = nullptr;
+    T* element = head;
+    for (uint32_t k = 0; element != nullptr; ++k) {
+        T* next = element->m_pNext;
+        if (drop(k)) {
+            (kept ? kept->m_pNext : head) = next;
+            delete element;
+            ++dropped;
+        } else {
+            kept = element;
+        }
+        element = next;
+    }
+    tail = kept;
+    return dropped;
+}
+
 // The number of elements from head on, walked.
 template <typename T>
 uint32_t ChainLength(const T* head)

@@ -14,6 +14,7 @@ struct Guid {
 
 Guid NewGuid();
 
-// "XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX" in upper-case hex: the text between
-// the folder and the extension of the project's temporary GUID names.
+// "XXXXXXXX-XXXX-XXXX-XXXXXXXXXXXXXXXX" in upper-case hex (the eight last
+// bytes without a dash among them): the text between the folder and the
+// extension of the project's temporary GUID names.
 std::string GuidText(const Guid& guid);

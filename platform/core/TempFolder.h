@@ -4,9 +4,16 @@
 #include <string>
 
 // The process's private temporary folder: made once with mkdtemp (mode 0700)
-// under $TMPDIR or /tmp, and removed at exit when it is empty.
+// as "tqexcel-<process id>-XXXXXX" under $TMPDIR, or under /tmp when $TMPDIR
+// is unset or unusable, and removed at exit with whatever it still holds (it
+// holds copies of the user's data).
 // Returns an empty path when the folder cannot be made.
 std::filesystem::path PrivateTempFolder();
+
+// Removes the private folders under root that earlier runs left behind when
+// they were killed: only folders of this user, named by a process that no
+// longer exists. A running instance's folder is never touched.
+void RemoveLeftoverTempFolders(const std::filesystem::path& root);
 
 // Creates a new file exclusively (O_CREAT|O_EXCL|O_NOFOLLOW, mode 0600) and
 // answers its descriptor, or -1 when the name exists, is a link, or the file

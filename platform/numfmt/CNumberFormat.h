@@ -1,16 +1,21 @@
 #pragma once
 
+#include "SerialDate.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
-// The text of a number under an Excel number-format code, and the palette
-// index of the section's colour (-1 when the section names none).
+// The text of a number under an Excel number-format code, the palette
+// index of the section's colour (-1 when the section names none), and
+// whether the text ends with the number's decimal point (no digit shown
+// after it; a literal "." does not count).
 struct FormattedNumber {
     std::u16string text;
     int color = -1;
+    bool endsWithPoint = false;
 };
 
 // One Excel number-format code, parsed once into its sections (positive;
@@ -82,7 +87,9 @@ public:
 
     bool IsValid() const { return m_bValid; }
 
-    FormattedNumber Format(double value) const;
+    // Dates and times count in the given date system; elapsed durations do
+    // not depend on it.
+    FormattedNumber Format(double value, EDateSystem system = EDateSystem::Jan1900) const;
     // Text through the text section; text shows as it is when there is none.
     std::u16string FormatText(std::u16string_view text) const;
 

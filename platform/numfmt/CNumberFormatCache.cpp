@@ -31,7 +31,7 @@ size_t CNumberFormatCache::Size() const
     return m_formats.size();
 }
 
-std::u16string FormatNumberCode(std::u16string_view code, double value)
+std::u16string FormatNumberCode(std::u16string_view code, double value, EDateSystem system)
 {
-    return CNumberFormatCache::Instance().Get(code)->Format(value).text;
+    return CNumberFormatCache::Instance().Get(code)->Format(value, system).text;
 }

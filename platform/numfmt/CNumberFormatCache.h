@@ -34,6 +34,7 @@ private:
 };
 
 // The en-US text of a number under a format code, the code parsed once.
-std::u16string FormatNumberCode(std::u16string_view code, double value);
+std::u16string FormatNumberCode(std::u16string_view code, double value,
+                                EDateSystem system = EDateSystem::Jan1900);
 
 constexpr size_t kMaxCachedFormats = 4096;

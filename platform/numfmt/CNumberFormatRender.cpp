@@ -122,7 +122,8 @@ NumberParts ScaleNumber(const Section& section, double magnitude, bool scientifi
     return parts;
 }
 
-std::u16string RenderNumber(const Section& section, double magnitude)
+// endsWithPoint: whether nothing follows the decimal point in the text.
+std::u16string RenderNumber(const Section& section, double magnitude, bool& endsWithPoint)
 {
     const NumberParts parts = ScaleNumber(section, magnitude, section.scientific);
     const std::string& fraction = parts.fixed.fraction;
@@ -133,6 +134,7 @@ std::u16string RenderNumber(const Section& section, double magnitude)
     out.reserve(32);
     bool afterPoint = false, afterExponent = false;
     size_t decimal = 0;
+    size_t pointEnd = 0;
     for (const auto& token : section.tokens) {
         switch (token.kind) {
         case Kind::Digit:
@@ -154,6 +156,7 @@ std::u16string RenderNumber(const Section& section, double magnitude)
                 integer.PlaceAll(out);
             out += u'.';
             afterPoint = true;
+            pointEnd = out.size();
             break;
         case Kind::Exponent:
             out += token.text[0];
@@ -169,6 +172,7 @@ std::u16string RenderNumber(const Section& section, double magnitude)
             break;
         }
     }
+    endsWithPoint = afterPoint && out.size() == pointEnd;
     return out;
 }
 
@@ -292,7 +296,7 @@ struct DateParts {
     CivilDate date;
 };
 
-bool SplitDate(const Section& section, double value, DateParts& parts)
+bool SplitDate(const Section& section, double value, EDateSystem system, DateParts& parts)
 {
     if (value < 0 || value >= static_cast<double>(kLastSerialDay + 1))
         return false;
@@ -301,7 +305,8 @@ bool SplitDate(const Section& section, double value, DateParts& parts)
         scale *= 10;
     const long long units = std::llround(value * 86400.0 * static_cast<double>(scale));
     const long long perDay = 86400LL * scale;
-    parts.day = units / perDay;
+    // The calendar counts in the 1900 system; elapsed time does not.
+    parts.day = units / perDay + (system == EDateSystem::Jan1904 ? kDate1904Offset : 0);
     if (parts.day > kLastSerialDay)
         return false;
     const long long secondsOfDay = units % perDay / scale;
@@ -354,10 +359,10 @@ void RenderDatePart(const Section& section, const Token& token, const DateParts&
     }
 }
 
-bool RenderDate(const Section& section, double value, std::u16string& out)
+bool RenderDate(const Section& section, double value, EDateSystem system, std::u16string& out)
 {
     DateParts parts;
-    if (!SplitDate(section, value, parts))
+    if (!SplitDate(section, value, system, parts))
         return false;
     for (const auto& token : section.tokens)
         RenderDatePart(section, token, parts, out);
@@ -393,7 +398,7 @@ const CNumberFormat::Section* CNumberFormat::ChooseSection(double value, bool& s
     return count >= 3 ? &m_sections[2] : &m_sections[0];
 }
 
-FormattedNumber CNumberFormat::Format(double value) const
+FormattedNumber CNumberFormat::Format(double value, EDateSystem system) const
 {
     FormattedNumber result;
     if (!m_bValid || !std::isfinite(value))
@@ -409,14 +414,14 @@ FormattedNumber CNumberFormat::Format(double value) const
     std::u16string text;
     switch (section->kind) {
     case SectionKind::Date:
-        if (!RenderDate(*section, value, text))
+        if (!RenderDate(*section, value, system, text))
             return {};
         result.text = std::move(text);
         return result;
     case SectionKind::Text: Append(text, GeneralDigits(magnitude)); break;
     case SectionKind::General: text = RenderGeneral(*section, magnitude); break;
     case SectionKind::Fraction: text = RenderFraction(*section, magnitude); break;
-    case SectionKind::Number: text = RenderNumber(*section, magnitude); break;
+    case SectionKind::Number: text = RenderNumber(*section, magnitude, result.endsWithPoint); break;
     }
     if (showMinus && value < 0)
         result.text.assign(1, u'-');

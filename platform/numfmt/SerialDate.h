@@ -16,6 +16,11 @@ struct CivilDate {
 // The last day Excel can show, 31 December 9999.
 constexpr int64_t kLastSerialDay = 2958465;
 
+// The two date systems of Excel workbooks. Serial day d of the 1904 system
+// (day 0 is 1 January 1904) is day d + 1462 of the 1900 system.
+enum class EDateSystem : uint8_t { Jan1900, Jan1904 };
+constexpr int64_t kDate1904Offset = 1462;
+
 // Only for 0 <= day <= kLastSerialDay.
 CivilDate CivilFromSerialDay(int64_t day);
 // Days from 1 January 1970 in the proleptic Gregorian calendar.

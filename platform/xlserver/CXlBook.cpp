@@ -13,6 +13,15 @@ char16_t Folded(char16_t c)
     return c;
 }
 
+// A sheet name as the look-up by name keys it: without regard to case.
+std::u16string FoldedName(std::u16string_view name)
+{
+    std::u16string folded(name);
+    for (char16_t& c : folded)
+        c = Folded(c);
+    return folded;
+}
+
 } // namespace
 
 bool SameSheetName(std::u16string_view a, std::u16string_view b)
@@ -32,11 +41,8 @@ size_t CXlBook::IndexOf(const CXlSheet* sheet) const
 
 CXlSheet* CXlBook::FindSheet(std::u16string_view name) const
 {
-    for (const auto& sheet : m_sheets) {
-        if (SameSheetName(sheet->Name(), name))
-            return sheet.get();
-    }
-    return nullptr;
+    const auto found = m_sheetsByName.find(FoldedName(name));
+    return found != m_sheetsByName.end() ? found->second : nullptr;
 }
 
 CXlSheet* CXlBook::AddSheet(size_t position)
@@ -49,7 +55,8 @@ CXlSheet* CXlBook::AddSheet(size_t position)
     } while (FindSheet(name));
     position = std::min(position, m_sheets.size());
     auto it = m_sheets.insert(m_sheets.begin() + static_cast<ptrdiff_t>(position),
-                              std::make_unique<CXlSheet>(std::move(name)));
+                              std::make_unique<CXlSheet>(name));
+    m_sheetsByName.emplace(FoldedName(name), it->get());
     if (m_sheets.size() > 1 && position <= m_activeSheet)
         ++m_activeSheet;
     return it->get();
@@ -85,6 +92,8 @@ bool CXlBook::RenameSheet(CXlSheet* sheet, std::u16string_view name)
     const CXlSheet* other = FindSheet(name);
     if (other && other != sheet)
         return false;
+    m_sheetsByName.erase(FoldedName(sheet->Name()));
+    m_sheetsByName.emplace(FoldedName(name), sheet);
     sheet->SetName(std::u16string(name));
     return true;
 }

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 // A 3-D reference's sheets, kept by identity so that renaming or moving a
@@ -21,7 +22,7 @@ struct SXlExternSheet {
 // shared strings and the style table.
 class CXlBook {
 public:
-    static constexpr size_t kMaxSheets = 255;
+    static constexpr size_t kMaxSheets = 32767;
     static constexpr size_t kMaxSheetNameLength = 31;
     // As many sheet pairs as one EXTERNSHEET record holds.
     static constexpr size_t kMaxExternSheets = 1370;
@@ -49,6 +50,11 @@ public:
     CXlSheet* ActiveSheet() const { return Sheet(m_activeSheet); }
     void Activate(const CXlSheet* sheet);
 
+    // The date system of the workbook's serial numbers: days from 1 January
+    // 1904 instead of 1900.
+    bool Date1904() const { return m_date1904; }
+    void SetDate1904(bool date1904) { m_date1904 = date1904; }
+
     CXlStyleTable& Styles() { return m_styles; }
     const CXlStyleTable& Styles() const { return m_styles; }
     CXlStringPool& Strings() { return m_strings; }
@@ -61,12 +67,16 @@ public:
 private:
     std::u16string m_name;
     std::vector<std::unique_ptr<CXlSheet>> m_sheets;
+    // The sheets by their names folded to one case: a workbook may hold
+    // thousands, and every new or renamed one is checked against them all.
+    std::unordered_map<std::u16string, CXlSheet*> m_sheetsByName;
     std::vector<SXlExternSheet> m_externSheets;
     CXlStyleTable m_styles;
     CXlStringPool m_strings;
     size_t m_activeSheet = 0;
     uint32_t m_nextSheetNumber = 1;
     bool m_closed = false;
+    bool m_date1904 = false;
 };
 
 // Compares sheet names as Excel does: without regard to letter case.

@@ -1,5 +1,6 @@
 #include "CXlFormulaCompiler.h"
 
+#include "CXlRecordWriter.h"
 #include "FunctionTable.h"
 #include "Text.h"
 #include "XlConstants.h"
@@ -26,6 +27,8 @@ constexpr size_t kMaxText = 8192;
 constexpr size_t kMaxTokens = 1800;
 constexpr int kMaxDepth = 64;
 constexpr size_t kMaxStringConstant = 255;
+constexpr size_t kFormulaRecordHead = 22;
+constexpr size_t kArrayRecordHead = 14;
 
 // Parameter classes of the functions whose parameters are not all values.
 // The last letter repeats for further arguments.
@@ -1083,6 +1086,11 @@ bool CompileFormula(std::u16string_view text, const SXlFormulaPlace& place, SXlF
     CEmitter emitter(sheets, std::move(indexes));
     emitter.Emit(*root, place.isArray ? kArrayClass : kValueClass);
     if (emitter.tokens.size() > kMaxTokens || emitter.extra.size() > kMaxTokens * 4)
+        return false;
+    // Tokens and array data together go into one record: the FORMULA record
+    // (22 bytes before them) or, for an array formula, its ARRAY record (14).
+    const size_t recordHead = place.isArray ? kArrayRecordHead : kFormulaRecordHead;
+    if (recordHead + emitter.tokens.size() + emitter.extra.size() > CXlRecordWriter::kMaxBody)
         return false;
     out.tokens = std::move(emitter.tokens);
     out.extra = std::move(emitter.extra);

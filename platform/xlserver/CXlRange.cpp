@@ -115,6 +115,51 @@ std::u16string ConstantText(const SXlCell& cell)
     }
 }
 
+// The value a cell holds, kept as the last result of a formula put there;
+// a formula's own last result when it holds one.
+SXlFormulaResult LastValue(const CXlBook& book, const CXlSheet& sheet, uint32_t row, uint32_t col)
+{
+    const SXlCell* cell = sheet.Find(row, col);
+    if (!cell)
+        return {};
+    switch (cell->kind) {
+    case EXlCellKind::Number:
+        return {EXlCellKind::Number, 0, cell->number, {}};
+    case EXlCellKind::Text:
+        return {EXlCellKind::Text, 0, 0, std::u16string(book.Strings().At(cell->index))};
+    case EXlCellKind::Boolean:
+    case EXlCellKind::Error:
+        return {cell->kind, cell->code, 0, {}};
+    case EXlCellKind::Formula: {
+        const SXlFormula* formula = sheet.FormulaOf(*cell);
+        return formula ? formula->result : SXlFormulaResult{};
+    }
+    case EXlCellKind::Blank:
+        break;
+    }
+    return {};
+}
+
+void PutResult(VARIANT* result, const SXlFormulaResult& value)
+{
+    switch (value.kind) {
+    case EXlCellKind::Number:
+        *result = MakeR8Variant(value.number);
+        break;
+    case EXlCellKind::Text:
+        *result = MakeBstrVariant(value.text);
+        break;
+    case EXlCellKind::Boolean:
+        *result = MakeBoolVariant(value.code != 0);
+        break;
+    case EXlCellKind::Error:
+        *result = MakeErrorVariant(ScodeOfBiffError(value.code));
+        break;
+    default:
+        break;
+    }
+}
+
 // What one cell is going to receive.
 struct SCellContent {
     EXlCellKind kind = EXlCellKind::Blank;
@@ -214,42 +259,16 @@ HRESULT CXlRange::GetValue(VARIANT* result, bool asFormula) const
     if (!result)
         return S_OK;
     const SXlCell* cell = m_sheet->Find(m_area.firstRow, m_area.firstCol);
-    if (!cell) {
-        *result = asFormula ? MakeBstrVariant(u"") : VARIANT{};
+    if (asFormula && (!cell || cell->kind != EXlCellKind::Text)) {
+        // A formula reads as its text, a constant as the text it shows, as
+        // typed back in.
+        const SXlFormula* formula = cell ? m_sheet->FormulaOf(*cell) : nullptr;
+        *result = MakeBstrVariant(formula ? formula->text : cell ? ConstantText(*cell) : u"");
         return S_OK;
     }
-    if (asFormula && cell->kind != EXlCellKind::Formula && cell->kind != EXlCellKind::Text) {
-        // A constant's formula is the text it shows, as typed back in.
-        *result = MakeBstrVariant(ConstantText(*cell));
-        return S_OK;
-    }
-    switch (cell->kind) {
-    case EXlCellKind::Blank:
-        *result = VARIANT{};
-        break;
-    case EXlCellKind::Number:
-        *result = MakeR8Variant(cell->number);
-        break;
-    case EXlCellKind::Text:
-        *result = MakeBstrVariant(m_book->Strings().At(cell->index));
-        break;
-    case EXlCellKind::Boolean:
-        *result = MakeBoolVariant(cell->code != 0);
-        break;
-    case EXlCellKind::Error:
-        *result = MakeErrorVariant(ScodeOfBiffError(cell->code));
-        break;
-    case EXlCellKind::Formula: {
-        // The server never calculates: a formula's value is empty until the
-        // workbook is opened in a spreadsheet.
-        const SXlFormula* formula = m_sheet->FormulaOf(*cell);
-        if (asFormula && formula)
-            *result = MakeBstrVariant(formula->text);
-        break;
-    }
-    }
-    if (result->vt == VT_EMPTY)
-        VariantInit(result);
+    // The server never calculates: a formula's value is the last result it
+    // was given, empty when none.
+    PutResult(result, LastValue(*m_book, *m_sheet, m_area.firstRow, m_area.firstCol));
     return S_OK;
 }
 
@@ -310,8 +329,11 @@ HRESULT CXlRange::PutValue(const CXlCall& call)
             const bool textFormat =
                 m_book->Styles().Format(m_sheet->FormatAt(r, c)).numberFormat == kTextNumberFormat;
             if (cc.kind == EXlCellKind::Text && !textFormat) {
-                // Typed text becomes what it reads as, as in the formula bar.
-                if (cc.text.empty()) {
+                // Typed text becomes what it reads as, as in the formula bar;
+                // a leading apostrophe keeps the rest text.
+                if (!cc.text.empty() && cc.text[0] == u'\'') {
+                    cc.text.erase(0, 1);
+                } else if (cc.text.empty()) {
                     cc.kind = EXlCellKind::Blank;
                 } else if (cc.text.size() > 1 && cc.text[0] == u'=') {
                     SXlFormulaPlace place{m_book.get(), m_sheet, r, c,
@@ -340,6 +362,7 @@ HRESULT CXlRange::PutValue(const CXlCall& call)
     for (SPlanned& p : plan) {
         const SCellContent& cc = p.content;
         if (cc.isFormula) {
+            p.formula.result = LastValue(*m_book, *m_sheet, p.row, p.col);
             m_sheet->SetFormula(p.row, p.col, std::move(p.formula));
             continue;
         }
@@ -381,6 +404,7 @@ HRESULT CXlRange::PutFormulaArray(const CXlCall& call)
     const SXlFormulaPlace place{m_book.get(), m_sheet, m_area.firstRow, m_area.firstCol, 0, 0, true};
     if (text->size() < 2 || (*text)[0] != u'=' || !CompileFormula(*text, place, formula))
         return call.Refuse(u"The formula contains an error.");
+    formula.result = LastValue(*m_book, *m_sheet, m_area.firstRow, m_area.firstCol);
     if (!m_sheet->SetArrayFormula(m_area, std::move(formula)))
         return call.Refuse(u"You cannot change part of an array.");
     return S_OK;
@@ -522,6 +546,7 @@ HRESULT CXlRange::AutoFill(const CXlCall& call)
             m_sheet->SetError(p.row, p.col, s.code);
             break;
         case EXlCellKind::Formula:
+            p.formula.result = LastValue(*m_book, *m_sheet, p.row, p.col);
             m_sheet->SetFormula(p.row, p.col, std::move(p.formula));
             break;
         }

@@ -217,30 +217,16 @@ HRESULT CXlInterior::Call(DISPID id, CXlCall& call, VARIANT* result)
     }
 }
 
-const CXlMemberTable& CXlFont::Members() const
+const CXlMemberTable& FontMembers()
 {
     static const CXlMemberTable table(kFontMembers);
     return table;
 }
 
-HRESULT CXlFont::ChangeFont(const CXlCall& call, const std::function<void(SXlFont&)>& change)
-{
-    CXlStyleTable& styles = m_book->Styles();
-    return Apply(call, [&](SXlCellFormat& f) {
-        SXlFont font = styles.Font(f.font);
-        change(font);
-        const auto index = styles.InternFont(font);
-        if (!index)
-            return false;
-        f.font = *index;
-        return true;
-    });
-}
-
-HRESULT CXlFont::Call(DISPID id, CXlCall& call, VARIANT* result)
+HRESULT CallFontMember(DISPID id, CXlCall& call, VARIANT* result, const SXlFont& font,
+                       const std::function<HRESULT(const XlFontChange&)>& apply)
 {
     if (!call.isPut) {
-        const SXlFont& font = m_book->Styles().Font(TopLeftFormat().font);
         switch (id) {
         case kName:
             if (result)
@@ -271,7 +257,7 @@ HRESULT CXlFont::Call(DISPID id, CXlCall& call, VARIANT* result)
             return call.Mismatch(CXlCall::kValue);
         if (name->empty() || name->size() > kMaxFontName)
             return call.Refuse(u"Unable to set the Name property of the Font class.");
-        return ChangeFont(call, [&](SXlFont& f) { f.name = *name; });
+        return apply([&](SXlFont& f) { f.name = *name; });
     }
     case kSize: {
         const auto size = call.Double(CXlCall::kValue);
@@ -280,7 +266,7 @@ HRESULT CXlFont::Call(DISPID id, CXlCall& call, VARIANT* result)
         if (*size < 1 || *size > kMaxFontPoints)
             return call.Refuse(u"Unable to set the Size property of the Font class.");
         const auto twips = static_cast<uint16_t>(std::lround(*size * 20));
-        return ChangeFont(call, [twips](SXlFont& f) { f.heightTwips = twips; });
+        return apply([twips](SXlFont& f) { f.heightTwips = twips; });
     }
     case kBold:
     case kItalic:
@@ -289,9 +275,7 @@ HRESULT CXlFont::Call(DISPID id, CXlCall& call, VARIANT* result)
         if (!flag)
             return call.Mismatch(CXlCall::kValue);
         const bool on = *flag;
-        return ChangeFont(call, [id, on](SXlFont& f) {
-            (id == kBold ? f.bold : id == kItalic ? f.italic : f.strike) = on;
-        });
+        return apply([id, on](SXlFont& f) { (id == kBold ? f.bold : id == kItalic ? f.italic : f.strike) = on; });
     }
     case kUnderline: {
         std::optional<uint8_t> kind;
@@ -304,7 +288,7 @@ HRESULT CXlFont::Call(DISPID id, CXlCall& call, VARIANT* result)
         if (!kind)
             return call.Refuse(u"Unable to set the Underline property of the Font class.");
         const uint8_t k = *kind;
-        return ChangeFont(call, [k](SXlFont& f) { f.underline = k; });
+        return apply([k](SXlFont& f) { f.underline = k; });
     }
     case kColorIndex: {
         const auto index = call.Int(CXlCall::kValue);
@@ -318,11 +302,36 @@ HRESULT CXlFont::Call(DISPID id, CXlCall& call, VARIANT* result)
         if (!icv)
             return call.Refuse(u"Unable to set the ColorIndex property of the Font class.");
         const uint16_t color = *icv;
-        return ChangeFont(call, [color](SXlFont& f) { f.color = color; });
+        return apply([color](SXlFont& f) { f.color = color; });
     }
     default:
         return DISP_E_MEMBERNOTFOUND;
     }
+}
+
+const CXlMemberTable& CXlFont::Members() const
+{
+    return FontMembers();
+}
+
+HRESULT CXlFont::ChangeFont(const CXlCall& call, const XlFontChange& change)
+{
+    CXlStyleTable& styles = m_book->Styles();
+    return Apply(call, [&](SXlCellFormat& f) {
+        SXlFont font = styles.Font(f.font);
+        change(font);
+        const auto index = styles.InternFont(font);
+        if (!index)
+            return false;
+        f.font = *index;
+        return true;
+    });
+}
+
+HRESULT CXlFont::Call(DISPID id, CXlCall& call, VARIANT* result)
+{
+    return CallFontMember(id, call, result, m_book->Styles().Font(TopLeftFormat().font),
+                          [&](const XlFontChange& change) { return ChangeFont(call, change); });
 }
 
 bool CXlBorder::IsValidIndex(int32_t index)

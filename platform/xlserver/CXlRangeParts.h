@@ -36,6 +36,13 @@ protected:
     HRESULT Call(DISPID id, CXlCall& call, VARIANT* result) override;
 };
 
+// The members of a Font object over one font: a get answers from font, a
+// put hands the change it makes to apply.
+using XlFontChange = std::function<void(SXlFont&)>;
+const CXlMemberTable& FontMembers();
+HRESULT CallFontMember(DISPID id, CXlCall& call, VARIANT* result, const SXlFont& font,
+                       const std::function<HRESULT(const XlFontChange&)>& apply);
+
 class CXlFont : public CXlRangePart {
 public:
     using CXlRangePart::CXlRangePart;
@@ -45,7 +52,7 @@ protected:
     HRESULT Call(DISPID id, CXlCall& call, VARIANT* result) override;
 
 private:
-    HRESULT ChangeFont(const CXlCall& call, const std::function<void(SXlFont&)>& change);
+    HRESULT ChangeFont(const CXlCall& call, const XlFontChange& change);
 };
 
 class CXlBorders : public CXlRangePart {

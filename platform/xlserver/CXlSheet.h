@@ -29,6 +29,16 @@ struct SXlCell {
     };
 };
 
+// A formula's last result: the value its cell held when the formula was put
+// there (Blank: none). The server never calculates; the file keeps this value
+// as the formula's cached result until a spreadsheet calculates again.
+struct SXlFormulaResult {
+    EXlCellKind kind = EXlCellKind::Blank;
+    uint8_t code = 0; // Boolean value or BIFF error code
+    double number = 0;
+    std::u16string text;
+};
+
 // A compiled formula. An array formula's top-left cell holds the tokens and
 // the array's area; the other cells of the array point at it.
 struct SXlFormula {
@@ -38,6 +48,7 @@ struct SXlFormula {
     bool isArray = false;
     bool arrayMember = false;
     SXlArea arrayArea;
+    SXlFormulaResult result;
 };
 
 struct SXlRow {

@@ -9,13 +9,47 @@ struct SBuiltInFormat {
     const char16_t* text;
 };
 
-// The built-in codes whose text is the same in every locale.
+// The built-in codes by their texts: the ones that are the same in every
+// locale, and the locale's own ones (currency, dates, accounting) in the
+// texts the recovery engine gives them, so that a recovered cell keeps its
+// built-in code and every reader shows it in its own locale.
 constexpr SBuiltInFormat kBuiltInFormats[] = {
-    {0, u"General"},   {1, u"0"},        {2, u"0.00"},     {3, u"#,##0"},
-    {4, u"#,##0.00"},  {9, u"0%"},       {10, u"0.00%"},   {11, u"0.00E+00"},
-    {12, u"# ?/?"},    {13, u"# ?\?/?\?"}, {18, u"h:mm AM/PM"}, {19, u"h:mm:ss AM/PM"},
-    {20, u"h:mm"},     {21, u"h:mm:ss"}, {45, u"mm:ss"},   {46, u"[h]:mm:ss"},
-    {47, u"mm:ss.0"},  {48, u"##0.0E+0"}, {49, u"@"},
+    {0, u"General"},
+    {1, u"0"},
+    {2, u"0.00"},
+    {3, u"#,##0"},
+    {4, u"#,##0.00"},
+    {5, u"\"$\"#,##0_);(\"$\"#,##0)"},
+    {6, u"\"$\"#,##0_);[Red](\"$\"#,##0)"},
+    {7, u"\"$\"#,##0.00_);(\"$\"#,##0.00)"},
+    {8, u"\"$\"#,##0.00_);[Red](\"$\"#,##0.00)"},
+    {9, u"0%"},
+    {10, u"0.00%"},
+    {11, u"0.00E+00"},
+    {12, u"# ?/?"},
+    {13, u"# ?\?/?\?"},
+    {14, u"M/D/YYYY"},
+    {15, u"D-MMM-YY"},
+    {16, u"D-MMM"},
+    {17, u"MMM-YY"},
+    {18, u"h:mm AM/PM"},
+    {19, u"h:mm:ss AM/PM"},
+    {20, u"h:mm"},
+    {21, u"h:mm:ss"},
+    {22, u"M/D/YYYY h:mm"},
+    {37, u"_(#,##0_);(#,##0)"},
+    {38, u"_(#,##0_);[Red](#,##0)"},
+    {39, u"_(#,##0.00_);(#,##0.00)"},
+    {40, u"_(#,##0.00_);[Red](#,##0.00)"},
+    {41, u"_(\"$\"* #,##0_);_(\"$\"* (#,##0);_(\"$\"* \"-\"_);_(@_)"},
+    {42, u"_(* #,##0_);_(* (#,##0);_(* \"-\"_);_(@_)"},
+    {43, u"_(\"$\"* #,##0.00_);_(\"$\"* (#,##0.00);_(\"$\"* \"-\"??_);_(@_)"},
+    {44, u"_(* #,##0.00_);_(* (#,##0.00);_(* \"-\"??_);_(@_)"},
+    {45, u"mm:ss"},
+    {46, u"[h]:mm:ss"},
+    {47, u"mm:ss.0"},
+    {48, u"##0.0E+0"},
+    {49, u"@"},
 };
 
 bool EqualsIgnoringCase(std::u16string_view a, std::u16string_view b)

@@ -62,6 +62,8 @@ public:
     const SXlFont& Font(uint16_t index) const { return m_fonts[index]; }
     size_t FontCount() const { return m_fonts.size(); }
     std::optional<uint16_t> InternFont(const SXlFont& font);
+    // Font 0: the font of every cell that sets none of its own.
+    void SetStandardFont(const SXlFont& font) { m_fonts.front() = font; }
 
     // The code of a number format text: a built-in code where BIFF has one,
     // else a user code. Nothing for empty text or a full table.

@@ -1,6 +1,7 @@
 #include "CXlWorkbook.h"
 
 #include "CXlCompoundFileWriter.h"
+#include "CXlStyle.h"
 #include "CXlWorkbookWriter.h"
 #include "CXlWorksheet.h"
 #include "Text.h"
@@ -10,7 +11,7 @@
 
 namespace {
 
-enum : DISPID { kWorksheets = 1, kSheets, kSaveAs, kClose, kActivate, kName, kActiveSheet };
+enum : DISPID { kWorksheets = 1, kSheets, kSaveAs, kClose, kActivate, kName, kActiveSheet, kStyles, kDate1904 };
 
 const SXlMember kBookMembers[] = {
     {u"Worksheets", kWorksheets, kXlGet, {u"Index"}},
@@ -23,6 +24,8 @@ const SXlMember kBookMembers[] = {
     {u"Activate", kActivate, kXlGet, {}},
     {u"Name", kName, kXlGet, {}},
     {u"ActiveSheet", kActiveSheet, kXlGet, {}},
+    {u"Styles", kStyles, kXlGet, {u"Index"}},
+    {u"Date1904", kDate1904, kXlGet | kXlPut, {}},
 };
 
 enum : DISPID { kItem = 0, kAdd = 1, kCount };
@@ -121,6 +124,22 @@ HRESULT CXlWorkbook::Call(DISPID id, CXlCall& call, VARIANT* result)
         return S_OK;
     case kActiveSheet:
         return ReturnObject(result, new CXlWorksheet(m_app, m_book, m_book->ActiveSheet()));
+    case kDate1904: {
+        if (!call.isPut) {
+            if (result)
+                *result = MakeBoolVariant(m_book->Date1904());
+            return S_OK;
+        }
+        const auto date1904 = call.Bool(CXlCall::kValue);
+        if (!date1904)
+            return call.Mismatch(CXlCall::kValue);
+        m_book->SetDate1904(*date1904);
+        return S_OK;
+    }
+    case kStyles:
+        if (call.Has(0))
+            return CXlStyles::Item(m_app, m_book, call, 0, result);
+        return ReturnObject(result, new CXlStyles(m_app, m_book));
     default:
         return DISP_E_MEMBERNOTFOUND;
     }

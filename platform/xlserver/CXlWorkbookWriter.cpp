@@ -32,6 +32,7 @@ enum : uint16_t {
     kBoolErr = 0x0205,
     kFormula = 0x0006,
     kArray = 0x0221,
+    kString = 0x0207,
     kWindow2 = 0x023E,
     kSelection = 0x001D,
     kMergedCells = 0x00E5,
@@ -45,7 +46,7 @@ constexpr uint16_t kDefaultRowTwips = 255;
 constexpr uint16_t kDefaultColumnWidth = 2340;
 constexpr uint16_t kStyleXfCount = 15;
 // Formulas are marked to be calculated when the file is opened; their
-// stored result is a placeholder 0.
+// stored result is the last one they were given (0 when none).
 constexpr uint16_t kFormulaAlwaysCalc = 0x0003;
 constexpr size_t kMergesPerRecord = 1026;
 constexpr uint32_t kRowsPerBlock = 32;
@@ -101,6 +102,35 @@ void FontRecord(CXlRecordWriter& w, const SXlFont& font)
     w.U8(0);
     w.ShortString(font.name);
     w.End();
+}
+
+// The eight result bytes of a FORMULA record: a number, or a kind byte
+// (0 text in a STRING record that follows, 1 Boolean, 2 error, 3 empty text)
+// with its value byte, marked by FF FF in the last two bytes.
+void FormulaResult(CXlRecordWriter& w, const SXlFormulaResult& result)
+{
+    auto typed = [&w](uint8_t kind, uint8_t value) {
+        w.U8(kind);
+        w.U8(0);
+        w.U8(value);
+        w.U8(0);
+        w.U16(0);
+        w.U16(0xFFFF);
+    };
+    switch (result.kind) {
+    case EXlCellKind::Text:
+        typed(result.text.empty() ? 3 : 0, 0);
+        break;
+    case EXlCellKind::Boolean:
+        typed(1, result.code);
+        break;
+    case EXlCellKind::Error:
+        typed(2, result.code);
+        break;
+    default:
+        w.F64(result.kind == EXlCellKind::Number ? result.number : 0);
+        break;
+    }
 }
 
 struct SXfBody {
@@ -221,7 +251,7 @@ void CXlWorkbookWriter::WriteGlobals(CXlRecordWriter& w, std::vector<size_t>& sh
     w.U16(1);
     w.U16(600);
     w.End();
-    U16Record(w, kDateMode, 0);
+    U16Record(w, kDateMode, m_book.Date1904() ? 1 : 0);
     WriteFonts(w);
     const CXlStyleTable& styles = m_book.Styles();
     for (size_t i = 0; i < styles.UserNumberFormats().size(); ++i) {
@@ -311,27 +341,33 @@ void CXlWorkbookWriter::WriteFormula(CXlRecordWriter& w, const CXlSheet& sheet, 
     w.U16(static_cast<uint16_t>(row));
     w.U16(cell.first);
     w.U16(BiffXfIndex(cell.xf));
-    w.F64(0);
+    FormulaResult(w, formula->result);
     w.U16(kFormulaAlwaysCalc);
     w.U32(0);
     w.U16(static_cast<uint16_t>(tokens.size()));
     w.Bytes(tokens);
     w.Bytes(extra);
     w.End();
-    if (!formula->isArray)
-        return;
-    const SXlArea& a = formula->arrayArea;
-    w.Begin(kArray, 14 + formula->tokens.size() + formula->extra.size());
-    w.U16(static_cast<uint16_t>(a.firstRow));
-    w.U16(static_cast<uint16_t>(a.lastRow));
-    w.U8(static_cast<uint8_t>(a.firstCol));
-    w.U8(static_cast<uint8_t>(a.lastCol));
-    w.U16(kFormulaAlwaysCalc);
-    w.U32(0);
-    w.U16(static_cast<uint16_t>(formula->tokens.size()));
-    w.Bytes(formula->tokens);
-    w.Bytes(formula->extra);
-    w.End();
+    if (formula->isArray) {
+        const SXlArea& a = formula->arrayArea;
+        w.Begin(kArray, 14 + formula->tokens.size() + formula->extra.size());
+        w.U16(static_cast<uint16_t>(a.firstRow));
+        w.U16(static_cast<uint16_t>(a.lastRow));
+        w.U8(static_cast<uint8_t>(a.firstCol));
+        w.U8(static_cast<uint8_t>(a.lastCol));
+        w.U16(kFormulaAlwaysCalc);
+        w.U32(0);
+        w.U16(static_cast<uint16_t>(formula->tokens.size()));
+        w.Bytes(formula->tokens);
+        w.Bytes(formula->extra);
+        w.End();
+    }
+    // A text result follows in its own record, continued when it is long.
+    if (formula->result.kind == EXlCellKind::Text && !formula->result.text.empty()) {
+        w.BeginContinued(kString);
+        w.ContinuedString(formula->result.text);
+        w.EndContinued();
+    }
 }
 
 void CXlWorkbookWriter::WriteCell(CXlRecordWriter& w, const CXlSheet& sheet, uint32_t row, const SXlCell& cell)

@@ -7,11 +7,23 @@
 #include "WorkerFlags.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QStackedWidget>
 #include <QPushButton>
 #include <QTest>
 #include <QThread>
+
+QString RenderFolder()
+{
+    const QString kept = qEnvironmentVariable("TQEXCEL_RENDER_DIR");
+    if (!kept.isEmpty()) {
+        QDir().mkpath(kept);
+        return kept;
+    }
+    static const QTemporaryDir run(QDir::tempPath() + QStringLiteral("/tqexcel-render-XXXXXX"));
+    return run.path();
+}
 
 void EnsureQtApp()
 {

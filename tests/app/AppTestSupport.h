@@ -31,6 +31,10 @@ QTimer* ActOnNextDialog(std::function<void(QDialog*)> act);
 // How a test answers the confirmation dialog.
 enum class EAnswer { YesButton, NoButton, EnterKey, EscapeKey, CloseBox };
 
+// Where this run's renders go: the folder $TQEXCEL_RENDER_DIR names, to keep
+// them, or else a folder of the run's own, removed when the run ends.
+QString RenderFolder();
+
 // Process events for up to ms milliseconds or until done answers true.
 bool WaitFor(const std::function<bool()>& done, int ms = 3000);
 

@@ -97,6 +97,22 @@ TEST_F(Close, YesStopsTheJobAndClosesOnceItHasEnded)
     EXPECT_FALSE(Frame()->isVisible());
 }
 
+// The job ends by itself while its question is open: Yes closes the window
+// now, and no flag is left for a later job to close the window by surprise.
+TEST_F(Close, AJobThatEndsWhileItsQuestionIsOpenClosesAtOnce)
+{
+    for (const auto& job : kJobs) {
+        SCOPED_TRACE(job.name);
+        ResetWorkerFlags();
+        Frame()->show();
+        SetRunning(job, true);
+        AnswerNextDialog(EAnswer::YesButton, [&job] { SetRunning(job, false); });
+        EXPECT_TRUE(Frame()->close());
+        EXPECT_FALSE(Frame()->isVisible());
+        EXPECT_EQ(g_bClosePending.load(), 0);
+    }
+}
+
 TEST_F(Close, TheQuestionHoldsTheWorkerWhileItIsOpen)
 {
     g_bParseRunning.store(1);

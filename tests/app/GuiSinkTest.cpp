@@ -3,6 +3,9 @@
 #include "CGuiProgressSink.h"
 
 #include <QCoreApplication>
+#include <QDialog>
+#include <QPointer>
+#include <QTimer>
 #include <QProgressBar>
 #include <QThread>
 
@@ -72,6 +75,31 @@ TEST_F(GuiSinks, OnTheGuiThreadTheMessageIsShownDirectly)
     CProbeMessageSink sink;
     sink.ShowMessage(u"Now", u"Caption", MessageIcon::None);
     EXPECT_EQ(sink.text, "Now");
+}
+
+// A short message still shows its caption whole in the title bar: the box is
+// wider than the caption's text by the room of the title bar's buttons.
+TEST_F(GuiSinks, ABoxIsAsWideAsItsCaptionNeeds)
+{
+    CGuiMessageSink sink;
+    const QString caption = QStringLiteral("Sarvik Recovery for Excel");
+    int width = 0;
+    int needs = 0;
+    for (bool question : {false, true}) {
+        QPointer<QTimer> actor = ActOnNextDialog([&](QDialog* dialog) {
+            QFont title = dialog->font();
+            title.setBold(true);
+            needs = QFontMetrics(title).horizontalAdvance(caption) + 100;
+            width = dialog->width();
+            dialog->reject();
+        });
+        if (question)
+            sink.AskYesNo(u"Go on?", caption.toStdU16String());
+        else
+            sink.ShowMessage(u"1 of 2 files repaired and saved.", caption.toStdU16String(), MessageIcon::Warning);
+        EXPECT_GE(width, needs) << question;
+        delete actor.data();
+    }
 }
 
 TEST_F(GuiSinks, ProgressFromAWorkerReachesTheBar)

@@ -2,10 +2,15 @@
 #include "CPageButton.h"
 #include "CSFSRepairProgressView.h"
 #include "ResourceIds.h"
+#include "WorkerFlags.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QKeySequence>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -17,6 +22,7 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -126,6 +132,33 @@ TEST_F(MainFrame, CtrlRFromTheKeyboardLeavesMultipleFileMode)
     QTest::keyClick(Frame(), Qt::Key_R, Qt::ControlModifier);
     EXPECT_TRUE(Frame()->IsSingleFileMode());
     EXPECT_EQ(ShownPage(), Views()->GetView(0));
+}
+
+// Alt with a letter reaches one command on every page: the menu bar's
+// titles, the frame's Alt accelerators and the page's buttons never share a
+// letter (a shared one runs neither).
+TEST_F(MainFrame, EveryPagesAltLettersAreItsOwn)
+{
+    std::map<QKeySequence, QString> frame;
+    for (QAction* menu : Frame()->menuBar()->actions())
+        frame.emplace(QKeySequence::mnemonic(menu->text()), menu->text());
+    for (QAction* accelerator : Frame()->GetAcceleratorActions())
+        if (accelerator->shortcut()[0].keyboardModifiers() == Qt::AltModifier)
+            frame.emplace(accelerator->shortcut(), accelerator->shortcut().toString());
+    ASSERT_EQ(frame.size(), 6u); // F, T, V, H, E and Backspace
+    for (int index = 0; index < CViewManger::kPageCount; ++index) {
+        SCOPED_TRACE(index);
+        CWizardPage* page = Views()->GetView(index);
+        auto taken = frame;
+        for (QAbstractButton* button : page->findChildren<QAbstractButton*>()) {
+            const QKeySequence letter = QKeySequence::mnemonic(button->text());
+            if (letter.isEmpty() || !button->isVisibleTo(page))
+                continue;
+            const auto [at, added] = taken.emplace(letter, button->text());
+            EXPECT_TRUE(added) << button->text().toStdString() << " shares " << letter.toString().toStdString()
+                               << " with " << at->second.toStdString();
+        }
+    }
 }
 
 TEST_F(MainFrame, ToolBarOrderCaptionsAndIcons)
@@ -337,6 +370,14 @@ TEST_F(MainFrame, PreviewCommandNeedsAPreviewAndAnotherPage)
     EXPECT_FALSE(Frame()->IsCommandEnabled(32804));
     Frame()->UpdateCommandUI();
     EXPECT_FALSE(MenuAction(32804)->isEnabled());
+    // A save reads the data the preview would show: the preview waits.
+    Views()->SetSaveOptionView();
+    Views()->NextView();
+    Views()->SwitchView();
+    g_bSaveRunning.store(1);
+    EXPECT_FALSE(Frame()->IsCommandEnabled(32804));
+    g_bSaveRunning.store(0);
+    EXPECT_TRUE(Frame()->IsCommandEnabled(32804));
 }
 
 TEST_F(MainFrame, CommandStatesOfTheBars)
@@ -371,17 +412,33 @@ TEST_F(MainFrame, NextAndBackStepThroughAllPagesWithoutChangingMode)
     EXPECT_EQ(ShownPage(), Views()->GetView(0));
 }
 
-TEST_F(MainFrame, EveryHelpRequestOpensTheFileBesideTheProgram)
+// Every help request reaches the help file beside the program; no help
+// file ships, so without one each request says so.
+TEST_F(MainFrame, EveryHelpRequestOpensTheFileBesideTheProgramOrSaysItIsMissing)
 {
     const QString path = QCoreApplication::applicationDirPath() + "/Sarvik Excel Recovery.chm";
     EXPECT_EQ(Frame()->HelpFilePath(), path);
-    for (int id : {32784, 57671, 57667, 57669})
-        Run(id);
-    Activate();
-    QTest::keyClick(Frame(), Qt::Key_F1);
+    ASSERT_FALSE(QFileInfo::exists(path));
+    const auto askForHelp = [this] {
+        for (int id : {32784, 57671, 57667, 57669})
+            Run(id);
+        Activate();
+        QTest::keyClick(Frame(), Qt::Key_F1);
+    };
+    askForHelp();
+    EXPECT_TRUE(m_opened.empty());
+    const std::u16string missing = u"The help file " + path.toStdU16String() + u" does not exist.";
+    EXPECT_EQ(m_messages.Texts(), std::vector<std::u16string>(5, missing));
+
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    askForHelp();
+    file.remove();
     ASSERT_EQ(m_opened.size(), 5u);
     for (const QString& opened : m_opened)
         EXPECT_EQ(opened, path);
+    EXPECT_EQ(m_messages.Texts().size(), 5u);
 }
 
 TEST_F(MainFrame, CustomizePlacesNextOnTheToolBar)

@@ -6,7 +6,6 @@
 #include "ResourceArt.h"
 #include "ThemePalette.h"
 
-#include <QDir>
 #include <QImage>
 #include <QMenuBar>
 #include <QStackedWidget>
@@ -45,8 +44,7 @@ class Render : public CStartedAppTest {};
 
 TEST_F(Render, MainWindowInEveryTheme)
 {
-    const QString folder = QDir::tempPath() + "/tqexcel-render";
-    QDir().mkpath(folder);
+    const QString folder = RenderFolder();
     Frame()->resize(1024, 768);
     // A preview exists: the select-file page's View and Save links are live.
     for (int n = 0; n < 3; ++n)
@@ -94,8 +92,7 @@ TEST_F(Render, MainWindowInEveryTheme)
 
 TEST_F(Render, DialogsShowTheirPictures)
 {
-    const QString folder = QDir::tempPath() + "/tqexcel-render";
-    QDir().mkpath(folder);
+    const QString folder = RenderFolder();
     CDlgProcesAlert confirm(Frame());
     const QImage alert = confirm.grab().toImage().convertToFormat(QImage::Format_RGB32);
     EXPECT_TRUE(alert.save(folder + "/confirm.png"));

@@ -309,9 +309,7 @@ TEST_F(SettingsPage, CaptionsAreDrawnAboveTheBoxes)
     EnterFrom(0);
     QApplication::processEvents();
     const QImage image = Page()->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    const QString folder = QDir::tempPath() + "/tqexcel-render";
-    QDir().mkpath(folder);
-    image.save(folder + "/settings.png");
+    image.save(RenderFolder() + "/settings.png");
 
     const QWidget* boxes[] = {Page()->GetLocationBox(), Page()->GetSuffixBox()};
     for (const QWidget* box : boxes) {

@@ -1,19 +1,28 @@
 #include "AppTestSupport.h"
+#include "CCustomTabCtrl.h"
 #include "CDlgProcesAlert.h"
+#include "CEditFormulaBar.h"
+#include "CEndOnSignal.h"
 #include "CEditSourceFile.h"
 #include "CExcelData.h"
 #include "CHyperLinkCustom.h"
 #include "CPageButton.h"
 #include "CRegManager.h"
+#include "CSFSPreViewData.h"
 #include "CSFSRepairProgressView.h"
 #include "CSFSSaveOptionView.h"
 #include "CSFSSelectFileView.h"
+#include "CSheetView.h"
+#include "CSheetViewer.h"
 #include "CStaticRepairStatus.h"
+#include "CStepLinkPage.h"
 #include "DestinationName.h"
 #include "PageLayout.h"
 #include "ParseState.h"
+#include "PreviewFillState.h"
 #include "ResourceIds.h"
 #include "TestFiles.h"
+#include "Text.h"
 #include "WorkerFlags.h"
 
 #include "SingleFileFixture.h"
@@ -26,6 +35,7 @@
 #include <QThread>
 
 #include <atomic>
+#include <csignal>
 
 namespace {
 
@@ -83,6 +93,31 @@ protected:
         TypeSource(m_source);
         SelectPage()->GetRecoverButton()->click();
         ASSERT_TRUE(WaitFor([&sink] { return sink.Held(); }));
+    }
+
+    // Recovers the fixture and clicks a formula cell of its preview: the grid
+    // and the formula bar then point into the recovered data.
+    void PreviewWithAFormulaChosen()
+    {
+        TypeSource(m_source);
+        SelectPage()->GetRecoverButton()->click();
+        ASSERT_TRUE(ParseEnded());
+        ASSERT_TRUE(WaitFor([this] { return ShownPage() == Views()->GetView(3); }));
+        ASSERT_TRUE(WaitFor([] { return g_bPreviewFilling.load() == 0; }, 10000));
+        CSFSPreViewData* preview = Views()->GetPreviewView();
+        CSheetView* grid = preview->GetViewer()->GetCurrentView();
+        ASSERT_NE(grid, nullptr);
+        grid->SyncWithStore();
+        grid->SetFocusCell(2, 4);
+        ASSERT_FALSE(preview->GetFormulaBar()->text().isEmpty());
+        preview->GetBackButton()->click();
+        ASSERT_EQ(ShownPage(), SelectPage());
+    }
+    // A workbook of one sheet, "Other", beside the fixture.
+    QString OtherSource()
+    {
+        const auto stream = WorkbookStream({"red"}, {{"Other", FixtureSheetRecords(3)}});
+        return QPath(m_dir.Write("Other.xls", CfbBuilder{}.Stream(u"Workbook", stream).Build().bytes));
     }
 
     std::unique_ptr<CHoldingSink> m_sink;
@@ -362,6 +397,91 @@ TEST_F(SingleFileRepair, RecoverIsRefusedWhileAParseRuns)
     SelectPage()->OnRecover();
     EXPECT_EQ(Doc()->GetExcelData(), running);
     EXPECT_EQ(ShownPage(), SelectPage());
+}
+
+// The grid of the first preview, its chosen formula cell among them, pointed
+// into the data the second recovery frees; showing the preview again read
+// it (a use after free the sanitizers catch).
+TEST_F(SingleFileRepair, ASecondRecoveryAfterAChosenFormulaShowsOnlyTheNewWorkbook)
+{
+    PreviewWithAFormulaChosen();
+    TypeSource(OtherSource());
+    SelectPage()->GetRecoverButton()->click();
+    ASSERT_TRUE(ParseEnded());
+    ASSERT_TRUE(WaitFor([this] { return ShownPage() == Views()->GetView(3); }));
+    CSFSPreViewData* preview = Views()->GetPreviewView();
+    ASSERT_EQ(preview->GetTabCtrl()->count(), 1);
+    EXPECT_EQ(preview->GetTabCtrl()->tabText(0), QStringLiteral("Other"));
+    EXPECT_TRUE(preview->GetFormulaBar()->text().isEmpty());
+}
+
+// While the second file is parsed, the preview has nothing to show and no
+// save starts over the data the parse still fills.
+TEST_F(SingleFileRepair, DuringASecondParseThePreviewAndSaveLinksReachNoData)
+{
+    PreviewWithAFormulaChosen();
+    m_source = OtherSource();
+    RecoverHeld();
+    // Next, a command a user can put on the tool bar, leads to page 2,
+    // whose links are always live.
+    Frame()->OnCommand(res::kCmdNext);
+    auto* statusPage = static_cast<CStepLinkPage*>(Views()->GetView(2));
+    ASSERT_EQ(ShownPage(), statusPage);
+    statusPage->SendCommand(res::kIdLinkViewFile);
+    EXPECT_EQ(ShownPage(), Views()->GetView(3));
+    EXPECT_EQ(Views()->GetPreviewView()->GetViewer(), nullptr);
+    EXPECT_EQ(g_bPreviewFilling.load(), 0);
+    statusPage->SendCommand(res::kIdLinkSaveFile);
+    ASSERT_EQ(ShownPage(), Views()->GetView(4));
+    Views()->GetSaveOptionView()->OnSave();
+    EXPECT_EQ(g_bSaveRunning.load(), 0);
+    EXPECT_EQ(ShownPage(), Views()->GetView(4));
+    SelectPage()->ResumeRepairThread();
+    ASSERT_TRUE(ParseEnded());
+}
+
+// An empty file, or a text file renamed to .xls, holds no workbook: the
+// recovery fails with the engine's message and the wizard is back on the
+// first page with no preview to offer.
+TEST_F(SingleFileRepair, FilesWithoutWorkbookDataEndBackOnTheFirstPage)
+{
+    const std::string text = "Name,Amount\nrent,1200\n" + std::string(600, ' ');
+    const QString files[] = {QPath(m_dir.Write("empty.xls", {})),
+                             QPath(m_dir.Write("notes.xls", std::vector<uint8_t>(text.begin(), text.end())))};
+    for (const QString& file : files) {
+        SCOPED_TRACE(file.toStdString());
+        TypeSource(file);
+        SelectPage()->GetRecoverButton()->click();
+        ASSERT_TRUE(ParseEnded());
+        ASSERT_TRUE(WaitFor([this] { return !RepairPage()->IsPolling(); }));
+        EXPECT_EQ(g_bParseSucceeded.load(), 0);
+        EXPECT_EQ(ShownPage(), SelectPage());
+        EXPECT_EQ(Frame()->GetToolbarState(1), 0);
+        ASSERT_FALSE(m_messages.Texts().empty());
+        EXPECT_EQ(m_messages.Texts().back(), u"error code 0x04 : No Excel 97-2003 workbook data found in source file");
+    }
+    EXPECT_EQ(m_messages.Texts().size(), 2u);
+}
+
+// A logout or kill during a recovery: the program ends as closing its window
+// does, without a question. The parse stops, the event loop ends, and the
+// copy of the workbook's stream goes with the data.
+TEST_F(SingleFileRepair, AnEndSignalStopsTheRecoveryAndRemovesItsCopy)
+{
+    const auto stream = WorkbookStream({"red"}, {{"One", FixtureSheetRecords(kRows)}});
+    m_source = QPath(m_dir.Write("Sound.xls", CfbBuilder{}.Stream(u"Workbook", stream).Build().bytes));
+    RecoverHeld();
+    const std::filesystem::path copy = PathFromText(Doc()->GetExcelData()->GetWorkingFileName());
+    ASSERT_NE(QPath(copy), m_source);
+    ASSERT_TRUE(std::filesystem::exists(copy));
+    CEndOnSignal endOnSignal([this] { m_pApp->EndOnSignal(); });
+    QTimer::singleShot(0, [] { ::raise(SIGTERM); });
+    QTimer::singleShot(20000, [] { QCoreApplication::exit(1); });
+    EXPECT_EQ(QCoreApplication::exec(), 0);
+    EXPECT_EQ(m_nDialogsSeen, 0);
+    m_pApp.reset();
+    EXPECT_EQ(g_bParseRunning.load(), 0);
+    EXPECT_FALSE(std::filesystem::exists(copy));
 }
 
 TEST_F(SingleFileRepair, ToolsCommandsReachTheButtonsAndDropsTakeTheFirstFile)

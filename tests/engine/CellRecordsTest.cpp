@@ -258,11 +258,12 @@ TEST_F(CellRecords, MergedRangesStopAtTheCountOrTheBody)
 
 namespace {
 
-// A workbook with two XF records: XF 0 with format 0, XF 1 with format 164,
-// whose FORMAT record holds "0.000".
+// A workbook with four XF records: XF 0 with format 0, XF 1 with format 164,
+// whose FORMAT record holds "0.000", XF 2 with format 200, which no FORMAT
+// record defines, and XF 3 with format 30, a built-in index without a code.
 void AddFormats(CExcelWorkBook& book)
 {
-    for (uint16_t format : {0, 164}) {
+    for (uint16_t format : {0, 164, 200, 30}) {
         const std::vector<uint8_t> xf = ByteBuilder{}.u16(0).u16(format).fill(16, 0);
         book.AddXF(new CExcelRecordWBXF(xf.data()));
     }
@@ -280,7 +281,8 @@ TEST_F(CellRecords, NumberCellsTakeTheFormatCodeOfTheirXF)
         uint16_t xf;
         const char16_t* code;
     };
-    for (const Case c : {Case{0, u"General"}, Case{1, u"0.000"}, Case{2, u"General"}, Case{0xFFFF, u"General"}}) {
+    for (const Case c : {Case{0, u"General"}, Case{1, u"0.000"}, Case{2, u"General"}, Case{3, u"General"},
+                         Case{4, u"General"}, Case{0xFFFF, u"General"}}) {
         const auto numberBody = NumberBody(0, 0, c.xf, 1.5);
         const std::vector<uint8_t> rkBody = ByteBuilder{}.u16(0).u16(0).u16(c.xf).u32(0x3FF00000);
         EXPECT_EQ(CExcelRecordNUMBER(numberBody.data()).GetNumberFormat(&book), c.code) << c.xf;

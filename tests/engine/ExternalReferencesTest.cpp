@@ -56,16 +56,20 @@ TEST(ExternSheet, NamesTheSheetsOfInternalReferences)
     EXPECT_EQ(externSheet.GetSheetName(0, nullptr), u"");
 }
 
-TEST(ExternSheet, SheetIndexesCountChartsAndModulesWhenKnown)
+TEST(ExternSheet, SheetIndexesCountChartsAndModulesWhenKnownAndNameUnnamedSheets)
 {
     CExcelWorkBook book;
-    AddSheet(book, u"Data");
+    AddSheet(book, u"");
     AddSheet(book, u"Totals");
-    book.m_BoundSheetNames = {u"Data", u"Chart1", u"Totals"};
+    book.m_BoundSheetNames = {u"", u"Chart1", u"Totals"};
     AddSupBook(book, ByteBuilder{}.u16(3).u16(0x0401));
-    const std::vector<uint8_t> body = ByteBuilder{}.u16(1).u16(0).u16(2).u16(2);
+    const std::vector<uint8_t> body = ByteBuilder{}.u16(3).u16(0).u16(2).u16(2).u16(0).u16(0).u16(0).u16(0).u16(0).u16(2);
     CExcelRecordGWBEXTERNSHEET externSheet(body.data(), static_cast<uint32_t>(body.size()));
     EXPECT_EQ(externSheet.GetSheetName(0, &book), u"Totals");
+    EXPECT_EQ(externSheet.GetSheetName(1, &book), u"unnamed");
+    EXPECT_EQ(externSheet.GetSheetName(2, &book), u"unnamed:Totals");
+    book.m_BoundSheetNames.clear(); // names from the sheet list alone
+    EXPECT_EQ(externSheet.GetSheetName(1, &book), u"unnamed");
 }
 
 TEST(SupBook, ShortOrEmptyBodiesNameNothing)

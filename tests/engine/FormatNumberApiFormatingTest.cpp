@@ -112,7 +112,7 @@ TEST(FormatNumberApiFormating, FractionsAreBuiltHere)
         {"# ?/4", 3.9, "3 4/4"},
         {"# ?/4", 3, "3 "},
         {"# ?/8", 0.25, " 2/8"},
-        {"# ?\?/?\?", 5.3, "5 3/10"},
+        {"# ?\?/?\?", 5.3, "5  3/10"},
         {"# ?\?/?\?", 3.14159265358979, "3 14/99"},
         {"# ?/? x", 1.25, "1 1/4"},
         {"# ?/?", 5.3, "5 2/7"},
@@ -127,6 +127,33 @@ TEST(FormatNumberApiFormating, FractionsAreBuiltHere)
         {"# ?/0", 2.5, "2 1/2"},
         {"# ?/abc", 2.5, "2 1/2"},
         {"# ?/1e30", 2.5, "2 1/2"},
+    });
+}
+
+// Texts Excel shows for these codes (its documented rules: "?" holds a
+// digit's room as a blank, so that the slashes of fractions line up; text in
+// quotes or after "\\" is shown as it stands; serial day 0 is 0 January 1900).
+TEST(FormatNumberApiFormating, TextsAsExcelShowsThem)
+{
+    ExpectTable({
+        // A literal after the last part of a date, or after the number.
+        {"mmm\".\"", 45000, "Mar."},
+        {"mmm\\.", 45000, "Mar."},
+        {"d mmm. yyyy", 45000, "15 Mar. 2023"},
+        {"#,##0\" pcs.\"", 1234, "1,234 pcs."},
+        // The decimal point of the code itself, with no digit after it, goes.
+        {"#,##0.", 1234, "1,234"},
+        // "?" placeholders of a fraction pad with blanks.
+        {"# ?\?/?\?", 1.375, "1  3/8 "},
+        {"# ?\?\?/?\?\?", 5.25, "5   1/4  "},
+        {"# ?\?\?/?\?\?", 5.3, "5   3/10 "},
+        {"# ?\?/?\?", 0.5, "  1/2 "},
+        {"# ?/?", 2.5, "2 1/2"},
+        {"# ?\?/16", 0.5, "  8/16"},
+        // Serial numbers below 1 are day 0 of January 1900.
+        {"yyyy/mm/dd", 0.5, "1900/01/00"},
+        {"m/d/yyyy", 0, "1/0/1900"},
+        {"yyyy/mm/dd hh:mm", 0.75, "1900/01/00 18:00"},
     });
 }
 

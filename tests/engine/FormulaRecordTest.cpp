@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <memory>
+#include <thread>
+
 namespace {
 
 // A FORMULA body: row 2, column 3, XF 15, the 8 result bytes, option flags,
@@ -166,4 +170,41 @@ TEST(FormulaRecord, FormulaTextIsRenderedOnceAndCached)
     CExcelRecordFormula empty = Make(bare);
     EXPECT_EQ(empty.GetFormulaText(nullptr, &book, &sheet), u"");
     EXPECT_EQ(empty.GetFormulaText(nullptr, &book, &sheet), u"");
+}
+
+// The preview's formula bar and a save may ask for one record's text at the
+// same moment: every caller gets the whole text.
+TEST(FormulaRecord, FormulaTextAskedFromSeveralThreadsAtOnce)
+{
+    CExcelWorkBook book;
+    CExcelWorkSheet sheet;
+    // A string constant long enough that its text lives on the heap.
+    const std::string constant(40, 'x');
+    const std::vector<uint8_t> tokens =
+        ByteBuilder{}.u16(static_cast<uint16_t>(constant.size() + 3)).u8(0x17).u8(40).u8(0).ascii(constant.c_str());
+    const auto body = FormulaBody(ByteBuilder{}.f64(2.0).data(), tokens);
+    const std::u16string expected = u"\"" + std::u16string(40, u'x') + u"\"";
+    constexpr int kRecords = 2000;
+    constexpr int kThreads = 4;
+    std::vector<std::unique_ptr<CExcelRecordFormula>> records;
+    for (int n = 0; n < kRecords; ++n)
+        records.push_back(std::make_unique<CExcelRecordFormula>(body.data(), static_cast<uint32_t>(body.size())));
+    std::atomic<int> ready{0};
+    std::vector<std::vector<std::u16string>> seen(kThreads);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&, t] {
+            ready.fetch_add(1);
+            while (ready.load() < kThreads) {
+            }
+            for (const auto& record : records)
+                seen[static_cast<size_t>(t)].push_back(record->GetFormulaText(nullptr, &book, &sheet));
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    for (const auto& texts : seen) {
+        ASSERT_EQ(texts.size(), size_t{kRecords});
+        for (const std::u16string& text : texts)
+            ASSERT_EQ(text, expected);
+    }
 }

@@ -368,6 +368,46 @@ TEST(FormulaText, DefinedNames)
     EXPECT_EQ(Render(Formula({Name(1)})), "#NAME?");
 }
 
+// A rendering that stands in for what the workbook does not name (a call
+// without a function name, a defined name not there) reads as another
+// formula: the parser says so.
+TEST(FormulaText, RenderingsThatAreNotTheFormulaAreMarked)
+{
+    Book b({u"Sheet1"}, {{0, 0}}, {u"Rate"});
+    const uint16_t a1 = kRel, b1 = kRel | 1;
+    const struct {
+        const char* what;
+        Bytes data;
+        bool isTheFormula;
+    } cases[] = {
+        {"a plain call", Formula({Ref(0, a1), Ref(0, b1), FuncVar(2, 4)}), true},
+        {"a known name", Formula({Name(1), Int(1), Op(0x03)}), true},
+        {"a function named by a known name", Formula({Name(1), Int(2), FuncVar(2, 255)}), true},
+        {"an add-in named by an external name", Formula({NameX(1, 1), Ref(0, a1), Ref(0, b1), FuncVar(3, 255)}),
+         false},
+        {"an unknown name", Formula({Name(7), Int(1), Op(0x03)}), false},
+        {"an external name", Formula({NameX(1, 1)}), false},
+        {"a function number without an entry", Formula({Int(1), FuncVar(1, 356)}), false},
+        {"a function number beyond the table", Formula({Int(1), Func(600)}), false},
+    };
+    for (const auto& c : cases) {
+        CExcelFormulaParser parser;
+        const uint32_t available = static_cast<uint32_t>(c.data.size());
+        parser.ParseFormula(c.data.data(), available, 0, 0, nullptr, &b.book, nullptr, nullptr, nullptr);
+        EXPECT_EQ(parser.RendersTheFormula(), c.isTheFormula) << c.what;
+    }
+    // A shared formula's cell is marked by the shared tokens.
+    const Bytes shared = ByteBuilder{}.u16(0).u16(1).u8(0).u8(0).u8(0).u8(2).bytes(Formula({Name(7)}));
+    const CByteBuffer sharedBody(shared.data(), static_cast<uint32_t>(shared.size()));
+    const Bytes exp = Formula({ByteBuilder{}.u8(0x01).u16(0).u16(0)});
+    CExcelFormulaParser parser;
+    const uint32_t available = static_cast<uint32_t>(exp.size());
+    EXPECT_EQ(ToUtf8(parser.ParseFormula(exp.data(), available, 1, 0, nullptr, &b.book, &sharedBody, nullptr,
+                                         nullptr)),
+              "#NAME?");
+    EXPECT_FALSE(parser.RendersTheFormula());
+}
+
 TEST(FormulaText, SharedAndArrayFormulas)
 {
     // SHRFMLA: range (6), reserved, use count, then the tokens.

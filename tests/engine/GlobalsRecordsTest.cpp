@@ -34,9 +34,9 @@ CExcelRecordWBFORMAT* NewFormat(uint16_t index, const std::string& code)
     return new CExcelRecordWBFORMAT(body.data(), static_cast<uint32_t>(body.size()));
 }
 
-CExcelRecordWBXF* NewXF(uint16_t font, uint16_t format)
+CExcelRecordWBXF* NewXF(uint16_t font, uint16_t format, uint16_t type = 0, uint8_t used = 0)
 {
-    const std::vector<uint8_t> body = ByteBuilder{}.u16(font).u16(format).fill(16, 0);
+    const std::vector<uint8_t> body = ByteBuilder{}.u16(font).u16(format).u16(type).fill(3, 0).u8(used).fill(10, 0);
     return new CExcelRecordWBXF(body.data());
 }
 
@@ -159,7 +159,9 @@ TEST(FormatRecord, FormatCodeRules)
     };
     const Case cases[] = {
         {0, u"General"},
-        {5, u"\"$\"#,##0_);(\"$\"#,##0)"},
+        {4, u"#,##0.00"},
+        // The currency codes are the workbook's own, whatever its locale.
+        {5, u"custom five"},
         {6, u"six"},
         {164, u"0.000"},
         {13, u"# ?\?/?\?"},
@@ -180,6 +182,7 @@ TEST(FormatRecord, FormatCodeRules)
         EXPECT_EQ(CExcelRecordWBFORMAT::GetFormatCode(list.m_pHead, c.index), c.code) << c.index;
         EXPECT_EQ(book.GetFormatCode(c.index), c.code) << c.index;
     }
+    EXPECT_EQ(CExcelRecordWBFORMAT::GetFormatCode(nullptr, 5), u"\"$\"#,##0_);(\"$\"#,##0)");
     EXPECT_EQ(CExcelRecordWBFORMAT::GetFormatCode(nullptr, 7), u"\"$\"#,##0.00_);(\"$\"#,##0.00)");
 }
 
@@ -232,6 +235,30 @@ TEST(WorkBookLookups, FindRecordsByIndex)
     EXPECT_EQ(book.GetFontByIndex(3)->GetHeightPoints(), 13);
     EXPECT_EQ(book.GetFontByIndex(7), nullptr);
     EXPECT_EQ(book.GetFont(6), nullptr);
+}
+
+// A cell XF that does not set its own font shows the font of its style.
+TEST(WorkBookLookups, CellFontsComeFromTheStyleUnlessTheXFSetsItsOwn)
+{
+    CExcelWorkBook book;
+    for (uint16_t i = 0; i < 7; ++i) {
+        const auto body = FontBody(static_cast<uint16_t>(200 + 20 * i), 0, 400, 0, "F");
+        book.AddFont(new CExcelRecordWBFONT(body.data(), static_cast<uint32_t>(body.size())));
+    }
+    constexpr uint16_t kStyle = 0xFFF5; // locked style XF without a parent
+    constexpr uint8_t kUsesFont = 0x08;
+    book.AddXF(NewXF(0, 0, kStyle));                   // 0: Normal, font 0
+    book.AddXF(NewXF(6, 0, kStyle));                   // 1: a style in font 6
+    book.AddXF(NewXF(1, 0, 0x0011));                   // 2: derives from 1, sets no font
+    book.AddXF(NewXF(2, 0, 0x0011, kUsesFont));        // 3: derives from 1, sets font 2
+    book.AddXF(NewXF(3, 0, 0x0021));                   // 4: derives from 2, which is no style
+    book.AddXF(NewXF(3, 0, 0x0F01));                   // 5: derives from an XF that is not there
+    const struct {
+        uint16_t xf;
+        uint16_t fontIndex;
+    } cases[] = {{0, 0}, {1, 6}, {2, 6}, {3, 2}, {4, 3}, {5, 3}};
+    for (const auto& c : cases)
+        EXPECT_EQ(book.GetCellFont(*book.GetXF(c.xf)), book.GetFontByIndex(c.fontIndex)) << c.xf;
 }
 
 TEST(WorkBookLookups, RecordsAddedToTheListsDirectlyAreStillFound)

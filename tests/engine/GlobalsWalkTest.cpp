@@ -191,11 +191,25 @@ TEST(GlobalsWalk, BuildsEveryGlobalsListInFileOrder)
     EXPECT_EQ(book.GetDefinedName(1), u"Rates");
     EXPECT_EQ(Strings(book), (std::vector<std::u16string>{u"alpha", u"beta"}));
     EXPECT_EQ(book.m_BoundSheetNames, (std::vector<std::u16string>{u"Data", u"Chart1", u"Macro"}));
-    // Charts get no sheet; the two worksheet BOFs take the named sheets.
-    EXPECT_EQ(SheetNames(book), (std::vector<std::u16string>{u"Data", u"Macro"}));
+    // Charts get no sheet. The first worksheet BOF is the worksheet's; a
+    // macro sheet's own BOF is of another kind, so the second is unnamed.
+    EXPECT_EQ(SheetNames(book), (std::vector<std::u16string>{u"Data", u"Macro", u"unknown1"}));
     EXPECT_EQ(book.m_SheetList.m_pHead->m_nVisibility, 1);
     EXPECT_EQ(book.m_SheetList.m_pHead->m_nStart, globals.size());
     EXPECT_TRUE(PrivateTempFiles().empty());
+}
+
+// DATEMODE says which date system the workbook's serial numbers count in.
+TEST(GlobalsWalk, ReadsTheDateSystem)
+{
+    const auto datemode = [](uint16_t value) { return BiffRecord(0x0022, ByteBuilder{}.u16(value)); };
+    const auto walked = Walk(Concat({BiffBof(kGlobals), datemode(1), BiffEof(), BiffBof(kGlobals), datemode(0),
+                                     BiffEof(), BiffBof(kGlobals), BiffEof()}));
+    ASSERT_EQ(walked->Books(), 3);
+    std::vector<bool> systems;
+    for (const CExcelWorkBook* book = walked->data->m_pWorkBookList->m_pHead; book; book = book->m_pNext)
+        systems.push_back(book->m_bDate1904);
+    EXPECT_EQ(systems, (std::vector<bool>{true, false, false}));
 }
 
 TEST(GlobalsWalk, SharedStringTotalCountsAsTextCells)

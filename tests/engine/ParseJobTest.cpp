@@ -1,5 +1,7 @@
 #include "CExcelData.h"
+#include "CExcelRawRecordData.h"
 #include "CExcelWorkBook.h"
+#include "CFileNameManager.h"
 #include "CFileParsingManager.h"
 #include "CFilePaser.h"
 #include "TempWorkbookName.h"
@@ -17,6 +19,7 @@
 #include <algorithm>
 
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <regex>
@@ -128,7 +131,7 @@ bool IsStreamCopyName(const std::u16string& path)
 {
     const std::string folder = (PrivateTempFolder() / "").string();
     const std::string text = ToUtf8(path);
-    static const std::regex name("[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}\\.tmp");
+    static const std::regex name("[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{16}\\.tmp");
     return text.rfind(folder, 0) == 0 && std::regex_match(text.substr(folder.size()), name);
 }
 
@@ -140,7 +143,7 @@ TEST(TempNames, GuidNamesInThePrivateFolder)
     const std::u16string second = MakeTempWorkbookName();
     EXPECT_NE(first, second);
     const std::string folder = (PrivateTempFolder() / "").string();
-    static const std::regex name("[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\.xls");
+    static const std::regex name("[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{16}\\.xls");
     for (const std::u16string& path : {first, second}) {
         const std::string text = ToUtf8(path);
         ASSERT_EQ(text.rfind(folder, 0), 0u) << text;
@@ -156,7 +159,7 @@ TEST(TempNames, StreamCopyNameLowerCasesTheFileNameOnly)
         const char16_t* copy;
     };
     const Case cases[] = {
-        {u"/tmp/Priv.XLS/0A1B2C3D-4E5F-6A7B-8C9D-0E1F2A3B4C5D.xls", u"/tmp/Priv.XLS/0a1b2c3d-4e5f-6a7b-8c9d-0e1f2a3b4c5d.tmp"},
+        {u"/tmp/Priv.XLS/0A1B2C3D-4E5F-6A7B-8C9D0E1F2A3B4C5D.xls", u"/tmp/Priv.XLS/0a1b2c3d-4e5f-6a7b-8c9d0e1f2a3b4c5d.tmp"},
         {u"/T/ABC.xls", u"/T/abc.tmp"},
         {u"NAME.XLS", u"name.tmp"},
     };
@@ -194,6 +197,24 @@ TEST_F(ParseJob, SoundCompoundFileIsParsedFromItsStreamCopy)
     EXPECT_EQ(PrivateTempFiles(), before);
 }
 
+TEST_F(ParseJob, FragmentedStreamIsFoundWhateverTheCaseOfItsName)
+{
+    // Out of order in the file, the stream's bytes would lose most cells to
+    // the fallback on the file's own bytes.
+    const auto stream = TwoSheetStream(200);
+    for (const char16_t* name : {u"Workbook", u"WORKBOOK", u"workbook"}) {
+        SCOPED_TRACE(ToUtf8(name));
+        const auto source = m_dir.Write("book.xls", CfbBuilder{}.Fragmented().Stream(name, stream).Build().bytes);
+        CExcelData data;
+        ASSERT_TRUE(Parse(data, source));
+        EXPECT_TRUE(IsStreamCopyName(data.GetWorkingFileName()));
+        const auto sheets = Recovered(data);
+        ASSERT_EQ(sheets.size(), 2u);
+        ExpectSheet(sheets[0], Expected(u"First", 200, 100));
+        ExpectSheet(sheets[1], Expected(u"Second", 200, 200));
+    }
+}
+
 TEST_F(ParseJob, SheetsWhosePositionsMissTheirBofAreFoundByTheScan)
 {
     // Bytes inserted before the first worksheet shift every sheet away from
@@ -210,6 +231,43 @@ TEST_F(ParseJob, SheetsWhosePositionsMissTheirBofAreFoundByTheScan)
     ASSERT_EQ(sheets.size(), 2u);
     ExpectSheet(sheets[0], Expected(u"First", 50, 100));
     ExpectSheet(sheets[1], Expected(u"Second", 50, 200));
+}
+
+TEST_F(ParseJob, AMacroSheetNeverTakesAWorksheetsCells)
+{
+    // A worksheet, a macro sheet (whose BOF the scan does not list) and a
+    // worksheet no BOUNDSHEET names, one number each.
+    const auto substream = [](uint16_t kind, double value) {
+        return Concat({BiffBof(kind), NumberRecord(0, 0, value), BiffEof()});
+    };
+    const auto sheet = substream(0x0010, 1);
+    const auto macro = substream(0x0040, 2);
+    const auto orphan = substream(0x0010, 3);
+    const size_t globalsSize = BiffBof(0x0005).size() + BoundSheetRecord(0, "Sheet1").size() +
+                               BoundSheetRecord(0, "Macro1", 1).size() + BiffEof().size();
+    const auto stream = Concat({BiffBof(0x0005), BoundSheetRecord(static_cast<uint32_t>(globalsSize), "Sheet1"),
+                                BoundSheetRecord(static_cast<uint32_t>(globalsSize + sheet.size()), "Macro1", 1),
+                                BiffEof(), sheet, macro, orphan});
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> file;
+        std::vector<double> macroCells; // on the file's own bytes a position means nothing
+    };
+    const Case cases[] = {{"stream copy", CfbBuilder{}.Stream(u"Workbook", stream).Build().bytes, {2}},
+                          {"bare stream", stream, {}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CExcelData data;
+        ASSERT_TRUE(Parse(data, m_dir.Write("macro.xls", c.file)));
+        const auto sheets = Recovered(data);
+        ASSERT_EQ(sheets.size(), 3u);
+        EXPECT_EQ(sheets[0].name, u"Sheet1");
+        EXPECT_EQ(sheets[0].numbers, std::vector<double>{1});
+        EXPECT_EQ(sheets[1].name, u"Macro1");
+        EXPECT_EQ(sheets[1].numbers, c.macroCells);
+        EXPECT_EQ(sheets[2].name, u"unknown1");
+        EXPECT_EQ(sheets[2].numbers, std::vector<double>{3});
+    }
 }
 
 TEST_F(ParseJob, DamagedContainersFallBackToTheFileBytes)
@@ -279,13 +337,36 @@ TEST_F(ParseJob, BareBiffStreamIsParsedAsItStands)
     ExpectSheet(sheets[1], Expected(u"Second", 50, 200));
 }
 
-TEST_F(ParseJob, EmptyFileParsesToOneEmptyWorkbook)
+// Bytes without a single BOF hold no workbook: the parse fails and says so.
+// A workbook that is found but holds no cells still parses.
+TEST_F(ParseJob, AFileWithoutAnyBofFailsWithAMessage)
 {
-    const auto source = m_dir.Write("empty.xls", {});
-    CExcelData data;
-    EXPECT_TRUE(Parse(data, source));
-    EXPECT_EQ(data.m_pWorkBookList->m_nCount, 1);
-    EXPECT_EQ(data.m_pWorkBookList->m_pHead->m_SheetList.m_nCount, 0);
+    struct SCase {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        bool parses;
+    };
+    const std::string text = "Name,Amount\nrent,1200\n" + std::string(600, 'x');
+    const SCase cases[] = {
+        {"empty.xls", {}, false},
+        {"notes.xls", std::vector<uint8_t>(text.begin(), text.end()), false},
+        {"bare.xls", Concat({BiffBof(0x0005), BiffEof()}), true},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        CRecordingMessageSink messages;
+        CScopedMessageSink scoped(messages);
+        CExcelData data;
+        EXPECT_EQ(Parse(data, m_dir.Write(c.name, c.bytes)), c.parses);
+        if (c.parses) {
+            EXPECT_TRUE(messages.Texts().empty());
+            EXPECT_EQ(data.m_pWorkBookList->m_nCount, 1);
+            EXPECT_EQ(data.m_pWorkBookList->m_pHead->m_SheetList.m_nCount, 0);
+        } else {
+            const std::u16string refused = u"error code 0x04 : No Excel 97-2003 workbook data found in source file";
+            EXPECT_EQ(messages.Texts(), std::vector<std::u16string>{refused});
+        }
+    }
 }
 
 TEST_F(ParseJob, EmptySourcePathIsReportedOnce)
@@ -323,6 +404,63 @@ TEST_F(ParseJob, DoneEventIsSetExactlyOncePerParse)
         EXPECT_EQ(g_bParseSucceeded.load(), 1);
         EXPECT_EQ(g_bParseRunning.load(), 0);
     }
+}
+
+TEST_F(ParseJob, AGlobalsRecordThatCannotBeKeptIsReportedAndFailsTheParse)
+{
+    // The walk keeps its records in files named by a sequence number; the
+    // names it takes next are made to exist already, so its writes fail.
+    struct Case {
+        const char* what;
+        std::u16string suffix; // of the names taken
+    };
+    const Case cases[] = {{"record files", u""}, {"rebuilt shared strings", u"Temp"}};
+    const auto source = m_dir.Write("bare.xls", TwoSheetStream(5));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::filesystem::path> taken;
+        const int32_t next = g_nRawRecordSeq.load() + 1;
+        for (int32_t n = next; n < next + 20; ++n) {
+            taken.push_back(PathFromText(CFileNameManager().GetTempRecordName(n) + c.suffix));
+            const int fd = CreateExclusiveFile(taken.back());
+            ASSERT_GE(fd, 0);
+            ::close(fd);
+        }
+        CRecordingMessageSink messages;
+        CScopedMessageSink scoped(messages);
+        CExcelData data;
+        EXPECT_FALSE(Parse(data, source));
+        EXPECT_EQ(messages.Texts(), std::vector<std::u16string>{u"error code 0x03 : Fail to write temporary file"});
+        for (const auto& path : taken)
+            std::filesystem::remove(path);
+    }
+}
+
+TEST(ParseJobTempFolder, AnUnusableTmpdirFallsBackToTmpAndTheParseKeepsItsStrings)
+{
+    // The private folder is made once per process: each case runs in a new one.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const auto check = [](const std::string& tmpdir) {
+        ScratchDir dir;
+        const auto source = dir.Write("bare.xls", TwoSheetStream(5));
+        if (tmpdir == "file")
+            dir.Write("file", {1});
+        ::setenv("TMPDIR", (dir.path() / tmpdir).c_str(), 1);
+        bool kept = PrivateTempFolder().parent_path() == "/tmp";
+        {
+            CRecordingMessageSink messages;
+            CScopedMessageSink scoped(messages);
+            CExcelData data;
+            data.SetFileName(TextFromPath(source));
+            kept = kept && ParseSourceFile(&data) && messages.Texts().empty();
+            const auto sheets = Recovered(data);
+            kept = kept && sheets.size() == 2 && sheets[0].texts == Expected(u"First", 5, 100).texts;
+        }
+        std::filesystem::remove_all(dir.path());
+        std::exit(kept ? 0 : 1);
+    };
+    for (const char* tmpdir : {"missing", "file"})
+        EXPECT_EXIT(check(tmpdir), ::testing::ExitedWithCode(0), "") << tmpdir;
 }
 
 namespace {
@@ -367,6 +505,50 @@ TEST_F(ParseJob, StopEndsTheParseAtTheNextTest)
     EXPECT_EQ(g_bParseSucceeded.load(), 0);
     EXPECT_EQ(g_bSkipParse.load(), 0);
     EXPECT_EQ(g_bParseRunning.load(), 0);
+    EXPECT_EQ(g_nNumericCells.load(), 0);
+}
+
+namespace {
+
+// Requests a stop, from the worker, when a phase reports that it reached
+// the end of the range [0, target].
+class StopAtRangeEnd : public IProgressSink {
+public:
+    explicit StopAtRangeEnd(int64_t target) : m_target(target) {}
+    void SetRange(int64_t, int64_t upper) override { m_upper = upper; }
+    void SetPos(int64_t position) override
+    {
+        if (m_upper == m_target && position == m_target)
+            g_bSkipParse.store(1);
+    }
+
+private:
+    const int64_t m_target;
+    int64_t m_upper = -1;
+};
+
+} // namespace
+
+TEST_F(ParseJob, AStopAsTheSheetPhasesBeginEndsTheParseBeforeThem)
+{
+    // The globals name one sheet; the scan finds three. The stop comes with
+    // the globals walk's last report, so no further sheet is listed.
+    const auto sheet = Concat({BiffBof(0x0010), NumberRecord(0, 0, 1), BiffEof()});
+    const size_t globalsSize = BiffBof(0x0005).size() + BoundSheetRecord(0, "Named").size() + BiffEof().size();
+    const auto bytes = Concat({BiffBof(0x0005), BoundSheetRecord(static_cast<uint32_t>(globalsSize), "Named"),
+                               BiffEof(), sheet, sheet, sheet});
+    ASSERT_NE(bytes.size() / 2, globalsSize); // the scan's own last report differs
+    StopAtRangeEnd stop(static_cast<int64_t>(globalsSize));
+    CExcelData data;
+    data.SetFileName(TextFromPath(m_dir.Write("three.xls", bytes)));
+    data.m_pParseProgress = &stop;
+    CFileParsingManager manager;
+    ASSERT_TRUE(manager.StartParsing(&data));
+    ASSERT_TRUE(g_hParseDoneEvent.WaitFor(kParseTimeout));
+    EXPECT_EQ(g_bParseSucceeded.load(), 0);
+    EXPECT_EQ(g_bSkipParse.load(), 0);
+    ASSERT_EQ(data.m_pWorkBookList->m_nCount, 1);
+    EXPECT_EQ(data.m_pWorkBookList->m_pHead->m_SheetList.m_nCount, 1);
     EXPECT_EQ(g_nNumericCells.load(), 0);
 }
 

@@ -70,13 +70,16 @@ protected:
     }
     void TearDown() override { SetUp(); }
 
-    bool Scan(const std::vector<uint8_t>& bytes, CExcelData& data)
+    bool Scan(const std::vector<uint8_t>& bytes, CExcelData& data, bool* foundBof = nullptr)
     {
         auto path = dir.Write("work.bin", bytes);
         CExcelScanFile scan;
         scan.SetFileName(TextFromPath(path));
         data.m_pParseProgress = &progress;
-        return scan.ScanBOFRecords(&data);
+        const bool scanned = scan.ScanBOFRecords(&data);
+        if (foundBof)
+            *foundBof = scan.FoundAnyBof();
+        return scanned;
     }
 
     ScratchDir dir;
@@ -103,34 +106,37 @@ TEST_F(ScanFile, FindsSubstreamsInDamagedBytes)
         std::vector<uint8_t> bytes;
         std::vector<Found> expected;
         int sheets;
+        bool foundBof; // false: the globals entry is the one the scan supplies
     };
     const std::vector<Case> cases = {
-        {"empty file", {}, {{G, 0, 0}}, 0},
-        {"19 bytes", Noise(19), {{G, 0, 19}}, 0},
-        {"513 bytes of noise", Noise(513), {{G, 0, 513}}, 0},
+        {"empty file", {}, {{G, 0, 0}}, 0, false},
+        {"19 bytes", Noise(19), {{G, 0, 19}}, 0, false},
+        {"513 bytes of noise", Noise(513), {{G, 0, 513}}, 0, false},
         {"a sound stream; the chart extends the sheet before it", stream,
-         {{G, 0, 124}, {W, 124, 272}, {W, 272, stream.size()}}, 2},
+         {{G, 0, 124}, {W, 124, 272}, {W, 272, stream.size()}}, 2, true},
         {"first BOF is a worksheet at 5000", Put(Noise(5100), 5000, sheet),
-         {{G, 0, 5000}, {W, 5000, 5100}}, 1},
-        {"body length 8 is not a BOF", Concat({Noise(600), oldBof, Noise(600)}), {{G, 0, 1212}}, 0},
+         {{G, 0, 5000}, {W, 5000, 5100}}, 1, true},
+        {"body length 8 is not a BOF", Concat({Noise(600), oldBof, Noise(600)}), {{G, 0, 1212}}, 0, false},
         {"a BOF that ends the file is found", Concat({Noise(700), sheet}),
-         {{G, 0, 700}, {W, 700, 720}}, 1},
+         {{G, 0, 700}, {W, 700, 720}}, 1, true},
         {"a BOF cut short by the end is not", Concat({Noise(700), std::vector<uint8_t>(sheet.begin(), sheet.end() - 1)}),
-         {{G, 0, 719}}, 0},
+         {{G, 0, 719}}, 0, false},
         {"two globals, each with its sheets",
          Concat({globals, Noise(50), sheet, Noise(50), globals, Noise(10), sheet, Noise(5)}),
-         {{G, 0, 70}, {W, 70, 140}, {G, 140, 170}, {W, 170, 195}}, 2},
+         {{G, 0, 70}, {W, 70, 140}, {G, 140, 170}, {W, 170, 195}}, 2, true},
         {"BOF inside another record's body", Concat({BiffRecord(0x00FC, Concat({Noise(9), sheet})), Noise(600)}),
-         {{G, 0, 13}, {W, 13, 633}}, 1},
+         {{G, 0, 13}, {W, 13, 633}}, 1, true},
         {"BOF across a read-block boundary", Put(Noise((1 << 20) + 100), (1 << 20) - 3, sheet),
-         {{G, 0, (1 << 20) - 3}, {W, (1 << 20) - 3, (1 << 20) + 100}}, 1},
+         {{G, 0, (1 << 20) - 3}, {W, (1 << 20) - 3, (1 << 20) + 100}}, 1, true},
     };
     for (const auto& c : cases) {
         ResetParseCounters();
         CExcelData data;
-        ASSERT_TRUE(Scan(c.bytes, data)) << c.name;
+        bool foundBof = false;
+        ASSERT_TRUE(Scan(c.bytes, data, &foundBof)) << c.name;
         EXPECT_EQ(Entries(data), c.expected) << c.name;
         EXPECT_EQ(g_nSheets.load(), c.sheets) << c.name;
+        EXPECT_EQ(foundBof, c.foundBof) << c.name;
     }
 }
 

@@ -97,6 +97,18 @@ public:
             values.push_back(r->GetSSTIndex());
         return values;
     }
+    // The text cells as "row column text", a lost text as "lost".
+    std::vector<std::u16string> Texts(int n = 0)
+    {
+        std::vector<std::u16string> texts;
+        for (auto* r = Sheet(n).m_LabelSSTList.m_pHead; r; r = r->m_pNext) {
+            bool found = false;
+            const std::u16string text = m_data.m_pWorkBookList->m_pHead->GetSSTString(r->GetSSTIndex(), found);
+            texts.push_back(FromUtf8(std::to_string(r->GetRow()) + " " + std::to_string(r->GetColumn()) + " ") +
+                            (found ? text : u"lost"));
+        }
+        return texts;
+    }
 
 private:
     ScratchDir m_dir;
@@ -164,6 +176,29 @@ TEST(WorkSheetParser, EveryKnownCellRecordBecomesARecord)
     EXPECT_EQ(g_nFormulaCells.load(), 1);
     EXPECT_EQ(g_nOtherCells.load(), 3); // BLANK, MERGEDCELLS, QUICKTIP
     EXPECT_EQ(g_nParseProgress.load(), static_cast<int64_t>(globals.size() + sheet.size()));
+}
+
+TEST(WorkSheetParser, TextsHeldInTheCellRecordsBecomeTextCells)
+{
+    const auto globals = Globals();
+    const auto sheet = Concat({
+        BiffBof(0x0010),
+        BiffTextCell(kBiffLabel, 0, 0, u"Gr\u00FC\u00DFe", false),
+        BiffTextCell(kBiffLabel, 1, 2, u"12 \u20AC", true),
+        BiffTextCell(kBiffRString, 2, 0, u"rich", false),
+        BiffTextCell(kBiffRString, 3, 1, u"\u03C1\u03B9\u03C7", true),
+        BiffRecord(kBiffLabel, ByteBuilder{}.u16(4).u16(0).u16(15).u16(0)), // no option byte: stepped over
+        BiffTextCell(kBiffLabel, 5, 0, u"", false),
+        Label(6, 0, 0), // the workbook has no shared strings: lost
+        BiffEof(),
+    });
+    Parsed parsed(Concat({globals, sheet}), {globals.size()});
+    ASSERT_TRUE(parsed.Result());
+    EXPECT_EQ(parsed.Texts(), (std::vector<std::u16string>{u"0 0 Gr\u00FC\u00DFe", u"1 2 12 \u20AC", u"2 0 rich",
+                                                           u"3 1 \u03C1\u03B9\u03C7", u"5 0 ", u"6 0 lost"}));
+    for (auto* r = parsed.Sheet().m_LabelSSTList.m_pHead; r; r = r->m_pNext)
+        EXPECT_EQ(r->GetXF(), 15);
+    EXPECT_EQ(g_nTextCells.load(), 5); // each once; the LABELSST cell's string counts with its table
 }
 
 TEST(WorkSheetParser, RecordsAfterAnEofInsideTheSheetAreRead)
@@ -305,4 +340,33 @@ TEST(WorkSheetParser, EmptyFileIsNotParsed)
 {
     Parsed parsed({}, {0});
     EXPECT_FALSE(parsed.Result());
+}
+
+// Two value records at one cell: the later one in the file is the cell's
+// value, whatever their kinds; cells of their own are all kept.
+TEST(WorkSheetParser, OfTwoValuesAtOneCellTheLaterOneStays)
+{
+    const auto sheet = Concat({
+        BiffBof(0x0010),
+        Number(0, 0, 1), Label(0, 0, 7),             // A1: the text
+        Label(1, 0, 8), Number(1, 0, 2),             // A2: the number
+        Rk(2, 0, (3u << 2) | 2), Formula(2, 0, ByteBuilder{}.f64(4)), // A3: the formula
+        Formula(3, 0, ByteBuilder{}.f64(5)), Number(3, 0, 6), Rk(3, 0, (7u << 2) | 2), // A4: the RK
+        Number(4, 0, 8), Number(4, 1, 9), Label(4, 2, 9), // row 5: three cells of their own
+        // A MULRK cell over a number: the number is the earlier.
+        Number(5, 1, 10),
+        BiffRecord(0x00BD, ByteBuilder{}.u16(5).u16(0).u16(15).u32((11u << 2) | 2).u16(15).u32((12u << 2) | 2).u16(1)),
+        BiffEof(),
+    });
+    const auto globals = Globals();
+    Parsed parsed(Concat({globals, sheet}), {globals.size()});
+    EXPECT_EQ(parsed.Numbers(), (std::vector<double>{2, 8, 9}));
+    EXPECT_EQ(parsed.Labels(), (std::vector<uint32_t>{7, 9}));
+    std::vector<double> rks;
+    for (auto* r = parsed.Sheet().m_RKList.m_pHead; r; r = r->m_pNext)
+        rks.push_back(r->GetValue());
+    EXPECT_EQ(rks, (std::vector<double>{7, 11, 12}));
+    ASSERT_EQ(parsed.Sheet().m_FormulaList.m_nCount, 1);
+    EXPECT_EQ(parsed.Sheet().m_FormulaList.m_pHead->GetRow(), 2);
+    EXPECT_EQ(parsed.Sheet().m_FormulaList.m_pHead->GetNumber(), 4);
 }

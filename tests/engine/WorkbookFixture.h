@@ -51,10 +51,11 @@ inline std::vector<uint8_t> SstRecord(const std::vector<std::string>& strings)
     return BiffRecord(0x00FC, body);
 }
 
-inline std::vector<uint8_t> BoundSheetRecord(uint32_t position, const std::string& name)
+// sheetType: 0 worksheet, 1 macro sheet, 2 chart.
+inline std::vector<uint8_t> BoundSheetRecord(uint32_t position, const std::string& name, uint8_t sheetType = 0)
 {
-    return BiffRecord(0x0085, ByteBuilder{}.u32(position).u8(0).u8(0).u8(static_cast<uint8_t>(name.size())).u8(0)
-                                  .ascii(name));
+    return BiffRecord(0x0085, ByteBuilder{}.u32(position).u8(0).u8(sheetType)
+                                  .u8(static_cast<uint8_t>(name.size())).u8(0).ascii(name));
 }
 
 inline std::vector<uint8_t> WorkbookStream(const std::vector<std::string>& sst, const std::vector<FixtureSheet>& sheets)

@@ -9,10 +9,13 @@
 #include "CMFSSaveOptionView.h"
 #include "CMFSSelectFileView.h"
 #include "CMainFrame.h"
+#include "CRegManager.h"
+#include "CSettingView.h"
 #include "MFSRunState.h"
 #include "ResourceIds.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -79,6 +82,52 @@ TEST_F(MfsPages, RemoveTakesTheSelectedFileAndRemoveAllTheRest)
     SelectPage()->GetRemoveAllButton()->click();
     EXPECT_TRUE(ListedPaths().empty());
     EXPECT_TRUE(Doc()->m_pMFSContainer->m_SourceList.isEmpty());
+}
+
+// Alt+E is Add files' accelerator; Remove file answers to its own letter.
+TEST_F(MfsPages, AltEAddsFilesAndRemoveFileHasALetterOfItsOwn)
+{
+    const QStringList paths = {ScratchPath("a.xls"), ScratchPath("b.xls")};
+    Doc()->SetFileChooser([paths](QWidget*, bool multiple) { return multiple ? paths : QStringList(); });
+    Frame()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Frame()));
+    QTest::keyClick(Frame(), Qt::Key_E, Qt::AltModifier);
+    ASSERT_EQ(ListedPaths(), (std::vector<QString>{paths[0], paths[1]}));
+    EXPECT_EQ(SelectPage()->GetRemoveFileButton()->text(), QStringLiteral("Rem&ove file"));
+    SelectPage()->GetFileList()->topLevelItem(0)->setSelected(true);
+    // A button's letter clicks it as a user sees it: pressed, then released.
+    QTest::keyClick(Frame(), Qt::Key_O, Qt::AltModifier);
+    EXPECT_TRUE(WaitFor([this, paths] { return ListedPaths() == std::vector<QString>{paths[1]}; }, 2000));
+}
+
+// Page 8 starts at the stored "Recovered files save location", at the
+// application folder's "Recovered" without one, and takes a location newly
+// applied on the settings page.
+TEST_F(MfsPages, TheDestinationStartsAtTheStoredLocation)
+{
+    SelectPage()->GetRepairAndSaveButton()->click();
+    EXPECT_EQ(OptionsPage()->GetDestinationBox()->text(), QDir::currentPath() + QStringLiteral("/Recovered/"));
+
+    m_pApp.reset();
+    CRegManager().SetRecLocation(ScratchPath("kept"));
+    StartApp();
+    SelectPage()->GetRepairAndSaveButton()->click();
+    EXPECT_EQ(OptionsPage()->GetDestinationBox()->text(), ScratchPath("kept/"));
+
+    Frame()->OnCommand(res::kCmdOptions);
+    auto* settings = static_cast<CSettingView*>(Views()->GetView(11));
+    ASSERT_EQ(ShownPage(), settings);
+    settings->GetLocationBox()->setText(ScratchPath("later"));
+    settings->GetApplyButton()->click();
+    ASSERT_EQ(ShownPage(), OptionsPage());
+    EXPECT_EQ(OptionsPage()->GetDestinationBox()->text(), ScratchPath("later/"));
+    EXPECT_EQ(Doc()->m_strDestFolder, ScratchPath("later/"));
+
+    // Text typed into the box stays until the folder itself changes.
+    OptionsPage()->GetDestinationBox()->setText(ScratchPath("typed"));
+    Frame()->OnCommand(res::kCmdBack);
+    SelectPage()->GetRepairAndSaveButton()->click();
+    EXPECT_EQ(OptionsPage()->GetDestinationBox()->text(), ScratchPath("typed"));
 }
 
 TEST_F(MfsPages, AnEmptyListRunsNothingAndShowsNoMessage)

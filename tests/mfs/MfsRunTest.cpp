@@ -35,7 +35,8 @@ enum { kSound, kBrokenHeader, kRawAfterGarbage, kTruncated, kText, kMissing, kFo
 
 // Same names in different folders take counters only while the name is
 // taken by a saved file; the missing and folder sources are not saved, so
-// the later file of the same name gets the plain name.
+// the later file of the same name gets the plain name. A text file holds no
+// workbook and is not saved either.
 const RunFile kTenFiles[] = {
     {"a/book.xls", kSound, "book(Sarvik).xls", true},
     {"b/book.xls", kSound, "book(Sarvik)_0.xls", true},
@@ -43,7 +44,7 @@ const RunFile kTenFiles[] = {
     {"my.dir/report", kSound, "report(Sarvik).xls", true},
     {"d/raw.xls", kRawAfterGarbage, "raw(Sarvik).xls", true},
     {"e/cut.xls", kTruncated, "cut(Sarvik).xls", true},
-    {"notes.txt", kText, "notes(Sarvik).txt", true},
+    {"notes.txt", kText, "notes(Sarvik).txt", false},
     {"g/lost.xls", kMissing, "lost(Sarvik).xls", false},
     {"h/lost.xls", kSound, "lost(Sarvik).xls", true},
     {"folder.xls", kFolder, "folder(Sarvik).xls", false},
@@ -132,9 +133,6 @@ TEST_F(MfsRun, TenFilesEachGetTheirOwnDestination)
             EXPECT_FALSE(cells.empty());
             EXPECT_EQ(cells, mfsfiles::CellLines(sources[static_cast<qsizetype>(i)].toStdString()));
             break;
-        case kText:
-            EXPECT_TRUE(cells.empty());
-            break;
         default:
             EXPECT_EQ(cells, mfsfiles::SoundCells("Data", 20, 10.0 * static_cast<double>(i)));
             break;
@@ -145,7 +143,7 @@ TEST_F(MfsRun, TenFilesEachGetTheirOwnDestination)
     EXPECT_EQ(ReadAllBytes(sources[0].toStdString()), mfsfiles::Sound("Data", 20, 0));
 
     ASSERT_FALSE(MessageTexts().empty());
-    EXPECT_EQ(MessageTexts().back(), QStringLiteral("8 of 10 files repaired and saved."));
+    EXPECT_EQ(MessageTexts().back(), QStringLiteral("7 of 10 files repaired and saved."));
 
     ShowResults();
     EXPECT_EQ(ShownPage(), ResultsPage());
@@ -160,7 +158,37 @@ TEST_F(MfsRun, TenFilesEachGetTheirOwnDestination)
     }
 }
 
-TEST_F(MfsRun, TheSpecMessageOnlyWhenEveryFileWasSaved)
+// Files without any workbook data (nothing, or text) fail with the engine's
+// message: not saved, not counted, and nothing is written for them.
+TEST_F(MfsRun, FilesWithoutWorkbookDataAreFailedAndNothingIsWritten)
+{
+    UseRealSaver();
+    const QStringList sources = {WriteFile("empty.xls", {}),
+                                 WriteFile("renamed.xls", {'a', ',', 'b', '\n', '1', ',', '2', '\n'}),
+                                 WriteFile("sound.xls", mfsfiles::Sound("S", 3, 1))};
+    AddFiles(sources);
+    const QString out = ScratchPath("out");
+    StartRun(out);
+    ASSERT_TRUE(WaitForRunEnd());
+    const QStringList statuses = {QStringLiteral("Skiped"), QStringLiteral("Skiped"), QStringLiteral("Saved")};
+    const auto progress = Rows(ProgressPage()->GetProgressList());
+    ASSERT_EQ(progress.size(), 3u);
+    for (int n = 0; n < 3; ++n)
+        EXPECT_EQ(progress[static_cast<size_t>(n)][3], statuses[n]) << n;
+    EXPECT_FALSE(QFileInfo::exists(out + QStringLiteral("/empty(Sarvik).xls")));
+    EXPECT_FALSE(QFileInfo::exists(out + QStringLiteral("/renamed(Sarvik).xls")));
+    EXPECT_TRUE(QFileInfo::exists(out + QStringLiteral("/sound(Sarvik).xls")));
+    const QString refused = QStringLiteral("error code 0x04 : No Excel 97-2003 workbook data found in source file");
+    const QString counted = QStringLiteral("1 of 3 files repaired and saved.");
+    EXPECT_EQ(MessageTexts(), (std::vector<QString>{refused, refused, counted}));
+    ShowResults();
+    const auto results = Rows(ResultsPage()->GetResultsList());
+    ASSERT_EQ(results.size(), 3u);
+    EXPECT_EQ(results[0][3], QStringLiteral("Failed"));
+    EXPECT_EQ(results[1][3], QStringLiteral("Failed"));
+}
+
+TEST_F(MfsRun, TheSuccessMessageOnlyWhenEveryFileWasSaved)
 {
     AddFiles({WriteFile("one.xls", mfsfiles::Sound("S", 5, 1)), WriteFile("two.xls", mfsfiles::Sound("S", 5, 2))});
     StartRun(ScratchPath("out"));

@@ -4,6 +4,7 @@
 #include "CExcelData.h"
 #include "CExcelWorkBook.h"
 #include "CFileParsingManager.h"
+#include "EngineCellLines.h"
 #include "Text.h"
 #include "XlsDump.h"
 
@@ -20,6 +21,21 @@ void AddFormat(std::vector<std::string>& lines, uint16_t row, uint16_t column, c
 {
     if (code != u"General")
         lines.push_back("fmt " + std::to_string(row) + " " + std::to_string(column) + " " + ToUtf8(code));
+}
+
+// A formula's cached result as the other readers list it.
+std::string FormulaResult(const CExcelRecordFormula& formula)
+{
+    switch (formula.GetResultKind()) {
+    case CExcelRecordFormula::Number:
+        return "n " + NumberText(formula.GetNumber());
+    case CExcelRecordFormula::Boolean:
+        return "b " + std::to_string(FormulaResultCode(formula));
+    case CExcelRecordFormula::Error:
+        return "e " + std::to_string(FormulaResultCode(formula));
+    default:
+        return "s " + ToUtf8(formula.GetString());
+    }
 }
 
 std::vector<std::string> SheetLines(const CExcelWorkBook& book, const CExcelWorkSheet& sheet)
@@ -45,8 +61,7 @@ std::vector<std::string> SheetLines(const CExcelWorkBook& book, const CExcelWork
         AddFormat(lines, r->GetRow(), r->GetColumn(), book.GetNumberFormat(r->GetXF()));
     }
     for (auto* r = sheet.m_FormulaList.m_pHead; r; r = r->m_pNext) {
-        if (r->GetResultKind() == CExcelRecordFormula::Number)
-            lines.push_back(Cell(r->GetRow(), r->GetColumn(), "n " + NumberText(r->GetNumber())));
+        lines.push_back(Cell(r->GetRow(), r->GetColumn(), FormulaResult(*r)));
         AddFormat(lines, r->GetRow(), r->GetColumn(), r->GetNumberFormat(&book));
     }
     for (auto* r = sheet.m_MergedCellsList.m_pHead; r; r = r->m_pNext) {

@@ -2,6 +2,7 @@
 // (Microsoft's "Number format codes" article and ECMA-376 Part 1, 18.8.31).
 #include "CNumberFormat.h"
 #include "CNumberFormatCache.h"
+#include "SerialDate.h"
 #include "Text.h"
 
 #include <gtest/gtest.h>
@@ -196,6 +197,24 @@ TEST(NumberFormat, LiteralsEscapesSpacingAndFill)
     });
 }
 
+TEST(NumberFormat, ATextEndsWithThePointOnlyWhenItIsTheDecimalPoint)
+{
+    struct PointCase {
+        const char* code;
+        double value;
+        bool endsWithPoint;
+    };
+    const PointCase cases[] = {
+        {"#.##", 12, true},  {"0.", 5, true},          {"#.#", 0, true},       {"0.00", 1.5, false},
+        {"0\".\"", 5, false}, {"0\\.", 5, false}, {"mmm.", 45000, false}, {"#.#\" kg\"", 3, false},
+        {"0.??", 1.5, false},
+    };
+    for (const PointCase& c : cases) {
+        const FormattedNumber formatted = CNumberFormat::Parse(FromUtf8(c.code))->Format(c.value);
+        EXPECT_EQ(formatted.endsWithPoint, c.endsWithPoint) << c.code << " " << ToUtf8(formatted.text);
+    }
+}
+
 TEST(NumberFormat, TextPlaceholder)
 {
     const auto format = CNumberFormat::Parse(u"0;-0;0;\"Name: \"@");
@@ -250,6 +269,27 @@ TEST(NumberFormat, Excel1900LeapDayQuirk)
         {"dddd", 1, "Sunday"},
         {"dddd", 61, "Thursday"},
     });
+}
+
+// In the 1904 date system serial day 0 is 1 January 1904 (a Friday); times
+// and elapsed durations do not depend on the system.
+TEST(NumberFormat, The1904DateSystemCountsFromItsOwnFirstDay)
+{
+    const struct {
+        const char* code;
+        double value;
+        const char* expected;
+    } cases[] = {
+        {"yyyy-mm-dd", 0, "1904-01-01"},      {"yyyy-mm-dd hh:mm", 1.5, "1904-01-02 12:00"},
+        {"dddd d mmm yyyy", 59, "Monday 29 Feb 1904"}, {"[h]:mm", 1.5, "36:00"},
+        {"h:mm:ss", 0.75, "18:00:00"},        {"0.00", 1.5, "1.50"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ToUtf8(FormatNumberCode(FromUtf8(c.code), c.value, EDateSystem::Jan1904)), c.expected) << c.code;
+    EXPECT_EQ(Render("yyyy-mm-dd", 1462), "1904-01-01");
+    // The 1904 system's last day is the 1900 system's last day too.
+    EXPECT_EQ(ToUtf8(FormatNumberCode(u"yyyy-mm-dd", 2958465 - 1462, EDateSystem::Jan1904)), "9999-12-31");
+    EXPECT_EQ(ToUtf8(FormatNumberCode(u"yyyy-mm-dd", 2958465 - 1461, EDateSystem::Jan1904)), "");
 }
 
 TEST(NumberFormat, UnshowableValuesGiveEmptyText)

@@ -39,9 +39,9 @@ TEST(TempFolder, ExclusiveFilesRefuseExistingNamesAndLinks)
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "target"));
 }
 
-TEST(Guid, TextHasTheWindowsLayoutAndIsFresh)
+TEST(Guid, TextHasTheTempNameLayoutAndIsFresh)
 {
-    std::regex layout("[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}");
+    std::regex layout("[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{16}");
     std::set<std::string> seen;
     for (int i = 0; i < 1000; ++i) {
         auto text = GuidText(NewGuid());
@@ -49,4 +49,51 @@ TEST(Guid, TextHasTheWindowsLayoutAndIsFresh)
         seen.insert(text);
     }
     EXPECT_EQ(seen.size(), 1000u);
+}
+
+TEST(TempFolder, NamedByItsProcess)
+{
+    const std::string name = PrivateTempFolder().filename().string();
+    EXPECT_TRUE(std::regex_match(name, std::regex("tqexcel-" + std::to_string(::getpid()) + "-[A-Za-z0-9]{6}")))
+        << name;
+}
+
+// Only this user's folders of processes that are gone are removed: never a
+// running process's, never a link, a file or a folder named otherwise.
+TEST(TempFolder, LeftoversOfEndedProcessesAreRemoved)
+{
+    ScratchDir root;
+    const std::string gone = std::to_string(GoneProcessId());
+    const std::string running = std::to_string(::getpid());
+    struct SEntry {
+        std::string name;
+        enum { Folder, File, Link } kind;
+        bool removed;
+    };
+    const SEntry entries[] = {
+        {"tqexcel-" + gone + "-aB3dE9", SEntry::Folder, true},
+        {"tqexcel-" + running + "-aB3dE9", SEntry::Folder, false},
+        {"tqexcel-1-aB3dE9", SEntry::Folder, false}, // init never ends
+        {"tqexcel-aB3dE9", SEntry::Folder, false},   // no process named
+        {"tqexcel-" + gone + "-aB3dE", SEntry::Folder, false},
+        {"tqexcel-" + gone + "-fILe00", SEntry::File, false},
+        {"tqexcel-" + gone + "-LiNk00", SEntry::Link, false},
+    };
+    const auto target = root.path() / "target";
+    std::filesystem::create_directories(target);
+    for (const SEntry& entry : entries) {
+        const auto path = root.path() / entry.name;
+        if (entry.kind == SEntry::Folder) {
+            std::filesystem::create_directories(path / "inner");
+            root.Write(entry.name + "/inner/copy.tmp", {1, 2, 3});
+        } else if (entry.kind == SEntry::File) {
+            root.Write(entry.name, {1});
+        } else {
+            std::filesystem::create_directory_symlink(target, path);
+        }
+    }
+    RemoveLeftoverTempFolders(root.path());
+    for (const SEntry& entry : entries)
+        EXPECT_EQ(std::filesystem::exists(root.path() / entry.name), !entry.removed) << entry.name;
+    EXPECT_TRUE(std::filesystem::exists(target));
 }

@@ -20,6 +20,9 @@ struct SRoundTripCase {
     const char* name;
     std::function<void(CXlTestSession&)> build;
     Lines expected;
+    // What the engine lists where it reads less than the others; empty when
+    // it lists what they do.
+    Lines engineExpected = {};
 };
 
 void Must(HRESULT hr)
@@ -165,19 +168,40 @@ const std::vector<SRoundTripCase>& Cases()
          },
          {}},
         {"Formulas",
+         // A value put on a cell before its formula stays as the formula's
+         // last result: a number, a text (kept text by its apostrophe, long
+         // ones continued), a Boolean, an error; none reads as 0.
          [](CXlTestSession& s) {
              CDispatchRef sheet = s.Sheet(1);
              Must(s.SetCell(sheet.get(), 1, 1, R8(2)));
+             Must(s.SetCell(sheet.get(), 1, 2, R8(24)));
              Must(s.SetCellProperty(sheet.get(), 1, 2, u"Formula", Text(u"=A1*3+SUM(A1:A9)")));
              Must(s.SetCellProperty(sheet.get(), 1, 3, u"NumberFormat", Text(u"0.00")));
+             Must(s.SetCell(sheet.get(), 1, 3, Text(u"'big")));
              Must(s.SetCellProperty(sheet.get(), 1, 3, u"Formula", Text(u"=IF(A1>1,\"big\",\"small\")")));
              CDispatchRef range(CXlTestDriver::Object(sheet.get(), u"Range", {Text(u"D1:D2")}));
              Must(CXlTestDriver::Put(range.get(), u"FormulaArray", Text(u"=A1:A2*{1;2}")));
+             Must(s.SetCell(sheet.get(), 1, 5, Bool(true)));
+             Must(s.SetCellProperty(sheet.get(), 1, 5, u"Formula", Text(u"=A1>1")));
+             Must(s.SetCell(sheet.get(), 1, 6, MakeErrorVariant(static_cast<SCODE>(0x800A0000u + 2007))));
+             Must(s.SetCellProperty(sheet.get(), 1, 6, u"Formula", Text(u"=1/0")));
+             Must(s.SetCell(sheet.get(), 1, 7, Text(u"'")));
+             Must(s.SetCellProperty(sheet.get(), 1, 7, u"Formula", Text(u"=\"\"")));
              CDispatchRef second = s.AddSheetAtEnd();
              Must(s.SetCellProperty(second.get(), 1, 1, u"Formula", Text(u"=Sheet1!A1")));
          },
-         {"sheet Sheet1", "cell 0 0 n 2", "cell 0 1 n 0", "cell 0 2 n 0", "cell 0 3 n 0", "cell 1 3 n 0",
-          "fmt 0 2 0.00", "sheet Sheet2", "cell 0 0 n 0"}},
+         {"sheet Sheet1", "cell 0 0 n 2", "cell 0 1 n 24", "cell 0 2 s big", "cell 0 3 n 0", "cell 0 4 b 1",
+          "cell 0 5 e 7", "cell 0 6 s ", "cell 1 3 n 0", "fmt 0 2 0.00", "sheet Sheet2", "cell 0 0 n 0"}},
+        {"LongFormulaResult",
+         // A text result longer than one record runs on in CONTINUE
+         // records; the engine reads its first record only.
+         [](CXlTestSession& s) {
+             CDispatchRef sheet = s.Sheet(1);
+             Must(s.SetCell(sheet.get(), 1, 1, Text(u"'" + LongText(20000, u'a'))));
+             Must(s.SetCellProperty(sheet.get(), 1, 1, u"Formula", Text(u"=REPT(\"a\",2)")));
+         },
+         {"sheet Sheet1", "cell 0 0 s " + Ascii(LongText(20000, u'a'))},
+         {"sheet Sheet1", "cell 0 0 s " + Ascii(LongText(8221, u'a'))}},
         {"EmptyWorkbook",
          [](CXlTestSession& s) {
              CDispatchRef sheet = s.Sheet(1);
@@ -239,7 +263,7 @@ TEST_P(XlRoundTrip, BothReadersSeeWhatWasWritten)
 
     const auto recovered = DumpWithEngine(path);
     ASSERT_TRUE(recovered) << "the engine could not parse the workbook";
-    EXPECT_EQ(*recovered, EngineComparable(expected));
+    EXPECT_EQ(*recovered, c.engineExpected.empty() ? EngineComparable(expected) : c.engineExpected);
 
     if (!XlrdAvailable())
         GTEST_SKIP() << "python3 with xlrd is not installed";

@@ -438,6 +438,13 @@ TEST_F(XlServer, TextWithFormatAtStaysTextAndTypedTextIsRead)
     CVariant number(ValueOf(session, sheet.get(), 1, 2));
     ASSERT_EQ(number->vt, VT_R8);
     EXPECT_EQ(number->dblVal, 42);
+    // A leading apostrophe keeps typed text text, whatever it reads as.
+    for (const std::u16string typed : {u"'0042", u"'=A1", u"'TRUE", u"''quoted"}) {
+        ASSERT_TRUE(SUCCEEDED(session.SetCell(sheet.get(), 1, 3, Text(typed))));
+        CVariant kept(ValueOf(session, sheet.get(), 1, 3));
+        ASSERT_EQ(kept->vt, VT_BSTR);
+        EXPECT_EQ(BstrView(kept->bstrVal), typed.substr(1));
+    }
 }
 
 TEST_F(XlServer, SelectingCellsWorksOnlyOnTheShownSheet)
@@ -594,6 +601,50 @@ TEST_F(XlServer, CellFormatsReachTheXfAndFontRecords)
     EXPECT_EQ((Le16(&xf[18]) >> 7) & 0x7F, 6 + 7); // over palette 6
 }
 
+// The Normal style's font is the standard font: the font of every cell that
+// sets none of its own.
+TEST_F(XlServer, TheNormalStylesFontIsTheStandardFont)
+{
+    CDispatchRef sheet = session.Sheet(1);
+    ASSERT_TRUE(SUCCEEDED(session.SetCell(sheet.get(), 1, 1, R8(1))));
+    CDispatchRef own = session.Cell(sheet.get(), 2, 1);
+    CDispatchRef ownFont(CXlTestDriver::Object(own.get(), u"Font"));
+    ASSERT_TRUE(SUCCEEDED(CXlTestDriver::Put(ownFont.get(), u"Name", Text(u"Arial"))));
+    ASSERT_TRUE(SUCCEEDED(CXlTestDriver::Put(ownFont.get(), u"Bold", Bool(true))));
+    CDispatchRef normal(CXlTestDriver::Object(session.Book(), u"Styles", {Text(u"normal")}));
+    CDispatchRef font(CXlTestDriver::Object(normal.get(), u"Font"));
+    ASSERT_TRUE(SUCCEEDED(CXlTestDriver::Put(font.get(), u"Name", Text(u"Verdana"))));
+    ASSERT_TRUE(SUCCEEDED(CXlTestDriver::Put(font.get(), u"Size", I2(9))));
+    SXlCallResult name = CXlTestDriver::Get(ownFont.get(), u"Name");
+    EXPECT_EQ(std::u16string(BstrView(name.value.bstrVal)), u"Arial");
+    FreeResult(name);
+    EXPECT_FALSE(CXlTestDriver::Get(session.Book(), u"Styles", {Text(u"Heading 1")}).ok());
+    ScratchDir dir;
+    const SXlsWorkbook book = SaveAndRead(session, dir);
+    const auto fonts = RecordsOf(book.globals, 0x0031);
+    ASSERT_FALSE(fonts.empty());
+    EXPECT_EQ(Le16(&fonts[0].body[0]), 180); // 9 pt
+    EXPECT_EQ(std::string(fonts[0].body.begin() + 16, fonts[0].body.end()), "Verdana");
+    const auto xfs = RecordsOf(book.globals, 0x00E0);
+    EXPECT_EQ(Le16(&xfs[book.sheets[0].cells.at({0, 0}).xf].body[0]), 0);
+    EXPECT_NE(Le16(&xfs[book.sheets[0].cells.at({1, 0}).xf].body[0]), 0);
+}
+
+TEST_F(XlServer, TheDateSystemIsTheWorkbooksDate1904)
+{
+    SXlCallResult before = CXlTestDriver::Get(session.Book(), u"Date1904");
+    ASSERT_EQ(before.value.vt, VT_BOOL);
+    EXPECT_EQ(before.value.boolVal, VARIANT_FALSE);
+    ASSERT_TRUE(SUCCEEDED(CXlTestDriver::Put(session.Book(), u"Date1904", Bool(true))));
+    SXlCallResult after = CXlTestDriver::Get(session.Book(), u"Date1904");
+    EXPECT_EQ(after.value.boolVal, VARIANT_TRUE);
+    ScratchDir dir;
+    const SXlsWorkbook book = SaveAndRead(session, dir);
+    const auto dateModes = RecordsOf(book.globals, 0x0022);
+    ASSERT_EQ(dateModes.size(), 1u);
+    EXPECT_EQ(Le16(dateModes[0].body.data()), 1);
+}
+
 std::u16string FormulaOf(CXlTestSession& s, IDispatch* sheet, int row, int col)
 {
     CDispatchRef cell = s.Cell(sheet, row, col);
@@ -700,3 +751,51 @@ TEST_F(XlServer, ThreeDimensionalReferencesWriteSupbookAndExternsheet)
 }
 
 } // namespace
+
+// Tokens and array data together must fit one FORMULA record (8224 bytes):
+// a formula that would not is refused when it is put, and the workbook
+// still saves.
+TEST_F(XlServer, AFormulaTooLargeForItsRecordIsRefused)
+{
+    auto formula = [](int terms) {
+        std::u16string text = u"=SUM({1";
+        for (int k = 1; k < 799; ++k)
+            text += u";1";
+        text += u"})";
+        for (int k = 0; k < terms; ++k)
+            text += u"+1";
+        return text;
+    };
+    CDispatchRef sheet = session.Sheet(1);
+    // A column of 799 numbers: 7194 bytes of array data; 200 more terms:
+    // 812 bytes of tokens, a record of 8028 bytes. 300 terms: 8428 bytes.
+    EXPECT_TRUE(SUCCEEDED(session.SetCellProperty(sheet.get(), 1, 1, u"Formula", Text(formula(200)))));
+    EXPECT_FALSE(SUCCEEDED(session.SetCellProperty(sheet.get(), 2, 1, u"Formula", Text(formula(300)))));
+    CDispatchRef range(CXlTestDriver::Object(sheet.get(), u"Range", {Text(u"C1:C1")}));
+    EXPECT_FALSE(SUCCEEDED(CXlTestDriver::Put(range.get(), u"FormulaArray", Text(formula(300)))));
+    ScratchDir dir;
+    const SXlsWorkbook book = SaveAndRead(session, dir);
+    ASSERT_EQ(book.sheets.size(), 1u);
+    EXPECT_EQ(book.sheets[0].cells.at({0, 0}).kind, SXlsCell::Formula);
+    EXPECT_EQ(book.sheets[0].cells.count({1, 0}), 0u);
+}
+
+// A workbook holds up to 32767 sheets (the most a 2-byte sheet index counts);
+// Sheets.Add past that is refused.
+TEST_F(XlServer, SheetsReachTheTwoByteIndexLimit)
+{
+    CDispatchRef sheets(CXlTestDriver::Object(session.Book(), u"Sheets"));
+    for (int count = 1; count < 32767; count += 1000) {
+        const int add = std::min(1000, 32767 - count);
+        SXlCallResult r = CXlTestDriver::Call(sheets.get(), u"Add", DISPATCH_PROPERTYGET, {}, {{u"Count", I4(add)}});
+        ASSERT_TRUE(r.ok()) << count;
+        FreeResult(r);
+    }
+    EXPECT_EQ(session.SheetCount(), 32767);
+    CDispatchRef last = session.Sheet(32767);
+    EXPECT_TRUE(last);
+    SXlCallResult refused = CXlTestDriver::Call(sheets.get(), u"Add", DISPATCH_PROPERTYGET);
+    EXPECT_FALSE(refused.ok());
+    FreeResult(refused);
+    EXPECT_EQ(session.SheetCount(), 32767);
+}

@@ -1,32 +1,25 @@
 #include "XlsDump.h"
 
 #include "Text.h"
+#include "Xlrd.h"
 
 #include <algorithm>
-#include <array>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <map>
 #include <sstream>
-#include <sys/wait.h>
 
 namespace {
 
 uint16_t Le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
 
-// The start of every script: the workbook opened, numbers as Python shows
-// them.
-const char* kXlrdPrelude = R"PY(
+const char* kXlrdScript = R"PY(
 import sys, xlrd
 book = xlrd.open_workbook(sys.argv[1], formatting_info=True, ragged_rows=True)
 def num(v):
     t = repr(float(v))
     if t.endswith('.0'): t = t[:-2]
     return t
-)PY";
-
-const char* kXlrdScript = R"PY(
 out = []
 for s in book.sheets():
     lines = []
@@ -56,6 +49,12 @@ sys.stdout.buffer.write(('\n'.join(out) + '\n').encode('utf-8'))
 // kind is xlrd's cell type; a border side is <style>/<colour>, the colour
 // only where there is a line; the fill colour only where there is a fill.
 const char* kXlrdFormatScript = R"PY(
+import sys, xlrd
+book = xlrd.open_workbook(sys.argv[1], formatting_info=True, ragged_rows=True)
+def num(v):
+    t = repr(float(v))
+    if t.endswith('.0'): t = t[:-2]
+    return t
 def side(style, colour):
     return '%d/%d' % (style, colour) if style else '0'
 out = []
@@ -85,11 +84,17 @@ std::string Utf8(const std::u16string& text)
     return ToUtf8(text);
 }
 
-// Built-in number formats the server may use, by code.
+// Built-in number formats the server may use, by code, in xlrd's texts.
 const std::map<uint16_t, std::string> kBuiltIns = {
-    {1, "0"}, {2, "0.00"}, {3, "#,##0"}, {4, "#,##0.00"}, {9, "0%"}, {10, "0.00%"}, {11, "0.00E+00"},
-    {12, "# ?/?"}, {13, "# ?\?/?\?"}, {18, "h:mm AM/PM"}, {19, "h:mm:ss AM/PM"}, {20, "h:mm"}, {21, "h:mm:ss"},
-    {45, "mm:ss"}, {46, "[h]:mm:ss"}, {47, "mm:ss.0"}, {48, "##0.0E+0"}, {49, "@"},
+    {1, "0"}, {2, "0.00"}, {3, "#,##0"}, {4, "#,##0.00"}, {5, "$#,##0_);($#,##0)"}, {6, "$#,##0_);[Red]($#,##0)"},
+    {7, "$#,##0.00_);($#,##0.00)"}, {8, "$#,##0.00_);[Red]($#,##0.00)"}, {9, "0%"}, {10, "0.00%"},
+    {11, "0.00E+00"}, {12, "# ?/?"}, {13, "# ?\?/?\?"}, {14, "m/d/yy"}, {15, "d-mmm-yy"}, {16, "d-mmm"},
+    {17, "mmm-yy"}, {18, "h:mm AM/PM"}, {19, "h:mm:ss AM/PM"}, {20, "h:mm"}, {21, "h:mm:ss"},
+    {22, "m/d/yy h:mm"}, {37, "#,##0_);(#,##0)"}, {38, "#,##0_);[Red](#,##0)"}, {39, "#,##0.00_);(#,##0.00)"},
+    {40, "#,##0.00_);[Red](#,##0.00)"}, {41, "_(* #,##0_);_(* (#,##0);_(* \"-\"_);_(@_)"},
+    {42, "_($* #,##0_);_($* (#,##0);_($* \"-\"_);_(@_)"}, {43, "_(* #,##0.00_);_(* (#,##0.00);_(* \"-\"??_);_(@_)"},
+    {44, "_($* #,##0.00_);_($* (#,##0.00);_($* \"-\"??_);_(@_)"}, {45, "mm:ss"}, {46, "[h]:mm:ss"},
+    {47, "mm:ss.0"}, {48, "##0.0E+0"}, {49, "@"},
 };
 
 } // namespace
@@ -155,9 +160,8 @@ std::vector<std::string> DumpWithTestReader(const SXlsWorkbook& book)
         std::vector<std::string> lines;
         for (const auto& [pos, cell] : sheet.cells) {
             const std::string at = std::to_string(pos.first) + " " + std::to_string(pos.second);
-            switch (cell.kind) {
+            switch (cell.kind == SXlsCell::Formula ? cell.result : cell.kind) {
             case SXlsCell::Number:
-            case SXlsCell::Formula:
                 lines.push_back("cell " + at + " n " + NumberText(cell.number));
                 break;
             case SXlsCell::Text:
@@ -170,6 +174,7 @@ std::vector<std::string> DumpWithTestReader(const SXlsWorkbook& book)
                 lines.push_back("cell " + at + " e " + std::to_string(cell.code));
                 break;
             case SXlsCell::Blank:
+            case SXlsCell::Formula:
                 break;
             }
             const std::string format = formatOf(cell.xf);
@@ -198,54 +203,14 @@ std::vector<std::string> DumpWithTestReader(const SXlsWorkbook& book)
 
 namespace {
 
-// The first interpreter that has xlrd: the one on PATH, else Debian's own
-// (python3-xlrd installs into it, and PATH may name another python3).
-const std::string& XlrdPython()
+std::optional<std::vector<std::string>> DumpLinesWithXlrd(const char* script, const std::filesystem::path& file,
+                                                          std::string* error)
 {
-    static const std::string python = [] {
-        for (const char* candidate : {"python3", "/usr/bin/python3"}) {
-            const std::string probe = std::string(candidate) + " -c 'import xlrd' >/dev/null 2>&1";
-            if (std::system(probe.c_str()) == 0)
-                return std::string(candidate);
-        }
-        return std::string();
-    }();
-    return python;
-}
-
-} // namespace
-
-bool XlrdAvailable()
-{
-    return !XlrdPython().empty();
-}
-
-namespace {
-
-std::optional<std::vector<std::string>> RunXlrdScript(const char* text, const std::filesystem::path& file,
-                                                      std::string* error)
-{
-    const std::filesystem::path script = file.parent_path() / "xlrd_dump.py";
-    {
-        std::ofstream(script) << kXlrdPrelude << text;
-    }
-    const std::string command = XlrdPython() + " '" + script.string() + "' '" + file.string() + "' 2>&1";
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe)
+    const auto output = RunXlrdScript(script, {file}, error);
+    if (!output)
         return std::nullopt;
-    std::string output;
-    std::array<char, 4096> buffer;
-    size_t n;
-    while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
-        output.append(buffer.data(), n);
-    const int status = ::pclose(pipe);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        if (error)
-            *error = output;
-        return std::nullopt;
-    }
     std::vector<std::string> lines;
-    std::istringstream in(output);
+    std::istringstream in(*output);
     for (std::string line; std::getline(in, line);)
         lines.push_back(line);
     return lines;
@@ -255,11 +220,11 @@ std::optional<std::vector<std::string>> RunXlrdScript(const char* text, const st
 
 std::optional<std::vector<std::string>> DumpWithXlrd(const std::filesystem::path& file, std::string* error)
 {
-    return RunXlrdScript(kXlrdScript, file, error);
+    return DumpLinesWithXlrd(kXlrdScript, file, error);
 }
 
 std::optional<std::vector<std::string>> DumpCellFormatsWithXlrd(const std::filesystem::path& file,
                                                                 std::string* error)
 {
-    return RunXlrdScript(kXlrdFormatScript, file, error);
+    return DumpLinesWithXlrd(kXlrdFormatScript, file, error);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "XlsTestReader.h"
+#include "Xlrd.h"
 
 #include <filesystem>
 #include <optional>
@@ -11,13 +12,12 @@
 //   sheet <name> | cell <r> <c> n <number> | cell <r> <c> s <text> |
 //   cell <r> <c> b <0/1> | cell <r> <c> e <code> | merge <r1> <r2> <c1> <c2> |
 //   colw <c> <width> | rowh <r> <twips> | fmt <r> <c> <format>
-// Rows and columns are 0-based; formula cells list as numbers 0 (their
-// placeholder result). Lines are sorted within each sheet.
+// Rows and columns are 0-based; formula cells list as their cached result,
+// a formula without one as the number 0. Lines are sorted within each sheet.
 std::vector<std::string> DumpWithTestReader(const SXlsWorkbook& book);
 
 // The same listing made by python3-xlrd; nothing when python3 or xlrd is
 // missing. error receives xlrd's complaint when it could not open the file.
-bool XlrdAvailable();
 std::optional<std::vector<std::string>> DumpWithXlrd(const std::filesystem::path& file, std::string* error);
 // Every cell record, blank ones included, with its value and what its format shows
 // (number format, font, fill, borders), as python3-xlrd reads them; the

@@ -60,6 +60,44 @@ bool ReadSstString(SSegments& s, std::u16string& out)
     return true;
 }
 
+// The cached result of the FORMULA record at k: a number, or a kind byte
+// with FF FF at the end; a text result in the STRING record that follows
+// (after an ARRAY or SHRFMLA record), continued in CONTINUE records.
+bool ReadFormulaResult(const std::vector<SXlsRecord>& records, size_t k, SXlsCell& cell)
+{
+    const uint8_t* result = &records[k].body[6];
+    if (result[6] != 0xFF || result[7] != 0xFF) {
+        cell.result = SXlsCell::Number;
+        std::memcpy(&cell.number, result, 8);
+        return true;
+    }
+    switch (result[0]) {
+    case 1:
+    case 2:
+        cell.result = result[0] == 1 ? SXlsCell::Boolean : SXlsCell::Error;
+        cell.code = result[2];
+        return true;
+    case 3:
+        cell.result = SXlsCell::Text;
+        return true;
+    case 0:
+        break;
+    default:
+        return false;
+    }
+    cell.result = SXlsCell::Text;
+    size_t at = k + 1;
+    while (at < records.size() && (records[at].type == 0x0221 || records[at].type == 0x04BC))
+        ++at;
+    if (at == records.size() || records[at].type != 0x0207)
+        return false;
+    SSegments s;
+    s.records.push_back(&records[at]);
+    for (size_t c = at + 1; c < records.size() && records[c].type == 0x003C; ++c)
+        s.records.push_back(&records[c]);
+    return ReadSstString(s, cell.text);
+}
+
 std::u16string ShortString(const std::vector<uint8_t>& body, size_t at)
 {
     std::u16string text;
@@ -285,6 +323,10 @@ std::optional<SXlsWorkbook> ReadXls(const std::vector<uint8_t>& file, std::strin
                 cell.formulaOptions = Le16(&b[14]);
                 const uint16_t cce = Le16(&b[20]);
                 cell.tokens.assign(b.begin() + 22, b.begin() + 22 + cce);
+                if (!ReadFormulaResult(records, k, cell)) {
+                    Fail(error, "formula result unreadable");
+                    return std::nullopt;
+                }
                 sheet.cells[key()] = cell;
                 break;
             }

@@ -17,6 +17,8 @@ struct SXlsRecord {
 
 struct SXlsCell {
     enum Kind { Blank, Number, Text, Boolean, Error, Formula } kind = Blank;
+    // A formula's cached result: its kind, and the value in number, text or code.
+    Kind result = Blank;
     double number = 0;
     std::u16string text;
     uint8_t code = 0;

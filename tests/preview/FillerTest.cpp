@@ -1,10 +1,13 @@
 #include "CSFSPreviewThreadManager.h"
 #include "CSheetView.h"
 #include "CSheetViewDataFiller.h"
+#include "EngineCellLines.h"
 #include "GuiTestSupport.h"
 #include "PreviewFillState.h"
 #include "SheetFixture.h"
+#include "TestFiles.h"
 #include "TestPage.h"
+#include "WorkbookFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -162,6 +165,10 @@ TEST_F(FillerTest, CellTextsOfEveryKind)
     EXPECT_EQ(Cell(0, 0).GetFormat(), DT_RIGHT);
     EXPECT_EQ(Cell(3, 0).GetFormat(), DT_RIGHT);
     EXPECT_EQ(Cell(5, 0).GetFormat(), CGridCell::kDefaultFormat);
+    // Numbers, and formulas whose result is one, show "#"s when too wide.
+    for (int32_t row = 0; row <= 14; ++row) {
+        EXPECT_EQ(Cell(row, 0).IsNumber(), row <= 4 || row == 12) << row;
+    }
     // An empty shared string is still a cell with its format.
     CGridCell empty;
     ASSERT_TRUE(view->GetCell(7, 1, empty));
@@ -169,6 +176,42 @@ TEST_F(FillerTest, CellTextsOfEveryKind)
     // An empty formula result is not written at all.
     CGridCell none;
     EXPECT_FALSE(view->GetCell(16, 1, none));
+}
+
+TEST(FillerOfAParsedFile, TextsHeldInTheCellRecordsAreShown)
+{
+    EnsureGuiApp();
+    const std::u16string texts[] = {u"Gr\u00FC\u00DFe", u"12 \u20AC", u"rich", u"\u03C1\u03B9\u03C7"};
+    const auto records = Concat({BiffTextCell(kBiffLabel, 0, 0, texts[0], false),
+                                 BiffTextCell(kBiffLabel, 1, 0, texts[1], true),
+                                 BiffTextCell(kBiffRString, 2, 0, texts[2], false),
+                                 BiffTextCell(kBiffRString, 3, 0, texts[3], true), LabelRecord(4, 0, 0)});
+    ScratchDir dir;
+    auto data = ParseWithEngine(dir.Write("texts.xls", WorkbookStream({"shared"}, {{"Texts", records}})));
+    ASSERT_TRUE(data);
+    CExcelWorkBook* book = data->m_pWorkBookList->m_pHead;
+    CTestPage page;
+    CSheetView view;
+    view.CreateSheetGrid(data.get(), book->m_SheetList.m_pHead, book, &page);
+    EXPECT_EQ(view.GetFiller()->Fill(), 0);
+    view.SyncWithStore();
+    for (int row = 0; row < 4; ++row)
+        EXPECT_EQ(view.GetItemText(row + 1, 1), QString::fromStdU16String(texts[row])) << row;
+    EXPECT_EQ(view.GetItemText(5, 1), "shared");
+}
+
+// A workbook in the 1904 date system shows its serial numbers as its own
+// dates: day 0 is 1 January 1904.
+TEST_F(FillerTest, DatesCountInTheWorkbooksOwnDateSystem)
+{
+    book->m_bDate1904 = true;
+    Number(*sheet, 0, 0, 0, kXfDate);
+    Rk(*sheet, 1, 0, (366u << 2) | 0x2, kXfDate);
+    Formula(*sheet, 2, 0, NumberResult(31), IntTokens(31), kXfDate);
+    EXPECT_EQ(FillNow(), 0);
+    EXPECT_EQ(Text(0, 0), QString("1/1/1904"));
+    EXPECT_EQ(Text(1, 0), QString("1/1/1905"));
+    EXPECT_EQ(Text(2, 0), QString("2/1/1904"));
 }
 
 TEST_F(FillerTest, FormatsFontsColoursAndBorders)
@@ -203,10 +246,13 @@ TEST_F(FillerTest, FormatsFontsColoursAndBorders)
     EXPECT_EQ(font.lfUnderline, 1);
     EXPECT_EQ(std::u16string(font.lfFaceName), std::u16string(31, u'F'));
     EXPECT_EQ(Cell(3, 0).GetTextClr(), kBlue);
-    // Without the uses-font flag the font is left alone, except for formulas.
-    EXPECT_FALSE(view->GetItemFont(5, 1, font));
-    ASSERT_TRUE(view->GetItemFont(6, 1, font));
-    EXPECT_EQ(font.lfHeight, 18);
+    // Without the uses-font flag a cell shows its style's font (Arial 10),
+    // formulas too.
+    for (int32_t row : {5, 6}) {
+        ASSERT_TRUE(view->GetItemFont(row, 1, font)) << row;
+        EXPECT_EQ(font.lfHeight, 15) << row;
+        EXPECT_EQ(std::u16string(font.lfFaceName), u"Arial") << row;
+    }
 
     EXPECT_EQ(Text(6, 0), "1");
     EXPECT_FALSE(Cell(6, 0).HasBackClr());

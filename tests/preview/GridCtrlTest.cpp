@@ -242,6 +242,60 @@ TEST_F(GridCtrlTest, TextColourAndFontReachTheScreen)
     EXPECT_GT(blue, rect.width() / 4);
 }
 
+// A number wider than its cell is never cut: it shows "#" characters filling
+// the cell. Text keeps its ellipsis, or is drawn as it stands without one.
+TEST_F(GridCtrlTest, ANumberTooWideShowsHashesTextKeepsItsEllipsis)
+{
+    const QFontMetrics metrics(grid->font());
+    const int hash = metrics.horizontalAdvance(QLatin1Char('#'));
+    const auto width = [&metrics](const char* text) { return metrics.horizontalAdvance(QString(text)); };
+    struct SCase {
+        const char* text;
+        bool number;
+        uint32_t format;
+        int width;
+        enum { Whole, Hashes, Elided } shown;
+    };
+    const SCase cases[] = {
+        {"323,832.76", true, DT_RIGHT, width("323,832.76"), SCase::Whole},
+        {"323,832.76", true, DT_RIGHT, width("323,832.76") - 1, SCase::Hashes},
+        {".6109195434", true, CGridCell::kDefaultFormat, width(".61"), SCase::Hashes},
+        {"64977", true, DT_RIGHT, 3 * hash - 1, SCase::Hashes},
+        {"A long label", false, CGridCell::kDefaultFormat, width("A long"), SCase::Elided},
+        {"A long label", false, DT_RIGHT, width("A long"), SCase::Whole},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.text);
+        CGridCell cell;
+        cell.SetText(QString::fromLatin1(c.text), c.number);
+        cell.SetFormat(c.format);
+        const QString shown = CGridCtrl::DisplayText(cell, metrics, c.width);
+        switch (c.shown) {
+        case SCase::Whole:
+            EXPECT_EQ(shown, QString::fromLatin1(c.text));
+            break;
+        case SCase::Hashes:
+            // Only "#" characters, as many as the width takes.
+            EXPECT_EQ(shown, QString(shown.size(), QLatin1Char('#')));
+            EXPECT_LE(metrics.horizontalAdvance(shown), c.width);
+            EXPECT_GT(metrics.horizontalAdvance(shown + QLatin1Char('#')), c.width);
+            break;
+        case SCase::Elided:
+            EXPECT_TRUE(shown.startsWith(QStringLiteral("A"))) << shown.toStdString();
+            EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+            break;
+        }
+    }
+    // Through the grid: a number written as one, and text written over it.
+    ASSERT_TRUE(grid->SetItemNumber(2, 2, QStringLiteral("1")));
+    CGridCell cell;
+    ASSERT_TRUE(grid->GetCell(2, 2, cell));
+    EXPECT_TRUE(cell.IsNumber());
+    ASSERT_TRUE(grid->SetItemText(2, 2, QStringLiteral("one")));
+    ASSERT_TRUE(grid->GetCell(2, 2, cell));
+    EXPECT_FALSE(cell.IsNumber());
+}
+
 TEST_F(GridCtrlTest, WorkerWritesWhileInterfacePaints)
 {
     grid->SetRowCount(2);

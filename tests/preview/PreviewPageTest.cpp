@@ -7,6 +7,7 @@
 #include "CSheetView.h"
 #include "CSheetViewDataFiller.h"
 #include "CSheetViewer.h"
+#include "PageLayout.h"
 #include "PreviewFillState.h"
 #include "SheetFixture.h"
 #include "TestFiles.h"
@@ -16,6 +17,7 @@
 #include <QCoreApplication>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTest>
 
 namespace {
 
@@ -74,6 +76,18 @@ protected:
 
     bool FillEnded() { return WaitFor([] { return g_bPreviewFilling.load() == 0; }, 20000); }
 
+    // The preview of the five sheets and the big one, the big one's fill
+    // running.
+    void ShowTheBigSheetFilling()
+    {
+        Views()->SetPreviewView();
+        Views()->SwitchView();
+        ASSERT_TRUE(page->LoadPreview());
+        ASSERT_TRUE(FillEnded());
+        Tabs()->SetCurSel(5);
+        ASSERT_EQ(g_bPreviewFilling.load(), 1);
+    }
+
     // The first cell's text once the grid has shown what the fill wrote.
     QString FirstCell()
     {
@@ -103,11 +117,15 @@ TEST_F(PreviewPage, OneTabPerSheetAndEachTabShowsItsOwnSheet)
         EXPECT_EQ(Grid()->GetItemText(2, 1), QString::number(n));
         ASSERT_TRUE(FillEnded());
     }
-    // The grid and the tab strip sit inside the page margins.
-    const QSize client = page->contentsRect().size();
-    EXPECT_EQ(Grid()->geometry(), QRect(200, 55, client.width() - 225, client.height() - 140));
-    EXPECT_EQ(Tabs()->geometry(), QRect(200, client.height() - 85, client.width() - 225, 20));
-    EXPECT_EQ(page->GetFormulaBar()->geometry(), QRect(200, 30, client.width() - 225, 25));
+    // Inside the page margins: the formula bar heads the working area under
+    // the banner, the grid follows, and the tab strip, as tall as its tabs,
+    // lies between the grid and the buttons.
+    const QSize client = ClientSize(page);
+    const int tabs = Tabs()->height();
+    EXPECT_GE(tabs, Tabs()->sizeHint().height());
+    EXPECT_EQ(ClientGeometry(page, page->GetFormulaBar()), QRect(200, 55, client.width() - 225, 25));
+    EXPECT_EQ(ClientGeometry(page, Grid()), QRect(200, 80, client.width() - 225, client.height() - 65 - tabs - 80));
+    EXPECT_EQ(ClientGeometry(page, Tabs()), QRect(200, client.height() - 65 - tabs, client.width() - 225, tabs));
 }
 
 TEST_F(PreviewPage, AWorkbookRecoveredFromBytesShowsItsSheets)
@@ -245,12 +263,7 @@ TEST_F(PreviewPage, BackAndSaveDuringAFillLeaveOnlyOnceTheWorkerHasStopped)
     AddBigSheet(60000);
     for (const SCase& each : cases) {
         SCOPED_TRACE(each.target);
-        Views()->SetPreviewView();
-        Views()->SwitchView();
-        ASSERT_TRUE(page->LoadPreview());
-        ASSERT_TRUE(FillEnded());
-        Tabs()->SetCurSel(5);
-        ASSERT_EQ(g_bPreviewFilling.load(), 1);
+        ASSERT_NO_FATAL_FAILURE(ShowTheBigSheetFilling());
         (page->*each.button)()->click();
         EXPECT_EQ(ShownPage(), page);
         EXPECT_EQ(Views()->GetCurrentIndex(), each.target);
@@ -260,15 +273,62 @@ TEST_F(PreviewPage, BackAndSaveDuringAFillLeaveOnlyOnceTheWorkerHasStopped)
     }
 }
 
-TEST_F(PreviewPage, EveryRepaintHandsTheKeyboardToBack)
+// A page change waits for the fill to stop and is taken once: a second
+// press meanwhile (Save twice, or Save after Back) does nothing.
+TEST_F(PreviewPage, APageChangeDuringAFillIsTakenOnce)
+{
+    struct SCase {
+        QPushButton* (CSFSPreViewData::*first)() const;
+        QPushButton* (CSFSPreViewData::*second)() const;
+        int target;
+    };
+    const SCase cases[] = {{&CSFSPreViewData::GetSaveButton, &CSFSPreViewData::GetSaveButton, 4},
+                           {&CSFSPreViewData::GetBackButton, &CSFSPreViewData::GetSaveButton, 0}};
+    BuildFiveSheets();
+    AddBigSheet(60000);
+    for (const SCase& each : cases) {
+        SCOPED_TRACE(each.target);
+        ASSERT_NO_FATAL_FAILURE(ShowTheBigSheetFilling());
+        (page->*each.first)()->click();
+        (page->*each.second)()->click();
+        EXPECT_EQ(Views()->GetCurrentIndex(), each.target);
+        EXPECT_TRUE(WaitFor([this, each] { return ShownPage() == Views()->GetView(each.target); }, 5000));
+        EXPECT_EQ(Views()->GetCurrentIndex(), each.target);
+    }
+}
+
+TEST_F(PreviewPage, ShowingThePageHandsTheKeyboardToBackARepaintLeavesItWhereItIs)
 {
     BuildFiveSheets();
     ASSERT_TRUE(page->LoadPreview());
     ASSERT_TRUE(FillEnded());
-    Grid()->setFocus();
-    ASSERT_EQ(Frame()->focusWidget(), Grid());
-    page->grab();
+    Views()->SwitchView();
     EXPECT_EQ(Frame()->focusWidget(), page->GetBackButton());
+    Grid()->setFocus();
+    page->grab();
+    EXPECT_EQ(Frame()->focusWidget(), Grid());
+}
+
+// A user's click: pressed and released at the button's place in the window
+// (whatever covers it there takes the click), with the page repainting in
+// between as it does on a screen.
+TEST_F(PreviewPage, SaveClickedWithTheMouseLeadsToTheOptionsPage)
+{
+    BuildFiveSheets();
+    ASSERT_TRUE(page->LoadPreview());
+    ASSERT_TRUE(FillEnded());
+    Frame()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Frame()));
+    QPushButton* save = page->GetSaveButton();
+    const QPoint at = save->mapToGlobal(save->rect().center());
+    // What lies there in the window; the offscreen platform has no hit test
+    // of top-level windows for QApplication::widgetAt.
+    QWidget* target = Frame()->childAt(Frame()->mapFromGlobal(at));
+    ASSERT_EQ(target, save);
+    QTest::mousePress(target, Qt::LeftButton, {}, target->mapFromGlobal(at));
+    QTest::qWait(100);
+    QTest::mouseRelease(target, Qt::LeftButton, {}, target->mapFromGlobal(at));
+    EXPECT_TRUE(WaitFor([this] { return ShownPage() == Views()->GetView(4); }));
 }
 
 TEST_F(PreviewPage, BackAndSaveWithoutAFillLeaveAtOnce)

@@ -20,8 +20,9 @@ enum : uint16_t {
     kXfBlackBorder,     // 18: uses border, right line colour 8 (black), line styles none
     kXfAutoBorder,      // 19: uses border, right line colour 64 (automatic)
     kXfBoldBlueFont,    // 20: uses font 5 (the sixth FONT record: 12 pt bold, blue, long name)
-    kXfFontWithoutFlag, // 21: font 5 without the uses-font flag
+    kXfFontWithoutFlag, // 21: font 5 without the uses-font flag: it shows its style's, Arial 10
     kXfPercent,         // 22: format 10 "0.00%"
+    kXfDate,            // 23: format 14, a date
     kXfCount
 };
 
@@ -42,11 +43,15 @@ inline std::vector<uint8_t> FontBody(const SFont& font)
         .u8(static_cast<uint8_t>(font.name.size())).u8(0).ascii(font.name);
 }
 
-inline std::vector<uint8_t> XfBody(uint16_t font, uint16_t format, uint8_t used, uint32_t border1, uint16_t pattern)
+// A cell XF of style 0 unless another type word is given.
+inline std::vector<uint8_t> XfBody(uint16_t font, uint16_t format, uint8_t used, uint32_t border1, uint16_t pattern,
+                                   uint16_t type = 0x0001)
 {
-    return ByteBuilder{}.u16(font).u16(format).u16(0x0001).u8(0x20).u8(0).u8(0).u8(used)
+    return ByteBuilder{}.u16(font).u16(format).u16(type).u8(0x20).u8(0).u8(0).u8(used)
         .u32(border1).u32(0).u16(pattern);
 }
+
+constexpr uint16_t kStyleXf = 0xFFF5;
 
 constexpr uint8_t kUsesFont = 0x08;
 constexpr uint8_t kUsesBorder = 0x20;
@@ -85,7 +90,8 @@ inline CExcelWorkBook* NewWorkbook(CExcelData& data, const std::vector<std::u16s
     book->AddFont(new CExcelRecordWBFONT(bigBody.data(), static_cast<uint32_t>(bigBody.size())));
 
     const auto add = [book](const std::vector<uint8_t>& body) { book->AddXF(new CExcelRecordWBXF(body.data())); };
-    for (int n = 0; n < kXfGeneral; ++n)
+    add(XfBody(0, 0, 0, 0, kNoPattern, kStyleXf)); // the Normal style
+    for (int n = 1; n < kXfGeneral; ++n)
         add(XfBody(0, 0, 0, 0, kNoPattern));
     add(XfBody(0, 0, 0, 0, kNoPattern));
     add(XfBody(0, 2, 0, 0, kNoPattern));
@@ -95,6 +101,7 @@ inline CExcelWorkBook* NewWorkbook(CExcelData& data, const std::vector<std::u16s
     add(XfBody(6, 0, kUsesFont, 0, kNoPattern));
     add(XfBody(6, 0, 0, 0, kNoPattern));
     add(XfBody(0, 10, 0, 0, kNoPattern));
+    add(XfBody(0, 14, 0, 0, kNoPattern));
     AddSst(*book, strings);
     data.m_pWorkBookList->Add(book);
     return book;

@@ -7,6 +7,7 @@
 #include "TestPage.h"
 
 #include <QHeaderView>
+#include <QStyleOptionHeader>
 
 #include <gtest/gtest.h>
 
@@ -63,6 +64,24 @@ TEST_F(SheetViewTest, FreshViewHasSpreadsheetHeadersAndSitsInsideThePageMargins)
     EXPECT_EQ(view->verticalHeader()->width(), 35);
     EXPECT_EQ(view->parentWidget(), &page);
     EXPECT_EQ(view->geometry(), QRect(200, 55, 900 - 25 - 200, 600 - 85 - 55));
+}
+
+// Row numbers up to 65000 show whole: the header column widens from its 35
+// pixels to fit the longest label.
+TEST_F(SheetViewTest, TheRowHeaderFitsTheLargestRowNumber)
+{
+    MakeView();
+    Number(*sheet, 64997, 0, 1);
+    FillNow();
+    PumpEvents();
+    QHeaderView* header = view->verticalHeader();
+    ASSERT_EQ(header->count(), 65000);
+    EXPECT_EQ(view->model()->headerData(64999, Qt::Vertical).toString(), "65000");
+    QStyleOptionHeader option;
+    option.initFrom(header);
+    option.text = QStringLiteral("65000");
+    const QSize needed = header->style()->sizeFromContents(QStyle::CT_HeaderSection, &option, QSize(), header);
+    EXPECT_GE(header->width(), needed.width());
 }
 
 TEST_F(SheetViewTest, ColumnLabels)

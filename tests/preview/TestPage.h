@@ -1,6 +1,7 @@
 #pragma once
 
 #include "IPreviewPage.h"
+#include "PageMargins.h"
 
 #include <QWidget>
 
@@ -13,6 +14,16 @@ public:
     QWidget* GetPageWidget() override { return this; }
     CCustomTabCtrl* GetTabCtrl() override { return m_pTabs; }
     void SetFormulaBarText(const QString& text) override { formulaBar = text; }
+    // Inside the page margins, the tab strip at the bottom margin.
+    QRect GetGridRect() override
+    {
+        return QRect(kPageMarginLeft, kPageMarginTop, width() - kPageMarginLeft - kPageMarginRight,
+                     height() - kPageMarginTop - kPageMarginBottom);
+    }
+    QRect GetTabStripRect() override
+    {
+        return QRect(kPageMarginLeft, height() - kPageMarginBottom, width() - kPageMarginLeft - kPageMarginRight, 20);
+    }
 
     QString formulaBar;
     CCustomTabCtrl* m_pTabs = nullptr;

@@ -10,6 +10,8 @@
 #include "TestFiles.h"
 #include "Text.h"
 #include "XlServer.h"
+#include "Xlrd.h"
+#include "XlrdRoundTrip.h"
 
 #include <gtest/gtest.h>
 
@@ -63,8 +65,9 @@ const std::vector<RecoveryStep>& RecoverySteps()
 
 // Recovers the file at source into destination and checks what must hold
 // whatever its damage: the source is untouched and no temporary file
-// remains. Answers whether a workbook was written.
-bool Recover(const fs::path& source, const fs::path& destination)
+// remains. Answers whether a workbook was written, and what the engine
+// recovered for it.
+bool Recover(const fs::path& source, const fs::path& destination, RecoveredSheets& recovered)
 {
     const Bytes before = ReadAllBytes(source);
     {
@@ -79,10 +82,11 @@ bool Recover(const fs::path& source, const fs::path& destination)
             SCOPED_TRACE(step.name);
             step.run(data);
         }
+        recovered = RecoveredSheetsOf(data);
     }
     EXPECT_EQ(ReadAllBytes(source), before);
     EXPECT_EQ(PrivateTempFiles(), std::vector<std::string>{});
-    return fs::remove(destination);
+    return fs::exists(destination);
 }
 
 // A small sound workbook whose stream is large enough for regular sectors,
@@ -125,11 +129,30 @@ protected:
         if (damaged.empty())
             return;
         ++m_tally.damaged;
-        m_tally.saved += Recover(m_dir.Write(name, damaged), m_dir.path() / "recovered.xls") ? 1 : 0;
+        SSavedWorkbook saved{name, m_dir.Write(name, damaged), m_dir.path() / (name + " recovered.xls"), {}};
+        if (Recover(saved.source, saved.saved, saved.recovered)) {
+            ++m_tally.saved;
+            m_saved.push_back(std::move(saved));
+        }
+    }
+
+    // Where xlrd reads a damaged file, it reads the workbook saved from it
+    // the same: every cell whose recovered value is what xlrd reads in the
+    // damaged file has that value and its formats in the saved workbook.
+    void CompareSavedWithXlrd()
+    {
+        if (m_saved.empty() || !XlrdAvailable())
+            return;
+        std::string error;
+        const auto report = CompareWithXlrd(m_saved, true, &error);
+        ASSERT_TRUE(report) << error;
+        for (const std::string& failure : report->failures)
+            ADD_FAILURE() << failure;
     }
 
     ScratchDir m_dir;
     Tally m_tally;
+    std::vector<SSavedWorkbook> m_saved;
 };
 
 class DamagedFiles : public DamageTest, public testing::TestWithParam<Damage> {};
@@ -140,6 +163,7 @@ TEST_P(DamagedFiles, BuiltWorkbookIsRecoveredSafely)
     RecoverDamaged(GetParam(), "built.xls", original, m_dir.Write("original.xls", original));
     EXPECT_EQ(m_tally.damaged, 1);
     EXPECT_EQ(m_tally.saved, 1);
+    CompareSavedWithXlrd();
 }
 
 INSTANTIATE_TEST_SUITE_P(Robustness, DamagedFiles, testing::ValuesIn(Damages()),
@@ -162,6 +186,7 @@ TEST_P(DamagedSamples, AreRecoveredSafely)
         RecoverDamaged(damage, files[k].filename().string(), ReadAllBytes(files[k]), files[k]);
     // Every damage leaves cells that the scan finds in some of the samples.
     EXPECT_GT(m_tally.saved, 0);
+    CompareSavedWithXlrd();
     std::cout << "[          ] " << m_tally.damaged << " samples damaged and recovered, " << m_tally.saved
               << " saved\n";
 }

@@ -76,6 +76,17 @@ std::vector<uint8_t> BiffEof()
     return BiffRecord(0x000A, {});
 }
 
+std::vector<uint8_t> BiffTextCell(uint16_t type, uint16_t row, uint16_t column, const std::u16string& text, bool wide)
+{
+    ByteBuilder body;
+    body.u16(row).u16(column).u16(15).u16(static_cast<uint16_t>(text.size())).u8(wide ? 1 : 0);
+    for (char16_t ch : text)
+        wide ? body.u16(ch) : body.u8(static_cast<uint8_t>(ch));
+    if (type == kBiffRString)
+        body.u16(2).u16(0).u16(5).u16(1).u16(6); // runs from characters 0 and 1
+    return BiffRecord(type, body);
+}
+
 std::vector<uint8_t> Concat(std::initializer_list<std::vector<uint8_t>> parts)
 {
     std::vector<uint8_t> out;

@@ -36,5 +36,13 @@ std::vector<uint8_t> BiffRecord(uint16_t type, const std::vector<uint8_t>& body)
 std::vector<uint8_t> BiffBof(uint16_t substreamType);
 std::vector<uint8_t> BiffEof();
 
+constexpr uint16_t kBiffLabel = 0x0204;
+constexpr uint16_t kBiffRString = 0x00D6;
+
+// A cell (XF 15) whose text stands in the record itself: LABEL, or RSTRING
+// with two formatting runs after the text; 8-bit characters (each the low
+// byte of the text's) or UTF-16.
+std::vector<uint8_t> BiffTextCell(uint16_t type, uint16_t row, uint16_t column, const std::u16string& text, bool wide);
+
 // Concatenates byte vectors.
 std::vector<uint8_t> Concat(std::initializer_list<std::vector<uint8_t>> parts);

@@ -141,6 +141,12 @@ CfbBuilder& CfbBuilder::MiniStreamCutoff(uint32_t cutoff)
     return *this;
 }
 
+CfbBuilder& CfbBuilder::Fragmented()
+{
+    m_bFragmented = true;
+    return *this;
+}
+
 CfbFile CfbBuilder::Build() const
 {
     CfbFile file;
@@ -207,10 +213,14 @@ CfbFile CfbBuilder::Build() const
             }
         } else {
             info.sectors = Run(next, CeilDiv(input.data.size(), cfb::kSectorSize));
+            if (m_bFragmented)
+                std::reverse(info.sectors.begin(), info.sectors.end());
             Chain(fat, info.sectors);
-            // Regular streams occupy consecutive sectors.
-            std::copy(input.data.begin(), input.data.end(),
-                      file.bytes.begin() + static_cast<long>(CfbFile::SectorOffset(info.sectors.front())));
+            for (size_t at = 0; at < input.data.size(); at += cfb::kSectorSize) {
+                const size_t chunk = std::min(cfb::kSectorSize, input.data.size() - at);
+                std::copy_n(input.data.begin() + static_cast<long>(at), chunk,
+                            file.bytes.begin() + static_cast<long>(CfbFile::SectorOffset(info.sectors[at / cfb::kSectorSize])));
+            }
         }
         file.streams.push_back(std::move(info));
     }

@@ -10,7 +10,8 @@
 //   CfbFile file = CfbBuilder{}.Stream(u"Workbook", bytes).Build();
 // Streams shorter than the mini stream cutoff go to the mini stream, the
 // others to regular sectors. Layout, in sector order: FAT, DIFAT, directory,
-// mini FAT, mini stream, then each regular stream in the order added. The
+// mini FAT, mini stream, then each regular stream in the order added (its
+// sectors in order, or last first when the builder is Fragmented). The
 // result records where everything went, so a test can damage one field:
 //   file.PutU32(cfb::kFirstDirectorySector, cfb::kEndOfChain);
 //   file.PutU32(file.EntryOffset(1) + cfb::kEntrySize, 0xFFFFFFF0);
@@ -96,6 +97,9 @@ public:
     CfbBuilder& Stream(const std::u16string& name, std::vector<uint8_t> data);
     // Streams below this size go to the mini stream; also written to the header.
     CfbBuilder& MiniStreamCutoff(uint32_t cutoff);
+    // Lays each regular stream's sectors out last first, so that the file
+    // holds the stream's bytes out of order, as in a file grown by edits.
+    CfbBuilder& Fragmented();
     CfbFile Build() const;
 
 private:
@@ -105,6 +109,7 @@ private:
     };
     std::vector<Input> m_streams;
     uint32_t m_nCutoff = 4096;
+    bool m_bFragmented = false;
 };
 
 // size bytes of a recognisable pattern (position-dependent), for stream data.

@@ -6,6 +6,7 @@
 #include "Text.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdio>
 
 std::unique_ptr<CExcelData> ParseWithEngine(const std::filesystem::path& file)
@@ -22,6 +23,11 @@ std::string CellLineNumber(double value)
     char text[40];
     std::snprintf(text, sizeof text, "%.17g", value);
     return text;
+}
+
+uint8_t FormulaResultCode(const CExcelRecordFormula& formula)
+{
+    return static_cast<uint8_t>(std::bit_cast<uint64_t>(formula.GetNumber()) >> 16);
 }
 
 std::vector<std::string> CellLines(CExcelData& data)

@@ -7,6 +7,8 @@
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 ScratchDir::ScratchDir()
@@ -68,4 +70,14 @@ std::vector<std::string> PrivateTempFiles()
     for (const auto& entry : std::filesystem::directory_iterator(PrivateTempFolder(), ec))
         names.push_back(entry.path().filename().string());
     return names;
+}
+
+int GoneProcessId()
+{
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(0);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return static_cast<int>(child);
 }

@@ -30,3 +30,6 @@ std::vector<std::filesystem::path> CorpusFiles();
 
 // Names of the files now in the process's private temp folder.
 std::vector<std::string> PrivateTempFiles();
+
+// The id of a process that has ended and been reaped: no process has it now.
+int GoneProcessId();

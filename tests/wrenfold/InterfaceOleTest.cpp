@@ -114,12 +114,14 @@ TEST(InterfaceOle, BareBiffRecordsHaveNoRootEntry)
     EXPECT_FALSE(Exists(output));
 }
 
-// Only a stream named exactly "Workbook" under a root entry named exactly
-// "Root Entry" (directory entry 0) is copied.
+// Only a stream named "Workbook" (in any case, as compound-file names
+// compare) under a root entry named exactly "Root Entry" (directory entry 0)
+// is copied.
 struct NameCase {
     const char* what;
     std::u16string stream;
     std::u16string root;
+    bool workbook; // the stream's name is "Workbook" in some case
     uint8_t type;
     EErrorCode parse;
     friend void PrintTo(const NameCase& c, std::ostream* os) { *os << c.what; }
@@ -127,7 +129,7 @@ struct NameCase {
 
 class Names : public ::testing::TestWithParam<NameCase> {};
 
-TEST_P(Names, OnlyTheExactNamesAreFound)
+TEST_P(Names, OnlyTheWorkbookStreamIsFound)
 {
     const NameCase& c = GetParam();
     CfbFile file = CfbBuilder{}.Stream(c.stream, PatternBytes(5000)).Stream(u"Other", PatternBytes(100)).Build();
@@ -140,20 +142,22 @@ TEST_P(Names, OnlyTheExactNamesAreFound)
     EXPECT_EQ(ParseOle(ole, dir.Write("book.xls", file.bytes)).parse, c.parse);
     const fs::path output = dir.path() / "out.bin";
     const int copied = ole.CopyWorkbook(TextFromPath(output));
-    const bool found = c.stream == u"Workbook" && c.root == u"Root Entry" && c.type == cfb::kTypeStream;
+    const bool found = c.workbook && c.root == u"Root Entry" && c.type == cfb::kTypeStream;
     EXPECT_EQ(copied, found ? 0 : 4);
     EXPECT_EQ(Exists(output), found);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, Names,
-    ::testing::Values(NameCase{"sound", u"Workbook", u"Root Entry", cfb::kTypeStream, eOleNoError},
-                      NameCase{"upper case", u"WORKBOOK", u"Root Entry", cfb::kTypeStream, eOleNoError},
-                      NameCase{"lower case", u"workbook", u"Root Entry", cfb::kTypeStream, eOleNoError},
-                      NameCase{"BIFF5 name", u"Book", u"Root Entry", cfb::kTypeStream, eOleNoError},
-                      NameCase{"storage", u"Workbook", u"Root Entry", cfb::kTypeStorage, eOleNoError},
-                      NameCase{"root upper case", u"Workbook", u"ROOT ENTRY", cfb::kTypeStream, eOleNoRootEntry},
-                      NameCase{"root unnamed", u"Workbook", u"", cfb::kTypeStream, eOleNoRootEntry}),
+    ::testing::Values(NameCase{"sound", u"Workbook", u"Root Entry", true, cfb::kTypeStream, eOleNoError},
+                      NameCase{"upper case", u"WORKBOOK", u"Root Entry", true, cfb::kTypeStream, eOleNoError},
+                      NameCase{"lower case", u"workbook", u"Root Entry", true, cfb::kTypeStream, eOleNoError},
+                      NameCase{"mixed case", u"wORKbOOK", u"Root Entry", true, cfb::kTypeStream, eOleNoError},
+                      NameCase{"longer name", u"Workbooks", u"Root Entry", false, cfb::kTypeStream, eOleNoError},
+                      NameCase{"BIFF5 name", u"Book", u"Root Entry", false, cfb::kTypeStream, eOleNoError},
+                      NameCase{"storage", u"Workbook", u"Root Entry", true, cfb::kTypeStorage, eOleNoError},
+                      NameCase{"root upper case", u"Workbook", u"ROOT ENTRY", true, cfb::kTypeStream, eOleNoRootEntry},
+                      NameCase{"root unnamed", u"Workbook", u"", true, cfb::kTypeStream, eOleNoRootEntry}),
     CaseName{});
 
 TEST(InterfaceOle, RootEntryOnlyCountsAsEntryZero)

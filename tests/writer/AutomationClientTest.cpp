@@ -109,13 +109,13 @@ TEST_F(AutomationClient, OperationsSendTheirCallsInOrder)
          {"Add.Worksheets get ()", "Worksheets.Count get ()"}},
         {"sheet name", [](CXLAutomation& c) { return c.SetSheetName(u"Data"); }, true,
          {"Worksheets.Name put (='Data')"}},
-        {"cell interior: row first", [](CXLAutomation& c) { return c.SetCellInterior(5, 3, 6, 1); }, true,
+        {"cell interior: row first", [](CXLAutomation& c) { return c.SetCellInterior(5, 3, 6, 1, -4105); }, true,
          {"Worksheets.Cells get (5d,3d)", "Cells.Interior get ()", "Interior.ColorIndex put (=6s)",
           "Interior.Pattern put (=1s)", "Interior.PatternColorIndex put (=-4105s)"}},
-        {"column interior", [](CXLAutomation& c) { return c.SetColumnInterior(2, 6, 1); }, true,
+        {"column interior", [](CXLAutomation& c) { return c.SetColumnInterior(2, 6, 14, 12); }, true,
          {"Worksheets.Columns get (2d)", "Columns.Interior get ()", "Interior.ColorIndex put (=6s)",
-          "Interior.Pattern put (=1s)", "Interior.PatternColorIndex put (=-4105s)"}},
-        {"row interior", [](CXLAutomation& c) { return c.SetRowInterior(7, 6, 1); }, true,
+          "Interior.Pattern put (=14s)", "Interior.PatternColorIndex put (=12s)"}},
+        {"row interior", [](CXLAutomation& c) { return c.SetRowInterior(7, 6, 1, -4105); }, true,
          {"Worksheets.Rows get (7d)", "Rows.Interior get ()", "Interior.ColorIndex put (=6s)",
           "Interior.Pattern put (=1s)", "Interior.PatternColorIndex put (=-4105s)"}},
         {"column width through Columns(k)", [](CXLAutomation& c) { return c.SetColumnWidth(300, 8.5); }, true,
@@ -193,7 +193,7 @@ TEST_F(AutomationClient, LooksEachNameUpOncePerKindOfObject)
     // ColorIndex of an interior and of a font are members of two kinds of
     // object: each is looked up once.
     m_server.ClearCalls();
-    ASSERT_TRUE(client.SetCellInterior(1, 1, 6, 1));
+    ASSERT_TRUE(client.SetCellInterior(1, 1, 6, 1, -4105));
     ASSERT_TRUE(client.SetFont(1, 1, 1, 1, u"Arial", false, false, false, 3));
     ASSERT_TRUE(client.SetFont(2, 2, 2, 2, u"Arial", false, false, false, 4));
     const Lines lookUps = m_server.LookUps();
@@ -202,6 +202,17 @@ TEST_F(AutomationClient, LooksEachNameUpOncePerKindOfObject)
     // A range made by Range() is a range as one made by Cells() is.
     EXPECT_EQ(std::count(lookUps.begin(), lookUps.end(), "Range.Select"), 0);
     EXPECT_EQ(m_server.Calls().back(), "Font.ColorIndex put (=4s)");
+
+    // Values without a format, the date system and the Normal style's font:
+    // once each kind has met its names, a second round looks nothing up.
+    const auto others = [&client] {
+        return client.SetCellValue(1, 1, 2) && client.SetCellString(1, 2, u"x") && client.SetDate1904(true) &&
+               client.SetNormalStyleFont(u"Arial", false, false, false, 0, 10);
+    };
+    ASSERT_TRUE(others());
+    m_server.ClearCalls();
+    ASSERT_TRUE(others());
+    EXPECT_TRUE(m_server.LookUps().empty());
 
     // Calls with named arguments look their names up every time.
     m_server.ClearCalls();

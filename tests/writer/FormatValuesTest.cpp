@@ -23,8 +23,9 @@ TEST(FormatValues, ColourIndexesFollowThePaletteRule)
         int border;
     };
     const SCase cases[] = {
-        {0, 25, 9}, {6, 31, 15}, {7, 0, 0}, {8, 1, 1}, {63, 56, 56}, {64, 1, 1}, {65, 2, 2}, {127, 8, 8},
-        {32767, -1, 0}, // the font colour for automatic
+        {0, 25, 9}, {6, 31, 15}, {7, 0, 0}, {8, 1, 1}, {63, 56, 56},
+        // The system colours are automatic, the font's 0x7FFF too.
+        {64, -4105, -4105}, {65, -4105, -4105}, {127, -4105, -4105}, {32767, -1, -4105},
     };
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.biff);
@@ -33,6 +34,18 @@ TEST(FormatValues, ColourIndexesFollowThePaletteRule)
         }
         EXPECT_EQ(BorderColorIndex(c.biff), c.border);
     }
+}
+
+TEST(FormatValues, ASolidFillShowsItsForegroundAPatternBoth)
+{
+    const SXlInterior solid = InteriorOfFill(1, 13, 9);
+    EXPECT_EQ(solid.colorIndex, 6);
+    EXPECT_EQ(solid.pattern, 1);
+    EXPECT_EQ(solid.patternColorIndex, -4105);
+    const SXlInterior grey = InteriorOfFill(4, 12, 13);
+    EXPECT_EQ(grey.colorIndex, 6);
+    EXPECT_EQ(grey.pattern, -4124);
+    EXPECT_EQ(grey.patternColorIndex, 5);
 }
 
 TEST(FormatValues, LineStylesAndPatternsBecomeTheServersConstants)
@@ -49,6 +62,9 @@ TEST(FormatValues, LineStylesAndPatternsBecomeTheServersConstants)
         EXPECT_EQ(LineOfStyle(biff).style, line.style);
         EXPECT_EQ(LineOfStyle(biff).weight, line.weight);
     }
+    // A side without a line goes without its colour.
+    EXPECT_EQ(LineColorIndex(0, 10), -4142);
+    EXPECT_EQ(LineColorIndex(1, 10), 3);
     const std::pair<uint8_t, int> patterns[] = {{0, -4142}, {1, 1},   {2, -4125}, {3, -4126}, {4, -4124},
                                                 {5, -4128}, {8, -4162}, {9, 9},   {18, 18},   {19, 19}};
     for (const auto& [fill, pattern] : patterns)
@@ -104,4 +120,33 @@ TEST(SaverCalls, ConvertedValuesReachTheServerAsTheyShould)
     EXPECT_EQ(count("Worksheets.Cells get (65536d,1d)"), 2);
     EXPECT_EQ(count("Cells.NumberFormat put (='@')"), 0);
     EXPECT_TRUE(server.Faults().empty());
+}
+
+// A sheet the server refuses fails the save: the later sheets are not
+// written over the last one it took, and the user is told.
+TEST(SaverCalls, ARefusedSheetFailsTheSave)
+{
+    CRecordingMessageSink sink;
+    CScopedMessageSink install(sink);
+    CRecordingServer server;
+    server.Register();
+    server.Refuse("Move"); // the last step of adding a sheet at the end
+    g_bAbortSave.store(0);
+    ScratchDir dir;
+    const auto source = dir.Write("sheets.xls", Stream(StandardGlobals({"x"}), {{"A", Number(0, 0, kPlainXf, 1)},
+                                                                                {"B", Number(0, 0, kPlainXf, 2)},
+                                                                                {"C", Number(0, 0, kPlainXf, 3)}}));
+    auto data = ParseWithEngine(source);
+    ASSERT_TRUE(data);
+    const auto destination = dir.path() / "out.xls";
+    data->m_strDestinationPath = TextFromPath(destination);
+    EXPECT_EQ(CSaveProcessManagerExcel().Save(data.get()), 1);
+    const auto calls = server.Calls();
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "Cells.Value put (=2d)"), 0);
+    EXPECT_EQ(std::count_if(calls.begin(), calls.end(),
+                            [](const std::string& call) { return call.find(".SaveAs ") != std::string::npos; }),
+              0);
+    EXPECT_EQ(sink.Texts(), (std::vector<std::u16string>{u"Fail to save the file " + TextFromPath(destination) +
+                                                         u". Please try to save the file with different name."}));
+    EXPECT_EQ(g_strSaveLog.Copy().find(u"Adding C"), std::u16string::npos);
 }

@@ -372,3 +372,37 @@ TEST_F(Saver, ASharedRangeFarBeyondItsMembersIsNotFilled)
     ASSERT_TRUE(saved);
     EXPECT_EQ(CellLines(*saved), (std::vector<std::string>{"S!0 0 n 2", "S!0 1 f A1*2", "S!1 1 n 6"}));
 }
+
+// Past 255 sheets every sheet still gets one of its own: none is written
+// over another.
+TEST_F(Saver, EverySheetOfAManySheetWorkbookGetsItsOwn)
+{
+    std::vector<Sheet> sheets;
+    for (int k = 0; k < 300; ++k)
+        sheets.push_back({"S" + std::to_string(k), Number(0, 0, kPlainXf, k)});
+    auto data = Recovered(sheets);
+    ASSERT_TRUE(data);
+    ASSERT_EQ(Save(*data, Destination("many.xls")), 0);
+    auto saved = ParseWithEngine(Destination("many.xls"));
+    ASSERT_TRUE(saved);
+    const auto& saved_sheets = saved->m_pWorkBookList->m_pHead->m_SheetList;
+    ASSERT_EQ(saved_sheets.m_nCount, 300);
+    int k = 0;
+    for (const CExcelWorkSheet* sheet = saved_sheets.m_pHead; sheet; sheet = sheet->m_pNext, ++k) {
+        EXPECT_EQ(sheet->GetName(), FromUtf8("S" + std::to_string(k)));
+        ASSERT_TRUE(sheet->m_NumberList.m_pHead) << k;
+        EXPECT_EQ(sheet->m_NumberList.m_pHead->GetValue(), k);
+    }
+}
+
+// Of two values at one cell, the later one in the file is saved.
+TEST_F(Saver, OfTwoValuesAtOneCellTheLaterOneIsSaved)
+{
+    auto data = Recovered({{"S", Concat({Number(0, 0, kPlainXf, 1), Label(0, 0, kPlainXf, 0),
+                                         Label(1, 0, kPlainXf, 0), Number(1, 0, kPlainXf, 2)})}});
+    ASSERT_TRUE(data);
+    ASSERT_EQ(Save(*data, Destination("later.xls")), 0);
+    auto saved = ParseWithEngine(Destination("later.xls"));
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(CellLines(*saved), (std::vector<std::string>{"S!0 0 s text", "S!1 0 n 2"}));
+}

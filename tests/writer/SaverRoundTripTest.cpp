@@ -100,32 +100,21 @@ protected:
         return saver.Save(&data);
     }
 
+    // Parses source, saves what it recovered as destination and parses
+    // that; null when a step fails.
+    std::unique_ptr<CExcelData> SaveAndParseAgain(const std::filesystem::path& source,
+                                                  const std::filesystem::path& destination)
+    {
+        auto recovered = ParseWithEngine(source);
+        if (!recovered || Save(*recovered, destination) != 0)
+            return nullptr;
+        return ParseWithEngine(destination);
+    }
+
     CRecordingMessageSink m_sink;
     CScopedMessageSink m_install{m_sink};
     ScratchDir m_dir;
 };
-
-// The output XF of the value cell at (row, column) of a parsed sheet.
-const CExcelRecordWBXF* CellXf(const CExcelWorkBook& book, const CExcelWorkSheet& sheet, uint16_t row,
-                               uint16_t column)
-{
-    for (auto* r = sheet.m_NumberList.m_pHead; r; r = r->m_pNext)
-        if (r->GetRow() == row && r->GetColumn() == column)
-            return book.GetXF(r->GetXF());
-    for (auto* r = sheet.m_RKList.m_pHead; r; r = r->m_pNext)
-        if (r->GetRow() == row && r->GetColumn() == column)
-            return book.GetXF(r->GetXF());
-    for (auto* r = sheet.m_FormulaList.m_pHead; r; r = r->m_pNext)
-        if (r->GetRow() == row && r->GetColumn() == column)
-            return book.GetXF(r->GetXF());
-    for (auto* r = sheet.m_LabelSSTList.m_pHead; r; r = r->m_pNext)
-        if (r->GetRow() == row && r->GetColumn() == column)
-            return book.GetXF(r->GetXF());
-    for (auto* r = sheet.m_BlankList.m_pHead; r; r = r->m_pNext)
-        if (r->GetRow() == row && r->GetColumn() == column)
-            return book.GetXF(r->GetXF());
-    return nullptr;
-}
 
 std::u16string FormatOf(const CExcelWorkBook& book, const CExcelRecordWBXF* xf)
 {
@@ -155,11 +144,7 @@ TEST_F(SaverRoundTrip, EveryRecoveredValueReachesTheNewWorkbook)
 TEST_F(SaverRoundTrip, FormatsMergesWidthsAndHeightsReachTheNewWorkbook)
 {
     const auto source = m_dir.Write("rich.xls", CfbBuilder{}.Stream(u"Workbook", TwoSheetStream()).Build().bytes);
-    auto recovered = ParseWithEngine(source);
-    ASSERT_TRUE(recovered);
-    const auto destination = m_dir.path() / "saved.xls";
-    ASSERT_EQ(Save(*recovered, destination), 0);
-    auto saved = ParseWithEngine(destination);
+    auto saved = SaveAndParseAgain(source, m_dir.path() / "saved.xls");
     ASSERT_TRUE(saved);
     const CExcelWorkBook& book = *saved->m_pWorkBookList->m_pHead;
     ASSERT_EQ(book.m_SheetList.m_nCount, 2);
@@ -229,6 +214,33 @@ TEST_F(SaverRoundTrip, FormatsMergesWidthsAndHeightsReachTheNewWorkbook)
         }
     }
     EXPECT_TRUE(heightFound);
+}
+
+TEST_F(SaverRoundTrip, TextsHeldInTheCellRecordsAreSavedAsText)
+{
+    const std::u16string texts[] = {u"Gr\u00FC\u00DFe", u"12 \u20AC", u"rich", u"\u03C1\u03B9\u03C7"};
+    const auto sheet = Concat({BiffTextCell(kBiffLabel, 0, 0, texts[0], false),
+                               BiffTextCell(kBiffLabel, 1, 0, texts[1], true),
+                               BiffTextCell(kBiffRString, 2, 0, texts[2], false),
+                               BiffTextCell(kBiffRString, 3, 0, texts[3], true), Label(4, 0, kPlainXf, 0)});
+    const auto source = m_dir.Write("texts.xls", Stream(StandardGlobals({"shared"}), {{"Texts", sheet}}));
+    const auto destination = m_dir.path() / "saved.xls";
+    auto saved = SaveAndParseAgain(source, destination);
+    ASSERT_TRUE(saved);
+    std::vector<std::string> expected;
+    for (int row = 0; row < 4; ++row)
+        expected.push_back("Texts!" + std::to_string(row) + " 0 s " + ToUtf8(texts[row]));
+    expected.push_back("Texts!4 0 s shared");
+    EXPECT_EQ(CellLines(*saved), expected);
+    if (!XlrdAvailable())
+        GTEST_SKIP() << "python3 with xlrd is not installed";
+    std::string error;
+    const auto lines = DumpWithXlrd(destination, &error);
+    ASSERT_TRUE(lines) << error;
+    for (int row = 0; row < 4; ++row) {
+        const std::string line = "cell " + std::to_string(row) + " 0 s " + ToUtf8(texts[row]);
+        EXPECT_NE(std::find(lines->begin(), lines->end(), line), lines->end()) << line;
+    }
 }
 
 TEST_F(SaverRoundTrip, XlrdReadsTheSavedWorkbook)

@@ -1,5 +1,11 @@
 #include "WriterFixture.h"
 
+#include "CExcelWorkBook.h"
+#include "CSaveProcessManagerExcel.h"
+#include "SaveState.h"
+#include "Text.h"
+#include "XlServer.h"
+
 namespace wfx {
 
 namespace {
@@ -188,12 +194,12 @@ std::vector<uint8_t> Format(uint16_t index, const std::string& code)
 }
 
 std::vector<uint8_t> Xf(uint16_t font, uint16_t format, uint8_t used, uint32_t border1, uint32_t border2,
-                        uint16_t colors)
+                        uint16_t colors, uint16_t type)
 {
     return BiffRecord(0x00E0, ByteBuilder{}
                                   .u16(font)
                                   .u16(format)
-                                  .u16(0x0001) // locked, cell XF of style 0
+                                  .u16(type)
                                   .u8(0x20)    // bottom aligned
                                   .u8(0)       // rotation
                                   .u8(0)       // indent
@@ -247,6 +253,34 @@ std::vector<uint8_t> StandardGlobals(const std::vector<std::string>& sst)
     return Concat({globals, formatted, bordered, Sst(sst)});
 }
 
+namespace {
+
+template <typename List>
+const CExcelRecordWBXF* XfAt(const CExcelWorkBook& book, const List& list, uint16_t row, uint16_t column)
+{
+    for (auto* r = list.m_pHead; r; r = r->m_pNext)
+        if (r->GetRow() == row && r->GetColumn() == column)
+            return book.GetXF(r->GetXF());
+    return nullptr;
+}
+
+} // namespace
+
+const CExcelRecordWBXF* CellXf(const CExcelWorkBook& book, const CExcelWorkSheet& sheet, uint16_t row,
+                               uint16_t column)
+{
+    for (const CExcelRecordWBXF* xf :
+         {XfAt(book, sheet.m_NumberList, row, column), XfAt(book, sheet.m_RKList, row, column),
+          XfAt(book, sheet.m_FormulaList, row, column), XfAt(book, sheet.m_LabelSSTList, row, column),
+          XfAt(book, sheet.m_BoolErrList, row, column), XfAt(book, sheet.m_BlankList, row, column)})
+        if (xf)
+            return xf;
+    for (auto* r = sheet.m_MulBlankList.m_pHead; r; r = r->m_pNext)
+        if (r->GetRow() == row && column >= r->GetFirstColumn() && uint32_t{column} - r->GetFirstColumn() < r->GetCellCount())
+            return book.GetXF(r->GetXF(column - r->GetFirstColumn()));
+    return nullptr;
+}
+
 std::vector<uint8_t> Stream(const std::vector<uint8_t>& globals, const std::vector<Sheet>& sheets)
 {
     const auto head = Concat({BiffBof(0x0005), globals});
@@ -262,6 +296,32 @@ std::vector<uint8_t> Stream(const std::vector<uint8_t>& globals, const std::vect
         substreams.insert(substreams.end(), s.begin(), s.end());
     }
     return Concat({head, bounds, BiffEof(), substreams});
+}
+
+void SavedWorkbookTest::SetUp()
+{
+    RegisterExcelServer();
+    g_bAbortSave.store(0);
+}
+
+std::unique_ptr<CExcelData> SavedWorkbookTest::SaveAndReread(const std::vector<uint8_t>& extraGlobals,
+                                                             const std::vector<uint8_t>& cells)
+{
+    return SaveAndRereadWith(Concat({StandardGlobals({"text"}), extraGlobals}), cells);
+}
+
+std::unique_ptr<CExcelData> SavedWorkbookTest::SaveAndRereadWith(const std::vector<uint8_t>& globals,
+                                                                 const std::vector<uint8_t>& cells)
+{
+    const auto source = m_dir.Write("source.xls", Stream(globals, {{"S", cells}}));
+    auto recovered = ParseWithEngine(source);
+    if (!recovered)
+        return nullptr;
+    const auto destination = m_dir.path() / "saved.xls";
+    recovered->m_strDestinationPath = TextFromPath(destination);
+    if (CSaveProcessManagerExcel().Save(recovered.get()) != 0)
+        return nullptr;
+    return ParseWithEngine(destination);
 }
 
 } // namespace wfx

@@ -3,11 +3,19 @@
 #include "ByteBuilder.h"
 #include "CExcelData.h"
 #include "EngineCellLines.h"
+#include "Sinks.h"
+#include "TestFiles.h"
+
+#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
+
+class CExcelRecordWBXF;
+class CExcelWorkBook;
+class CExcelWorkSheet;
 
 // Byte-built BIFF8 records and workbook streams for the writer's tests.
 // Field layouts follow [MS-XLS]; rows and columns are 0-based.
@@ -51,9 +59,11 @@ std::vector<uint8_t> Font(uint16_t heightTwips, bool italic, uint16_t color, uin
                           const std::string& name, uint16_t moreOptions = 0);
 std::vector<uint8_t> Format(uint16_t index, const std::string& code);
 // A cell XF. used: bits of the used-attribute byte (0x04 number format,
-// 0x08 font, 0x20 border, 0x40 pattern).
+// 0x08 font, 0x20 border, 0x40 pattern); type: the type word, a locked cell
+// XF of style 0 unless given (kStyleXf, or parent << 4 | 1).
+constexpr uint16_t kStyleXf = 0xFFF5;
 std::vector<uint8_t> Xf(uint16_t font, uint16_t format, uint8_t used, uint32_t border1 = 0, uint32_t border2 = 0,
-                        uint16_t colors = 0);
+                        uint16_t colors = 0, uint16_t type = 0x0001);
 std::vector<uint8_t> Sst(const std::vector<std::string>& strings);
 std::vector<uint8_t> ExternSheet(uint16_t sheets);
 
@@ -72,8 +82,33 @@ struct Sheet {
     std::vector<uint8_t> records; // between BOF and EOF
 };
 
+// The XF of the cell at (row, column) of a parsed sheet: a value cell's, else
+// a blank's; null when the sheet has no such cell.
+const CExcelRecordWBXF* CellXf(const CExcelWorkBook& book, const CExcelWorkSheet& sheet, uint16_t row,
+                               uint16_t column);
+
 // A Workbook stream: BOF, globals, BOUNDSHEETs pointing at the sheets, EOF,
 // then the worksheet substreams.
 std::vector<uint8_t> Stream(const std::vector<uint8_t>& globals, const std::vector<Sheet>& sheets);
+
+// A test that saves small recovered workbooks through the spreadsheet server
+// and parses the saved workbooks back.
+class SavedWorkbookTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+
+    // The standard globals followed by extra globals (XFs from index 18 on)
+    // and one sheet "S" of cells, recovered, saved and parsed back; null
+    // when a step failed.
+    std::unique_ptr<CExcelData> SaveAndReread(const std::vector<uint8_t>& extraGlobals,
+                                              const std::vector<uint8_t>& cells);
+    // The same with globals of the test's own.
+    std::unique_ptr<CExcelData> SaveAndRereadWith(const std::vector<uint8_t>& globals,
+                                                  const std::vector<uint8_t>& cells);
+
+    CRecordingMessageSink m_sink;
+    CScopedMessageSink m_install{m_sink};
+    ScratchDir m_dir;
+};
 
 } // namespace wfx

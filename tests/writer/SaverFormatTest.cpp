@@ -1,0 +1,198 @@
+// A saved cell looks as its source cell did: its borders, fill, font and
+// number format reach the new workbook unchanged.
+#include "CExcelWorkBook.h"
+#include "Text.h"
+#include "WriterFixture.h"
+
+#include <gtest/gtest.h>
+
+using namespace wfx;
+
+namespace {
+
+using SavedFormat = SavedWorkbookTest;
+
+const CExcelWorkBook& Book(const CExcelData& data)
+{
+    return *data.m_pWorkBookList->m_pHead;
+}
+
+const CExcelWorkSheet& FirstSheet(const CExcelData& data)
+{
+    return *Book(data).m_SheetList.m_pHead;
+}
+
+} // namespace
+
+// A side without a line may still carry a colour in the file; it stays a
+// side without a line.
+TEST_F(SavedFormat, ASideWithoutALineStaysWithoutOne)
+{
+    // XF 18: a thin black left line; the other sides have no line but the
+    // colours 16 and 17. XF 19: no line at all, every colour set.
+    const uint32_t leftOnly = 1u | (8u << 16) | (16u << 23);
+    const uint32_t coloursOnly = (16u << 16) | (16u << 23);
+    const uint32_t colours2 = 17u | (17u << 7);
+    const auto extra = Concat({Xf(0, 0, 0x20, leftOnly, colours2), Xf(0, 0, 0x20, coloursOnly, colours2)});
+    const auto saved = SaveAndReread(extra, Concat({Number(0, 0, 18, 1), Blank(1, 0, 19)}));
+    ASSERT_TRUE(saved);
+    const CExcelRecordWBXF* left = CellXf(Book(*saved), FirstSheet(*saved), 0, 0);
+    ASSERT_TRUE(left);
+    EXPECT_EQ(left->GetLeftLineStyle(), 1);
+    EXPECT_EQ(left->GetLeftLineColor(), 8);
+    const CExcelRecordWBXF* none = CellXf(Book(*saved), FirstSheet(*saved), 1, 0);
+    for (const CExcelRecordWBXF* xf : {left, none}) {
+        if (!xf)
+            continue; // a cell with nothing to show need not be written
+        EXPECT_EQ(xf->GetRightLineStyle(), 0);
+        EXPECT_EQ(xf->GetTopLineStyle(), 0);
+        EXPECT_EQ(xf->GetBottomLineStyle(), 0);
+    }
+}
+
+// A pattern draws its lines in the pattern colour over the background; both
+// colours stay. The system colours (automatic foreground 64, background 65)
+// stay automatic wherever they stand.
+TEST_F(SavedFormat, PatternFillsKeepBothColoursAndSystemColoursStayAutomatic)
+{
+    const uint32_t pattern4 = uint32_t{4} << 26;
+    const uint32_t solid = uint32_t{1} << 26;
+    const uint32_t autoBorders = 1u | (1u << 4) | (64u << 16) | (64u << 23); // thin left and right
+    const auto extra = Concat({
+        Xf(0, 0, 0x40, 0, pattern4, static_cast<uint16_t>(12 | (13 << 7))),  // 18: blue lines over yellow
+        Xf(0, 0, 0x40, 0, pattern4, static_cast<uint16_t>(64 | (13 << 7))),  // 19: automatic lines over yellow
+        Xf(0, 0, 0x40, 0, solid, static_cast<uint16_t>(64 | (65 << 7))),     // 20: solid automatic
+        Xf(0, 0, 0x20, autoBorders, 64u | (64u << 7)),                      // 21: automatic borders
+    });
+    const auto saved = SaveAndReread(extra, Concat({Number(0, 0, 18, 1), Number(1, 0, 19, 2), Number(2, 0, 20, 3),
+                                                    Number(3, 0, 21, 4)}));
+    ASSERT_TRUE(saved);
+    const CExcelWorkBook& book = Book(*saved);
+    struct SFill {
+        uint16_t row;
+        uint8_t pattern;
+        uint8_t fore;
+        uint8_t back; // 0: not compared (a solid fill shows its foreground only)
+    };
+    for (const SFill& f : {SFill{0, 4, 12, 13}, SFill{1, 4, 64, 13}}) {
+        SCOPED_TRACE(f.row);
+        const CExcelRecordWBXF* xf = CellXf(book, FirstSheet(*saved), f.row, 0);
+        ASSERT_TRUE(xf);
+        EXPECT_EQ(xf->GetFillPattern(), f.pattern);
+        EXPECT_EQ(xf->GetPatternColor(), f.fore);
+        EXPECT_EQ(xf->GetPatternBackColor(), f.back);
+    }
+    const CExcelRecordWBXF* automaticFill = CellXf(book, FirstSheet(*saved), 2, 0);
+    ASSERT_TRUE(automaticFill);
+    EXPECT_EQ(automaticFill->GetFillPattern(), 1);
+    EXPECT_GE(automaticFill->GetPatternColor(), 64);
+    const CExcelRecordWBXF* borders = CellXf(book, FirstSheet(*saved), 3, 0);
+    ASSERT_TRUE(borders);
+    EXPECT_EQ(borders->GetLeftLineStyle(), 1);
+    EXPECT_EQ(borders->GetLeftLineColor(), 64);
+    EXPECT_EQ(borders->GetRightLineColor(), 64);
+}
+
+// Built-in number formats reach the server as the engine's texts of them
+// ("M/D/YYYY" for 14); the new workbook keeps them built in, under their
+// own indexes, which every reader shows in its own locale.
+TEST_F(SavedFormat, BuiltInNumberFormatsStayBuiltIn)
+{
+    const uint16_t builtIns[] = {5, 8, 14, 15, 16, 17, 22, 37, 40, 41, 44};
+    std::vector<uint8_t> extra;
+    std::vector<uint8_t> cells;
+    for (uint16_t k = 0; k < std::size(builtIns); ++k) {
+        extra = Concat({extra, Xf(0, builtIns[k], 0x04)});
+        cells = Concat({cells, Number(k, 0, static_cast<uint16_t>(18 + k), 40000.5)});
+    }
+    const auto saved = SaveAndReread(extra, cells);
+    ASSERT_TRUE(saved);
+    for (uint16_t k = 0; k < std::size(builtIns); ++k) {
+        const CExcelRecordWBXF* xf = CellXf(Book(*saved), FirstSheet(*saved), k, 0);
+        ASSERT_TRUE(xf);
+        EXPECT_EQ(xf->GetFormatIndex(), builtIns[k]);
+    }
+    EXPECT_EQ(Book(*saved).m_FormatList.m_pHead, nullptr);
+}
+
+// The Normal style's font is the source's standard font: every cell that
+// sets no font of its own shows it, in the saved workbook too. A cell of
+// another style shows that style's font.
+TEST_F(SavedFormat, CellsWithoutAFontOfTheirOwnShowTheirStylesFont)
+{
+    std::vector<uint8_t> globals = Concat({
+        Font(180, false, 0x7FFF, 400, 0, "Verdana"), // 0: the Normal style's
+        Font(200, false, 0x7FFF, 400, 0, "Arial"),
+        Font(200, false, 0x7FFF, 400, 0, "Arial"),
+        Font(200, false, 0x7FFF, 400, 0, "Arial"),
+        Font(240, false, 12, 700, 1, "Courier New"), // 5: the second style's
+        Xf(0, 0, 0, 0, 0, 0, kStyleXf),              // 0: Normal
+        Xf(5, 0, 0, 0, 0, 0, kStyleXf),              // 1: a style in Courier New
+    });
+    for (int k = 2; k < 15; ++k)
+        globals = Concat({globals, Xf(0, 0, 0, 0, 0, 0, kStyleXf)});
+    globals = Concat({globals,
+                      Xf(0, 0, 0),                           // 15: Normal's cells
+                      Xf(0, 0, 0, 0, 0, 0, (1 << 4) | 1),    // 16: the second style's, no font of its own
+                      Xf(5, 0, 0x08),                        // 17: sets Courier New itself
+                      Sst({"text"})});
+    const auto saved = SaveAndRereadWith(
+        globals, Concat({Number(0, 0, 15, 1), Label(1, 0, 15, 0), Number(2, 0, 16, 2), Number(3, 0, 17, 3),
+                         Formula(4, 0, 15, 2, RefPlusOne(0, 0))}));
+    ASSERT_TRUE(saved);
+    const struct {
+        uint16_t row;
+        const char16_t* name;
+        int points;
+    } cases[] = {{0, u"Verdana", 9}, {1, u"Verdana", 9}, {2, u"Courier New", 12}, {3, u"Courier New", 12},
+                 {4, u"Verdana", 9}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.row);
+        const CExcelRecordWBXF* xf = CellXf(Book(*saved), FirstSheet(*saved), c.row, 0);
+        ASSERT_TRUE(xf);
+        const CExcelRecordWBFONT* font = Book(*saved).GetCellFont(*xf);
+        ASSERT_TRUE(font);
+        EXPECT_EQ(font->GetName(), c.name);
+        EXPECT_EQ(font->GetHeightPoints(), c.points);
+    }
+}
+
+// A workbook in the 1904 date system is saved in it: its serial numbers stay
+// as they are and so show the same dates.
+TEST_F(SavedFormat, A1904WorkbookStaysInItsDateSystem)
+{
+    const auto saved = SaveAndReread(BiffRecord(0x0022, ByteBuilder{}.u16(1)), Number(0, 0, kPlainXf, 35064));
+    ASSERT_TRUE(saved);
+    EXPECT_TRUE(Book(*saved).m_bDate1904);
+    ASSERT_TRUE(FirstSheet(*saved).m_NumberList.m_pHead);
+    EXPECT_EQ(FirstSheet(*saved).m_NumberList.m_pHead->GetValue(), 35064);
+}
+
+// Report generators write a formatted blank at a cell and then its value:
+// a blank never formats a value cell, whichever comes first in the file.
+TEST_F(SavedFormat, ABlankNeverFormatsAValueCell)
+{
+    const auto mulBlank = BiffRecord(0x00BE, ByteBuilder{}.u16(2).u16(0).u16(kBorderXf).u16(kBorderXf).u16(kBorderXf).u16(2));
+    const auto saved = SaveAndReread({}, Concat({
+                                             Blank(0, 0, kBorderXf), Number(0, 0, kFormattedXf, 1),
+                                             Number(1, 0, kFormattedXf, 2), Blank(1, 0, kBorderXf),
+                                             mulBlank, Label(2, 1, kFormattedXf, 0),
+                                         }));
+    ASSERT_TRUE(saved);
+    const struct {
+        uint16_t row;
+        uint16_t column;
+        const char16_t* font;
+        bool bordered;
+    } cases[] = {{0, 0, u"Georgia", false}, {1, 0, u"Georgia", false}, {2, 1, u"Georgia", false},
+                 {2, 0, u"Courier New", true}, {2, 2, u"Courier New", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.row) + " " + std::to_string(c.column));
+        const CExcelRecordWBXF* xf = CellXf(Book(*saved), FirstSheet(*saved), c.row, c.column);
+        ASSERT_TRUE(xf);
+        const CExcelRecordWBFONT* font = Book(*saved).GetCellFont(*xf);
+        ASSERT_TRUE(font);
+        EXPECT_EQ(font->GetName(), c.font);
+        EXPECT_EQ(xf->GetLeftLineStyle() != 0, c.bordered);
+    }
+}

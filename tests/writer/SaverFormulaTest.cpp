@@ -1,0 +1,154 @@
+// Formula cells are saved with the results the engine recovered, as
+// formulas where the server can take them, and with their own formats.
+#include "CExcelWorkBook.h"
+#include "Text.h"
+#include "WriterFixture.h"
+
+#include <gtest/gtest.h>
+
+using namespace wfx;
+
+namespace {
+
+using SavedFormulas = SavedWorkbookTest;
+
+// Each formula cell of the first sheet as "row col =text result format",
+// the result written as "n 6", "s six", "b 1" or "e 7"; a cell saved as a
+// plain value has no "=text".
+std::vector<std::string> FormulaLines(CExcelData& data)
+{
+    std::vector<std::string> lines;
+    CExcelWorkBook& book = *data.m_pWorkBookList->m_pHead;
+    CExcelWorkSheet& sheet = *book.m_SheetList.m_pHead;
+    auto at = [](uint16_t row, uint16_t column) { return std::to_string(row) + " " + std::to_string(column) + " "; };
+    for (CExcelRecordFormula* f = sheet.m_FormulaList.m_pHead; f; f = f->m_pNext) {
+        std::string result;
+        switch (f->GetResultKind()) {
+        case CExcelRecordFormula::Number:
+            result = "n " + CellLineNumber(f->GetNumber());
+            break;
+        case CExcelRecordFormula::Boolean:
+            result = "b " + std::to_string(FormulaResultCode(*f));
+            break;
+        case CExcelRecordFormula::Error:
+            result = "e " + std::to_string(FormulaResultCode(*f));
+            break;
+        default:
+            result = "s " + ToUtf8(f->GetString());
+            break;
+        }
+        lines.push_back(at(f->GetRow(), f->GetColumn()) + "=" + ToUtf8(f->GetFormulaText(&data, &book, &sheet)) +
+                        " " + result + " " + ToUtf8(f->GetNumberFormat(&book)));
+    }
+    for (auto* r = sheet.m_NumberList.m_pHead; r; r = r->m_pNext)
+        lines.push_back(at(r->GetRow(), r->GetColumn()) + "n " + CellLineNumber(r->GetValue()) + " " +
+                        ToUtf8(r->GetNumberFormat(&book)));
+    for (auto* r = sheet.m_BoolErrList.m_pHead; r; r = r->m_pNext)
+        lines.push_back(at(r->GetRow(), r->GetColumn()) + (r->IsError() ? "e " : "b ") +
+                        std::to_string(r->GetValue()) + " " + ToUtf8(book.GetNumberFormat(r->GetXF())));
+    std::sort(lines.begin(), lines.end());
+    return lines;
+}
+
+} // namespace
+
+// Any reader that does not calculate shows a formula's cached result: each
+// kind of result is the one the engine recovered, not 0.
+TEST_F(SavedFormulas, KeepTheirRecoveredResults)
+{
+    const auto saved = SaveAndReread({}, Concat({
+                                             Number(0, 0, kPlainXf, 5),
+                                             Formula(1, 0, kPlainXf, 6, RefPlusOne(0, 0)),
+                                             FormulaOther(2, 0, kPlainXf, 0, 0, RefPlusOne(0, 0)),
+                                             StringRecord("six"),
+                                             FormulaOther(3, 0, kPlainXf, 1, 1, RefPlusOne(0, 0)),
+                                             FormulaOther(4, 0, kPlainXf, 2, 0x07, RefPlusOne(0, 0)),
+                                             FormulaOther(5, 0, kPlainXf, 3, 0, RefPlusOne(0, 0)),
+                                         }));
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(FormulaLines(*saved), (std::vector<std::string>{
+                                        "0 0 n 5 General",
+                                        "1 0 =A1+1 n 6 General",
+                                        "2 0 =A1+1 s six General",
+                                        "3 0 =A1+1 b 1 General",
+                                        "4 0 =A1+1 e 7 General",
+                                        "5 0 =A1+1 s  General",
+                                    }));
+}
+
+// A text-formatted cell gets its format after its formula, so the formula
+// stays one (a formula typed into a text cell would be kept as its text);
+// the members of its shared formula too. Each member keeps its own format
+// and result, and a formula saved as its value keeps its format.
+TEST_F(SavedFormulas, KeepTheirOwnFormatsWhateverTheyAre)
+{
+    const auto extra = Concat({
+        Format(165, "# ?/2"), Format(166, "# ?/4"), Format(167, "# ?/8"),
+        Xf(0, 49, 0x04),  // 18: "@"
+        Xf(0, 165, 0x04), // 19
+        Xf(0, 166, 0x04), // 20
+        Xf(0, 167, 0x04), // 21
+        Xf(0, 2, 0x04),   // 22: "0.00"
+    });
+    const auto saved = SaveAndReread(
+        Concat({extra, ExternSheet(1)}),
+        Concat({
+            Number(0, 0, kPlainXf, 1), Number(1, 0, kPlainXf, 2), Number(2, 0, kPlainXf, 3),
+            // Column B: =A<r>*2 in text cells.
+            FormulaOther(0, 1, 18, 0, 0, ExpTokens(0, 1)), SharedFormula(0, 2, 1, 1, RefNTimesTwo(0, -1)),
+            StringRecord("NO"), FormulaOther(1, 1, 18, 0, 0, ExpTokens(0, 1)), StringRecord("NO"),
+            FormulaOther(2, 1, 18, 0, 0, ExpTokens(0, 1)), StringRecord("NO"),
+            // Column C: =A<r>*2 in fractions of their own.
+            Formula(0, 2, 19, 2.5, ExpTokens(0, 2)), SharedFormula(0, 2, 2, 2, RefNTimesTwo(0, -2)),
+            Formula(1, 2, 20, 4.25, ExpTokens(0, 2)), Formula(2, 2, 21, 6.125, ExpTokens(0, 2)),
+            // A formula that names a sheet is saved as its value.
+            FormulaOther(3, 0, 22, 1, 1, Ref3dTokens(0, 0, 0)),
+        }));
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(FormulaLines(*saved), (std::vector<std::string>{
+                                        "0 0 n 1 General",
+                                        "0 1 =A1*2 s NO @",
+                                        "0 2 =A1*2 n 2.5 # ?/2",
+                                        "1 0 n 2 General",
+                                        "1 1 =A2*2 s NO @",
+                                        "1 2 =A2*2 n 4.25 # ?/4",
+                                        "2 0 n 3 General",
+                                        "2 1 =A3*2 s NO @",
+                                        "2 2 =A3*2 n 6.125 # ?/8",
+                                        "3 0 b 1 0.00",
+                                    }));
+}
+
+// An add-in call named by an external name renders as "( A1, B1 )" and an
+// unknown defined name as "#NAME?": as formulas they would be a union and an
+// error constant. Such cells keep their recovered values.
+TEST_F(SavedFormulas, ThatTheirTextDoesNotStandForAreSavedAsTheirValues)
+{
+    const auto links = Concat({
+        BiffRecord(0x01AE, ByteBuilder{}.u16(1).u16(0x0401)), // this workbook
+        BiffRecord(0x01AE, ByteBuilder{}.u16(1).u16(0x3A01)), // add-ins
+        BiffRecord(0x0017, ByteBuilder{}.u16(2).u16(0).u16(0).u16(0).u16(1).u16(0).u16(0)),
+    });
+    const auto addIn = ByteBuilder{}
+                           .u8(0x39).u16(1).u16(1).u16(0)   // tNameX: an add-in function
+                           .u8(0x44).u16(0).u16(0xC000)     // A1
+                           .u8(0x44).u16(0).u16(0xC001)     // B1
+                           .u8(0x42).u8(3).u16(255)         // tFuncVar 255 with three arguments
+                           .data();
+    const auto unknownName = ByteBuilder{}.u8(0x23).u16(9).u16(0).u8(0x1E).u16(1).u8(0x03).data(); // name 9 + 1
+    const auto saved = SaveAndReread(links, Concat({
+                                                Number(0, 0, kPlainXf, 1),
+                                                Number(0, 1, kPlainXf, 2),
+                                                Formula(1, 0, kPlainXf, 42, addIn),
+                                                Formula(2, 0, kPlainXf, 7, unknownName),
+                                                Formula(3, 0, kPlainXf, 2, RefPlusOne(0, 0)),
+                                            }));
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(FormulaLines(*saved), (std::vector<std::string>{
+                                        "0 0 n 1 General",
+                                        "0 1 n 2 General",
+                                        "1 0 n 42 General",
+                                        "2 0 n 7 General",
+                                        "3 0 =A1+1 n 2 General",
+                                    }));
+}
