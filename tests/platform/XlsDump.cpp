@@ -42,43 +42,6 @@ for s in book.sheets():
 sys.stdout.buffer.write(('\n'.join(out) + '\n').encode('utf-8'))
 )PY";
 
-// Every cell record of every sheet, blank ones included, with what it shows:
-//   cell <r> <c> <kind> <value> | fmt <number format> | font <name> <twips>
-//   <bold> <italic> <underline> <colour> | fill <pattern> <colour> |
-//   border <left> <right> <top> <bottom>
-// kind is xlrd's cell type; a border side is <style>/<colour>, the colour
-// only where there is a line; the fill colour only where there is a fill.
-const char* kXlrdFormatScript = R"PY(
-import sys, xlrd
-book = xlrd.open_workbook(sys.argv[1], formatting_info=True, ragged_rows=True)
-def num(v):
-    t = repr(float(v))
-    if t.endswith('.0'): t = t[:-2]
-    return t
-def side(style, colour):
-    return '%d/%d' % (style, colour) if style else '0'
-out = []
-for s in book.sheets():
-    out.append('sheet ' + s.name)
-    for r in range(s.nrows):
-        for c in range(s.row_len(r)):
-            cell = s.cell(r, c)
-            if cell.ctype == xlrd.XL_CELL_EMPTY: continue
-            value = num(cell.value) if cell.ctype in (xlrd.XL_CELL_NUMBER, xlrd.XL_CELL_DATE) else str(cell.value)
-            xf = book.xf_list[cell.xf_index]
-            f = book.font_list[xf.font_index]
-            b = xf.border
-            fill = xf.background
-            out.append('cell %d %d %d %s | fmt %s | font %s %d %d %d %d %d | fill %d %s | border %s %s %s %s' % (
-                r, c, cell.ctype, value, book.format_map[xf.format_key].format_str,
-                f.name, f.height, f.bold, f.italic, f.underline_type, f.colour_index,
-                fill.fill_pattern, fill.pattern_colour_index if fill.fill_pattern else '-',
-                side(b.left_line_style, b.left_colour_index), side(b.right_line_style, b.right_colour_index),
-                side(b.top_line_style, b.top_colour_index), side(b.bottom_line_style, b.bottom_colour_index)))
-    for (r1, r2, c1, c2) in s.merged_cells: out.append('merge %d %d %d %d' % (r1, r2 - 1, c1, c2 - 1))
-sys.stdout.buffer.write(('\n'.join(out) + '\n').encode('utf-8'))
-)PY";
-
 std::string Utf8(const std::u16string& text)
 {
     return ToUtf8(text);
@@ -201,12 +164,9 @@ std::vector<std::string> DumpWithTestReader(const SXlsWorkbook& book)
     return out;
 }
 
-namespace {
-
-std::optional<std::vector<std::string>> DumpLinesWithXlrd(const char* script, const std::filesystem::path& file,
-                                                          std::string* error)
+std::optional<std::vector<std::string>> DumpWithXlrd(const std::filesystem::path& file, std::string* error)
 {
-    const auto output = RunXlrdScript(script, {file}, error);
+    const auto output = RunXlrdScript(kXlrdScript, {file}, error);
     if (!output)
         return std::nullopt;
     std::vector<std::string> lines;
@@ -214,17 +174,4 @@ std::optional<std::vector<std::string>> DumpLinesWithXlrd(const char* script, co
     for (std::string line; std::getline(in, line);)
         lines.push_back(line);
     return lines;
-}
-
-} // namespace
-
-std::optional<std::vector<std::string>> DumpWithXlrd(const std::filesystem::path& file, std::string* error)
-{
-    return DumpLinesWithXlrd(kXlrdScript, file, error);
-}
-
-std::optional<std::vector<std::string>> DumpCellFormatsWithXlrd(const std::filesystem::path& file,
-                                                                std::string* error)
-{
-    return DumpLinesWithXlrd(kXlrdFormatScript, file, error);
 }

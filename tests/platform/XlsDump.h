@@ -19,10 +19,5 @@ std::vector<std::string> DumpWithTestReader(const SXlsWorkbook& book);
 // The same listing made by python3-xlrd; nothing when python3 or xlrd is
 // missing. error receives xlrd's complaint when it could not open the file.
 std::optional<std::vector<std::string>> DumpWithXlrd(const std::filesystem::path& file, std::string* error);
-// Every cell record, blank ones included, with its value and what its format shows
-// (number format, font, fill, borders), as python3-xlrd reads them; the
-// lines are described in XlsDump.cpp.
-std::optional<std::vector<std::string>> DumpCellFormatsWithXlrd(const std::filesystem::path& file,
-                                                                std::string* error);
 
 std::string NumberText(double value);
