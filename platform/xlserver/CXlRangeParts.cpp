@@ -3,6 +3,7 @@
 #include "XlConstants.h"
 
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -43,7 +44,9 @@ constexpr size_t kMaxFontName = 31;
 constexpr double kMaxFontPoints = 409;
 
 // Border indexes: the older 1..4, the diagonals, the edges and the inside
-// lines, each with the side of the cell format it sets.
+// lines, each with the side of the cell format it sets. A line inside the
+// range lies between two cells: it is the right (bottom) side of the one and
+// the left (top) side of the other, so it sets both.
 struct SBorderIndex {
     int32_t index;
     EXlBorderSide side;
@@ -71,9 +74,15 @@ const SBorderIndex* FindBorderIndex(int32_t index)
     return nullptr;
 }
 
-// The part of area a border index draws on; nothing for inside lines of a
-// single row or column.
-std::optional<SXlArea> BorderArea(const SXlArea& area, const SBorderIndex& b)
+// One side of the cells of a part of a range.
+struct SBorderPart {
+    SXlArea area;
+    EXlBorderSide side;
+};
+
+// The sides a border index sets over area: one part, two for an inside
+// line, none for the inside lines of a single row or column.
+std::vector<SBorderPart> BorderParts(const SXlArea& area, const SBorderIndex& b)
 {
     SXlArea part = area;
     switch (b.where) {
@@ -91,18 +100,24 @@ std::optional<SXlArea> BorderArea(const SXlArea& area, const SBorderIndex& b)
         break;
     case SBorderIndex::kEvery:
         break;
-    case SBorderIndex::kInsideCols:
+    case SBorderIndex::kInsideCols: {
         if (area.firstCol == area.lastCol)
-            return std::nullopt;
+            return {};
+        SXlArea facing = area;
         part.lastCol = area.lastCol - 1;
-        break;
-    case SBorderIndex::kInsideRows:
-        if (area.firstRow == area.lastRow)
-            return std::nullopt;
-        part.lastRow = area.lastRow - 1;
-        break;
+        facing.firstCol = area.firstCol + 1;
+        return {{part, kBorderRight}, {facing, kBorderLeft}};
     }
-    return part;
+    case SBorderIndex::kInsideRows: {
+        if (area.firstRow == area.lastRow)
+            return {};
+        SXlArea facing = area;
+        part.lastRow = area.lastRow - 1;
+        facing.firstRow = area.firstRow + 1;
+        return {{part, kBorderBottom}, {facing, kBorderTop}};
+    }
+    }
+    return {{part, b.side}};
 }
 
 HRESULT ReturnInt(VARIANT* result, int32_t value)
@@ -345,18 +360,20 @@ HRESULT CXlBorder::SetLine(CXlRangePart& part, const SXlArea& area, int32_t inde
     const SBorderIndex* b = FindBorderIndex(index);
     if (!b)
         return DISP_E_BADINDEX;
-    const auto where = BorderArea(area, *b);
-    if (!where)
-        return S_OK;
     const bool diagonal = b->side == kBorderDiagonal;
     const bool down = b->down;
-    const EXlBorderSide side = b->side;
-    return part.ApplyToArea(*where, call, [&](SXlCellFormat& f) {
-        change(f.lineStyle[side], f.lineColor[side]);
-        if (diagonal)
-            (down ? f.diagonalDown : f.diagonalUp) = f.lineStyle[side] != 0;
-        return true;
-    });
+    for (const SBorderPart& where : BorderParts(area, *b)) {
+        const EXlBorderSide side = where.side;
+        const HRESULT hr = part.ApplyToArea(where.area, call, [&](SXlCellFormat& f) {
+            change(f.lineStyle[side], f.lineColor[side]);
+            if (diagonal)
+                (down ? f.diagonalDown : f.diagonalUp) = f.lineStyle[side] != 0;
+            return true;
+        });
+        if (FAILED(hr))
+            return hr;
+    }
+    return S_OK;
 }
 
 namespace {

@@ -560,6 +560,38 @@ TEST_F(XlServer, SaversColumnRangeFormatStaysCompact)
     EXPECT_EQ(book.sheets[0].cells.size(), 65535u * 3);
 }
 
+TEST_F(XlServer, InsideLinesAreSidesOfTheCellsOnBothOfTheirSides)
+{
+    // B2:D4: a thin line between the columns, a medium one between the
+    // rows, nothing round the edge.
+    CDispatchRef sheet = session.Sheet(1);
+    CDispatchRef block = session.Range(sheet.get(), u"B2:D4");
+    CDispatchRef vertical(CXlTestDriver::Object(block.get(), u"Borders", {I2(11)}));
+    ASSERT_EQ(CXlTestDriver::Put(vertical.get(), u"LineStyle", I2(1)), S_OK);
+    CDispatchRef horizontal(CXlTestDriver::Object(block.get(), u"Borders", {I2(12)}));
+    ASSERT_EQ(CXlTestDriver::Put(horizontal.get(), u"Weight", I2(-4138)), S_OK);
+    ScratchDir dir;
+    const SXlsWorkbook book = SaveAndRead(session, dir);
+    const auto xfs = RecordsOf(book.globals, 0x00E0);
+    // Left, right, top and bottom line styles of a cell, 0-based.
+    auto sides = [&](uint32_t row, uint32_t col) {
+        const SXlsCell& cell = book.sheets[0].cells.at({row, col});
+        const uint32_t border1 = Le32(&xfs.at(cell.xf).body[10]);
+        return std::array<uint32_t, 4>{border1 & 0xF, (border1 >> 4) & 0xF, (border1 >> 8) & 0xF,
+                                       (border1 >> 12) & 0xF};
+    };
+    constexpr uint32_t kThin = 1;
+    constexpr uint32_t kMedium = 2;
+    for (uint32_t row = 1; row <= 3; ++row) {
+        for (uint32_t col = 1; col <= 3; ++col) {
+            SCOPED_TRACE(std::to_string(row) + " " + std::to_string(col));
+            const std::array<uint32_t, 4> expected{col > 1 ? kThin : 0, col < 3 ? kThin : 0, row > 1 ? kMedium : 0,
+                                                   row < 3 ? kMedium : 0};
+            EXPECT_EQ(sides(row, col), expected);
+        }
+    }
+}
+
 TEST_F(XlServer, CellFormatsReachTheXfAndFontRecords)
 {
     CDispatchRef sheet = session.Sheet(1);
