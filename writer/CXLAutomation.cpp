@@ -596,14 +596,58 @@ bool CXLAutomation::SetBorders(int c1, int r1, int c2, int r2, int index, int li
     CVariant range(MakeDispatchVariant(SelectRange(c1, r1, c2, r2)));
     if (!range->pdispVal)
         return false;
+    PutBorder(range->pdispVal, index, lineStyle, weight, colorIndex);
+    return true;
+}
+
+void CXLAutomation::PutBorder(IDispatch* range, int index, int lineStyle, int weight, int colorIndex)
+{
     PushShortArgument(static_cast<int16_t>(index));
     CVariant border;
     // A border the server refuses is left as it was; that is no failure of
     // the range.
-    IDispatch* line = GetObject(EXlObject::Range, range->pdispVal, u"Borders", border) ? border->pdispVal : nullptr;
+    IDispatch* line = GetObject(EXlObject::Range, range, u"Borders", border) ? border->pdispVal : nullptr;
     if (line && PutShort(EXlObject::Border, line, u"LineStyle", lineStyle) &&
         (weight == 0 || PutShort(EXlObject::Border, line, u"Weight", weight)))
         PutShort(EXlObject::Border, line, u"ColorIndex", colorIndex);
+}
+
+bool CXLAutomation::GetRange(int c1, int r1, int c2, int r2, CVariant& range)
+{
+    if (c1 == c2 && r1 == r2)
+        return GetCell(c1, r1, range);
+    CVariant first;
+    CVariant last;
+    if (!GetCell(c1, r1, first) || !GetCell(c2, r2, last))
+        return false;
+    PushObjectArgument(TakeObject(last));
+    PushObjectArgument(TakeObject(first));
+    return GetObject(EXlObject::Worksheet, m_pCurrentWorksheet, u"Range", range);
+}
+
+bool CXLAutomation::SetRangeFormat(int c1, int r1, int c2, int r2, const SXlRangeFormat& format)
+{
+    ResetArguments();
+    CVariant range;
+    if (!m_pFirstWorksheet || !GetRange(c1, r1, c2, r2, range))
+        return false;
+    IDispatch* cells = range->pdispVal;
+    if (const auto& interior = format.interior) {
+        CVariant part;
+        if (GetObject(EXlObject::Range, cells, u"Interior", part))
+            SetInterior(part->pdispVal, interior->colorIndex, interior->pattern, interior->patternColorIndex);
+    }
+    if (const auto& font = format.font) {
+        CVariant part;
+        if (GetObject(EXlObject::Range, cells, u"Font", part)) {
+            PutFont(part->pdispVal, font->name, font->bold, font->italic, font->underline, font->colorIndex);
+            PutShort(EXlObject::Font, part->pdispVal, u"Size", font->size);
+        }
+    }
+    for (size_t i = 0; i < format.borderCount; ++i) {
+        const SXlRangeFormat::SBorder& b = format.borders[i];
+        PutBorder(cells, b.index, b.side.line.style, b.side.line.weight, b.side.colorIndex);
+    }
     return true;
 }
 

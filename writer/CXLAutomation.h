@@ -1,6 +1,7 @@
 #pragma once
 
 #include "OleTypes.h"
+#include "XlFormatValues.h"
 
 #include <array>
 #include <cstdint>
@@ -84,6 +85,13 @@ public:
     // cell shows that is given no font of its own.
     bool SetNormalStyleFont(const std::u16string& name, bool bold, bool italic, bool underline, int colorIndex,
                             int size);
+    // One format for the cells from (c1, r1) to (c2, r2), through the range
+    // their corner cells make (a single cell through Cells alone), neither
+    // selected nor named by its address: the interior as SetCellInterior
+    // sends it, the font as SetFont and then SetFontSize send it, then each
+    // border line as SetBorders sends it. A part stops at its first refused
+    // put, as those operations do; false when the range could not be made.
+    bool SetRangeFormat(int c1, int r1, int c2, int r2, const SXlRangeFormat& format);
     bool SetColumnWidth(int column, double width);
     bool SetRowHeight(int row, double height);
     bool SelectCell(int column, int row);
@@ -134,6 +142,8 @@ private:
     // object; false unless an object came back.
     bool GetObject(EXlObject of, IDispatch* object, const char16_t* name, CVariant& result);
     bool GetCell(double column, double row, CVariant& cell);
+    // Range(Cells(r1, c1), Cells(r2, c2)), or the one cell.
+    bool GetRange(int c1, int r1, int c2, int r2, CVariant& range);
     bool PutValue(EXlObject of, IDispatch* object, const char16_t* name);
     bool PutText(EXlObject of, IDispatch* object, const char16_t* name, const std::u16string& value);
     bool PutShort(EXlObject of, IDispatch* object, const char16_t* name, int value);
@@ -149,6 +159,8 @@ private:
     bool SetInterior(IDispatch* interior, int colorIndex, int pattern, int patternColorIndex);
     bool PutFont(IDispatch* font, const std::u16string& name, bool bold, bool italic, bool underline,
                  int colorIndex);
+    // range.Borders(index) given the line: style, weight unless 0, colour.
+    void PutBorder(IDispatch* range, int index, int lineStyle, int weight, int colorIndex);
     // The A1 address of a cell as text, found by selecting it.
     bool CellAddress(int column, int row, CVariant& address);
     // Hands a value the server answered to the argument list as it is.

@@ -5,6 +5,7 @@
 #include "ComRuntime.h"
 #include "RecordingServer.h"
 #include "Sinks.h"
+#include "XlFormatValues.h"
 
 #include <gtest/gtest.h>
 
@@ -142,6 +143,34 @@ TEST_F(AutomationClient, OperationsSendTheirCallsInOrder)
                 "Font.Underline put (=T)", "Font.ColorIndex put (=5s)"}})},
         {"font size", [](CXLAutomation& c) { return c.SetFontSize(1, 1, 2, 2, 11); }, true,
          Join({RangeCalls("1", "1", "2", "2"), {"Range.Font get ()", "Font.Size put (=11s)"}})},
+        {"one cell's format through the cell alone: interior, font, size, then each line",
+         [](CXLAutomation& c) {
+             SXlRangeFormat f;
+             f.interior = SXlInterior{6, 1, -4105};
+             f.font = SXlFontValues{u"Arial", true, false, true, 5, 10};
+             f.AddBorder(1, {{1, 2}, 8});
+             f.AddBorder(4, {{-4142, 0}, -4142});
+             return c.SetRangeFormat(2, 3, 2, 3, f);
+         },
+         true,
+         {"Worksheets.Cells get (3d,2d)", "Cells.Interior get ()", "Interior.ColorIndex put (=6s)",
+          "Interior.Pattern put (=1s)", "Interior.PatternColorIndex put (=-4105s)", "Cells.Font get ()",
+          "Font.Name put (='Arial')", "Font.Bold put (=T)", "Font.Italic put (=F)", "Font.Underline put (=T)",
+          "Font.ColorIndex put (=5s)", "Font.Size put (=10s)", "Cells.Borders get (1s)",
+          "Borders.LineStyle put (=1s)", "Borders.Weight put (=2s)", "Borders.ColorIndex put (=8s)",
+          "Cells.Borders get (4s)", "Borders.LineStyle put (=-4142s)", "Borders.ColorIndex put (=-4142s)"}},
+        {"a block's format through the range of its corner cells, a refused name leaving the size",
+         [](CXLAutomation& c) {
+             SXlRangeFormat f;
+             f.font = SXlFontValues{u"Arial", false, false, false, 0, 12};
+             f.AddBorder(11, {{1, 2}, 8});
+             return c.SetRangeFormat(1, 2, 3, 4, f);
+         },
+         true,
+         {"Worksheets.Cells get (2d,1d)", "Worksheets.Cells get (4d,3d)", "Worksheets.Range get (<Cells>,<Cells>)",
+          "Range.Font get ()", "Font.Name put (='Arial')", "Font.Size put (=12s)", "Range.Borders get (11s)",
+          "Borders.LineStyle put (=1s)", "Borders.Weight put (=2s)", "Borders.ColorIndex put (=8s)"},
+         "Name"},
         {"autofill puts the formula into its cell, then fills",
          [](CXLAutomation& c) { return c.AutoFillFormula(1, 2, u"=B2*2", 1, 2, 1, 5); }, true,
          Join({RangeCalls("2", "1", "5", "1"),
@@ -255,6 +284,7 @@ TEST_F(AutomationClient, CellOperationsNeedTheWorkbookFirst)
     EXPECT_FALSE(client.SetCellNumber(1, 1, 2, u"0"));
     EXPECT_FALSE(client.SetCellText(1, 1, u"x"));
     EXPECT_FALSE(client.AutoFillFormula(1, 1, u"=1", 1, 1, 1, 2));
+    EXPECT_FALSE(client.SetRangeFormat(1, 1, 2, 2, SXlRangeFormat{}));
     EXPECT_FALSE(client.SaveAs(u"/tmp/x.xls", -4143, u"", u"", false, false));
     EXPECT_EQ(client.GetWorksheetsCount(), -1);
     EXPECT_TRUE(m_server.Calls().empty());
