@@ -812,7 +812,8 @@ void CSaveProcessManagerExcel::SendBlockFormat(const CCellFormatBlocks::SBlock& 
             format.interior = interior;
     }
     const CExcelRecordWBFONT* font = FontToApply(xf, (block.format & kForceFontKey) != 0);
-    if (font && !font->GetName().empty()) {
+    const bool hasFont = font && !font->GetName().empty();
+    if (hasFont) {
         SXlFontValues values = FontValuesOf(*font);
         if (!(fresh && values == m_StandardFontValues))
             format.font = std::move(values);
@@ -832,6 +833,10 @@ void CSaveProcessManagerExcel::SendBlockFormat(const CCellFormatBlocks::SBlock& 
                                 uint32_t(r2 - r1 + 1), fresh);
         AddDiagonals(format, xf, fresh);
     }
+    // A format makes the cells it goes to, empty ones included, even where
+    // it changes nothing: fresh cells are given the interior they have.
+    if (format.IsEmpty() && (xf.UsesPattern() || hasFont || xf.UsesBorder()))
+        format.interior = kNewWorkbookInterior;
     if (!format.IsEmpty())
         m_pAutomation->SetRangeFormat(c1, r1, c2, r2, format);
     for (int c = c1; columnByColumn && c <= c2; ++c) {

@@ -76,8 +76,8 @@ SXlInterior InteriorOfFill(uint8_t fill, uint8_t foreColor, uint8_t backColor)
 
 bool IsNewWorkbookInterior(const SXlInterior& interior)
 {
-    return interior.colorIndex == kXlAutomatic && interior.pattern == kXlNone &&
-           interior.patternColorIndex == kXlAutomatic;
+    return interior.colorIndex == kNewWorkbookInterior.colorIndex && interior.pattern == kNewWorkbookInterior.pattern &&
+           interior.patternColorIndex == kNewWorkbookInterior.patternColorIndex;
 }
 
 int PatternOfFill(uint8_t fill)

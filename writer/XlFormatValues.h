@@ -30,8 +30,9 @@ struct SXlInterior {
     int patternColorIndex;
 };
 SXlInterior InteriorOfFill(uint8_t fill, uint8_t foreColor, uint8_t backColor);
-// Whether an interior is the one every cell of a new workbook has: no
-// pattern, automatic colours.
+// The interior every cell of a new workbook has: no pattern, automatic
+// colours.
+constexpr SXlInterior kNewWorkbookInterior{kXlAutomatic, kXlNone, kXlAutomatic};
 bool IsNewWorkbookInterior(const SXlInterior& interior);
 
 // A BIFF fill pattern as an Interior.Pattern value. Patterns beyond the 19

@@ -112,6 +112,7 @@ std::vector<uint8_t> RunsSheet()
     // formatted ones.
     for (uint16_t row : {uint16_t{10}, uint16_t{11}, kFormattedRow})
         numbers(row, {{0, kE}, {1, kE}, {8, kE}, {9, kE}});
+    records.push_back(MulBlank(10, 2, {kE, kE}));
     // A cell given two formats, the later one winning.
     records.push_back(Blank(13, 0, kA));
     records.push_back(MulBlank(13, 0, {kD, kD}));
@@ -171,7 +172,7 @@ TEST_F(SaverFormatRuns, EveryCellKeepsItsOwnFormat)
     ASSERT_TRUE(books->at(0) && books->at(1));
     const SXlrdSheet& before = books->at(0)->sheets.at(0);
     const SXlrdSheet& after = books->at(1)->sheets.at(0);
-    ASSERT_EQ(before.cells.size(), 8u + 6 + 8 + 7 + 7 + 7 + 4 * 9 + 3 * 4 + 2 + 9);
+    ASSERT_EQ(before.cells.size(), 8u + 6 + 8 + 7 + 7 + 7 + 4 * 9 + 3 * 4 + 2 + 2 + 9);
     // Text is saved with the text format "@", and an empty cell shows no
     // number whatever its format; everything else stays.
     for (const auto& [at, cell] : before.cells) {
