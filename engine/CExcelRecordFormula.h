@@ -63,6 +63,14 @@ public:
     // The formula text without "=", rendered on the first call and cached.
     // Safe to call from several threads.
     std::u16string GetFormulaText(CExcelData* data, CExcelWorkBook* book, CExcelWorkSheet* sheet);
+    // The same text rendered anew and not kept, with whether it is the
+    // formula itself: a save reads each formula once, and keeping every
+    // text would hold them all until the workbook is closed.
+    struct SRenderedText {
+        std::u16string text;
+        bool isFormula = true;
+    };
+    SRenderedText RenderFormulaText(CExcelData* data, CExcelWorkBook* book, CExcelWorkSheet* sheet) const;
     // Whether that text is the formula itself, not one that only shows what
     // is known of it (CExcelFormulaParser::RendersTheFormula); valid once
     // the text was rendered.

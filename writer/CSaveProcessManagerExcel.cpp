@@ -669,7 +669,7 @@ bool CSaveProcessManagerExcel::WriteFormula(const CExcelRecordFormula& formula, 
 int CSaveProcessManagerExcel::WriteFormulaCells()
 {
     return EndStep(ForEachRecord(m_pWorkSheet->m_FormulaList.m_pHead, [this](CExcelRecordFormula& record) {
-        const std::u16string text = record.GetFormulaText(m_pData, m_pWorkBook, m_pWorkSheet);
+        const auto [text, isFormula] = record.RenderFormulaText(m_pData, m_pWorkBook, m_pWorkSheet);
         const int row = record.GetRow() + 1;
         const int column = record.GetColumn() + 1;
         const std::u16string format = FormatOrGeneral(record.GetNumberFormat(m_pWorkBook));
@@ -683,7 +683,7 @@ int CSaveProcessManagerExcel::WriteFormulaCells()
         // does not have, one without text cannot be written, and text that
         // only shows what is known of a formula would make another one.
         const bool asFormula =
-            !text.empty() && text.find(u'!') == std::u16string::npos && record.IsTextTheFormula();
+            !text.empty() && text.find(u'!') == std::u16string::npos && isFormula;
         if (asFormula && WriteFormula(record, row, column, u"=" + text, format)) {
             if (record.GetSharedFormula() && FillSharedFormula(record, row, column))
                 m_FilledSharedFormulas.insert(CellKey(record.GetRow(), record.GetColumn()));
