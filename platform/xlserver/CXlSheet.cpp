@@ -22,21 +22,23 @@ SXlCell BlankRun(uint32_t first, uint32_t last, uint16_t xf)
     return cell;
 }
 
+bool Joins(const SXlCell& a, const SXlCell& b)
+{
+    return a.kind == EXlCellKind::Blank && b.kind == EXlCellKind::Blank && a.xf == b.xf && a.last + 1u == b.first;
+}
+
 // Joins neighbouring blank runs of one format, so formatting stays compact.
 void CoalesceBlanks(std::vector<SXlCell>& cells)
 {
-    size_t out = 0;
-    for (size_t i = 0; i < cells.size(); ++i) {
-        if (out > 0) {
-            SXlCell& prev = cells[out - 1];
-            const SXlCell& cur = cells[i];
-            if (prev.kind == EXlCellKind::Blank && cur.kind == EXlCellKind::Blank && prev.xf == cur.xf &&
-                prev.last + 1u == cur.first) {
-                prev.last = cur.last;
-                continue;
-            }
-        }
-        cells[out++] = cells[i];
+    const auto joined = std::adjacent_find(cells.begin(), cells.end(), Joins);
+    if (joined == cells.end())
+        return;
+    size_t out = static_cast<size_t>(joined - cells.begin()) + 1;
+    for (size_t i = out; i < cells.size(); ++i) {
+        if (Joins(cells[out - 1], cells[i]))
+            cells[out - 1].last = cells[i].last;
+        else
+            cells[out++] = cells[i];
     }
     cells.resize(out);
 }
@@ -124,12 +126,7 @@ bool CXlSheet::SetCellFormat(uint32_t row, uint32_t col, uint16_t xf)
     // alike, so cells formatted one by one are kept as compactly as a range.
     auto& cells = m_rows[row].cells;
     const size_t at = static_cast<size_t>(&cell - cells.data());
-    auto joins = [&cells](size_t left) {
-        const SXlCell& a = cells[left];
-        const SXlCell& b = cells[left + 1];
-        return a.kind == EXlCellKind::Blank && b.kind == EXlCellKind::Blank && a.xf == b.xf &&
-               a.last + 1u == b.first;
-    };
+    auto joins = [&cells](size_t left) { return Joins(cells[left], cells[left + 1]); };
     const size_t first = at > 0 && joins(at - 1) ? at - 1 : at;
     const size_t last = at + 1 < cells.size() && joins(at) ? at + 1 : at;
     if (first < last) {
@@ -295,19 +292,51 @@ bool CXlSheet::SetArrayFormula(const SXlArea& area, SXlFormula formula)
     return true;
 }
 
+uint16_t CXlSheet::XfMapping::Map(uint16_t xf)
+{
+    if (m_lastOld != xf || m_last == m_entries.end()) {
+        m_last = m_entries.try_emplace(xf, xf).first;
+        m_lastOld = xf;
+    }
+    return m_last->second;
+}
+
+bool CXlSheet::MapCoveredSpan(uint32_t row, uint32_t c1, uint32_t c2, XfMapping& mapping, bool apply)
+{
+    if (row >= m_rows.size())
+        return false;
+    auto& cells = m_rows[row].cells;
+    const auto begin = LowerRun(cells, c1);
+    uint32_t next = c1;
+    auto end = begin;
+    for (; end != cells.end() && end->first <= c2; ++end) {
+        if (end->first != next || end->last > c2)
+            return false;
+        next = end->last + 1u;
+    }
+    if (next != c2 + 1)
+        return false;
+    for (auto cell = begin; cell != end; ++cell) {
+        const uint16_t xf = mapping.Map(cell->xf);
+        if (apply)
+            cell->xf = xf;
+    }
+    if (apply)
+        CoalesceBlanks(cells);
+    return true;
+}
+
 void CXlSheet::MapRowSpan(uint32_t row, uint32_t c1, uint32_t c2, const GapBase& gapBase, XfMapping& mapping,
                           bool apply)
 {
+    // Most spans are cells that are all there, as a save formats the cells
+    // it has just written: their formats change where they stand.
+    if (MapCoveredSpan(row, c1, c2, mapping, apply))
+        return;
     static const std::vector<SXlCell> kNoCells;
     const std::vector<SXlCell>& cells = row < m_rows.size() ? m_rows[row].cells : kNoCells;
     std::vector<SXlCell> out;
-    auto mapped = [&](uint16_t xf) {
-        if (!apply) {
-            mapping.emplace(xf, xf);
-            return xf;
-        }
-        return mapping.at(xf);
-    };
+    auto mapped = [&](uint16_t xf) { return mapping.Map(xf); };
     auto fillGap = [&](uint32_t from, uint32_t to) {
         for (uint32_t c = from; c <= to && c <= c2; ++c) {
             const auto base = gapBase(c);
@@ -376,13 +405,7 @@ void CXlSheet::ForEachLiveRow(Visit visit)
 
 void CXlSheet::VisitArea(const SXlArea& area, XfMapping& mapping, bool apply)
 {
-    auto map = [&](uint16_t xf) -> uint16_t {
-        if (!apply) {
-            mapping.emplace(xf, xf);
-            return xf;
-        }
-        return mapping.at(xf);
-    };
+    auto map = [&](uint16_t xf) { return mapping.Map(xf); };
     const GapBase none = [](uint32_t) { return std::optional<uint16_t>(); };
     if (area.WholeColumns()) {
         for (uint32_t c = area.firstCol; c <= area.lastCol; ++c) {
@@ -454,7 +477,7 @@ bool CXlSheet::ApplyFormat(const SXlArea& area, const XlFormatMap& map)
     // so that a full format table leaves the sheet untouched.
     XfMapping mapping;
     VisitArea(area, mapping, false);
-    for (auto& entry : mapping) {
+    for (auto& entry : mapping.Entries()) {
         const auto xf = map(entry.first);
         if (!xf)
             return false;

@@ -125,7 +125,19 @@ public:
     size_t CellRecordCount() const;
 
 private:
-    using XfMapping = std::unordered_map<uint16_t, uint16_t>;
+    // Each format an area holds, with the one it becomes. Cells side by side
+    // mostly share a format, so the last one looked up is kept at hand.
+    class XfMapping {
+    public:
+        // The format xf becomes; one not seen before is noted as staying.
+        uint16_t Map(uint16_t xf);
+        std::unordered_map<uint16_t, uint16_t>& Entries() { return m_entries; }
+
+    private:
+        std::unordered_map<uint16_t, uint16_t> m_entries;
+        std::unordered_map<uint16_t, uint16_t>::iterator m_last = m_entries.end();
+        uint16_t m_lastOld = 0;
+    };
     using GapBase = std::function<std::optional<uint16_t>(uint32_t col)>;
 
     SXlRow& RowAt(uint32_t row);
@@ -134,6 +146,9 @@ private:
     void ReleaseContent(SXlCell& cell);
     uint32_t StoreFormula(SXlFormula formula);
     void ClearArrayCells(const SXlArea& area);
+    // Maps the formats of row's cells c1..c2 where they stand, when cells
+    // cover that span wholly and none reaches out of it; false otherwise.
+    bool MapCoveredSpan(uint32_t row, uint32_t c1, uint32_t c2, XfMapping& mapping, bool apply);
     void MapRowSpan(uint32_t row, uint32_t c1, uint32_t c2, const GapBase& gapBase, XfMapping& mapping,
                     bool apply);
     void VisitArea(const SXlArea& area, XfMapping& mapping, bool apply);
