@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <span>
 
 namespace {
 
@@ -160,14 +161,97 @@ void PutResult(VARIANT* result, const SXlFormulaResult& value)
     }
 }
 
-// What one cell is going to receive.
+// What one cell is going to receive; text points into the call's argument.
 struct SCellContent {
     EXlCellKind kind = EXlCellKind::Blank;
     double number = 0;
     uint8_t code = 0;
-    std::u16string text;
+    std::u16string_view text;
     bool isFormula = false;
 };
+
+struct SPlannedCell {
+    uint32_t row, col;
+    SCellContent content;
+    SXlFormula formula;
+};
+
+// Works out what the planned cell takes: typed text becomes what it reads
+// as, as in the formula bar. The reason for a refusal, else nothing.
+std::optional<std::u16string_view> PlanCell(CXlBook& book, CXlSheet& sheet, const SXlArea& area, SPlannedCell& p)
+{
+    if (sheet.IsInArray(p.row, p.col))
+        return u"You cannot change part of an array.";
+    SCellContent& cc = p.content;
+    if (cc.kind != EXlCellKind::Text ||
+        book.Styles().Format(sheet.FormatAt(p.row, p.col)).numberFormat == kTextNumberFormat)
+        return std::nullopt;
+    // A leading apostrophe keeps the rest text.
+    if (!cc.text.empty() && cc.text[0] == u'\'') {
+        cc.text.remove_prefix(1);
+    } else if (cc.text.empty()) {
+        cc.kind = EXlCellKind::Blank;
+    } else if (cc.text.size() > 1 && cc.text[0] == u'=') {
+        const SXlFormulaPlace place{&book,
+                                    &sheet,
+                                    p.row,
+                                    p.col,
+                                    static_cast<int32_t>(p.row - area.firstRow),
+                                    static_cast<int32_t>(p.col - area.firstCol),
+                                    false};
+        if (!CompileFormula(cc.text, place, p.formula))
+            return u"The formula contains an error.";
+        cc.isFormula = true;
+    } else if (const auto number = ParseNumber(cc.text)) {
+        cc.kind = EXlCellKind::Number;
+        cc.number = *number;
+    } else if (SameSheetName(cc.text, u"TRUE")) {
+        cc.kind = EXlCellKind::Boolean;
+        cc.code = 1;
+    } else if (SameSheetName(cc.text, u"FALSE")) {
+        cc.kind = EXlCellKind::Boolean;
+        cc.code = 0;
+    } else if (const auto error = BiffErrorOfLiteral(cc.text)) {
+        cc.kind = EXlCellKind::Error;
+        cc.code = *error;
+    }
+    return std::nullopt;
+}
+
+// Puts the planned cell in the sheet; false when the string pool is full.
+bool StoreCell(CXlBook& book, CXlSheet& sheet, SPlannedCell& p)
+{
+    const SCellContent& cc = p.content;
+    if (cc.isFormula) {
+        p.formula.result = LastValue(book, sheet, p.row, p.col);
+        sheet.SetFormula(p.row, p.col, std::move(p.formula));
+        return true;
+    }
+    switch (cc.kind) {
+    case EXlCellKind::Blank:
+        sheet.ClearValue(p.row, p.col);
+        break;
+    case EXlCellKind::Number:
+        sheet.SetNumber(p.row, p.col, cc.number);
+        break;
+    case EXlCellKind::Boolean:
+        sheet.SetBoolean(p.row, p.col, cc.code != 0);
+        break;
+    case EXlCellKind::Error:
+        sheet.SetError(p.row, p.col, cc.code);
+        break;
+    case EXlCellKind::Text: {
+        const uint32_t index = book.Strings().Intern(cc.text);
+        if (index == CXlStringPool::kNotFound)
+            return false;
+        sheet.SetText(p.row, p.col, index);
+        break;
+    }
+    case EXlCellKind::Formula:
+        break;
+    }
+    return true;
+}
 
 } // namespace
 
@@ -313,82 +397,25 @@ HRESULT CXlRange::PutValue(const CXlCall& call)
         return call.Mismatch(CXlCall::kValue);
     }
     // Every cell is checked and compiled first, so a refusal changes nothing.
-    struct SPlanned {
-        uint32_t row, col;
-        SCellContent content;
-        SXlFormula formula;
-    };
-    std::vector<SPlanned> plan;
-    plan.reserve(static_cast<size_t>(m_area.CellCount()));
-    for (uint32_t r = m_area.firstRow; r <= m_area.lastRow; ++r) {
-        for (uint32_t c = m_area.firstCol; c <= m_area.lastCol; ++c) {
-            if (m_sheet->IsInArray(r, c))
-                return call.Refuse(u"You cannot change part of an array.");
-            SPlanned p{r, c, content, {}};
-            SCellContent& cc = p.content;
-            const bool textFormat =
-                m_book->Styles().Format(m_sheet->FormatAt(r, c)).numberFormat == kTextNumberFormat;
-            if (cc.kind == EXlCellKind::Text && !textFormat) {
-                // Typed text becomes what it reads as, as in the formula bar;
-                // a leading apostrophe keeps the rest text.
-                if (!cc.text.empty() && cc.text[0] == u'\'') {
-                    cc.text.erase(0, 1);
-                } else if (cc.text.empty()) {
-                    cc.kind = EXlCellKind::Blank;
-                } else if (cc.text.size() > 1 && cc.text[0] == u'=') {
-                    SXlFormulaPlace place{m_book.get(), m_sheet, r, c,
-                                          static_cast<int32_t>(r - m_area.firstRow),
-                                          static_cast<int32_t>(c - m_area.firstCol), false};
-                    if (!CompileFormula(cc.text, place, p.formula))
-                        return call.Refuse(u"The formula contains an error.");
-                    cc.isFormula = true;
-                } else if (const auto number = ParseNumber(cc.text)) {
-                    cc.kind = EXlCellKind::Number;
-                    cc.number = *number;
-                } else if (SameSheetName(cc.text, u"TRUE")) {
-                    cc.kind = EXlCellKind::Boolean;
-                    cc.code = 1;
-                } else if (SameSheetName(cc.text, u"FALSE")) {
-                    cc.kind = EXlCellKind::Boolean;
-                    cc.code = 0;
-                } else if (const auto error = BiffErrorOfLiteral(cc.text)) {
-                    cc.kind = EXlCellKind::Error;
-                    cc.code = *error;
-                }
-            }
-            plan.push_back(std::move(p));
+    // A single cell, as most calls give, needs no list.
+    SPlannedCell single{m_area.firstRow, m_area.firstCol, content, {}};
+    std::span<SPlannedCell> cells(&single, 1);
+    std::vector<SPlannedCell> plan;
+    if (m_area.CellCount() > 1) {
+        plan.reserve(static_cast<size_t>(m_area.CellCount()));
+        for (uint32_t r = m_area.firstRow; r <= m_area.lastRow; ++r) {
+            for (uint32_t c = m_area.firstCol; c <= m_area.lastCol; ++c)
+                plan.push_back({r, c, content, {}});
         }
+        cells = plan;
     }
-    for (SPlanned& p : plan) {
-        const SCellContent& cc = p.content;
-        if (cc.isFormula) {
-            p.formula.result = LastValue(*m_book, *m_sheet, p.row, p.col);
-            m_sheet->SetFormula(p.row, p.col, std::move(p.formula));
-            continue;
-        }
-        switch (cc.kind) {
-        case EXlCellKind::Blank:
-            m_sheet->ClearValue(p.row, p.col);
-            break;
-        case EXlCellKind::Number:
-            m_sheet->SetNumber(p.row, p.col, cc.number);
-            break;
-        case EXlCellKind::Boolean:
-            m_sheet->SetBoolean(p.row, p.col, cc.code != 0);
-            break;
-        case EXlCellKind::Error:
-            m_sheet->SetError(p.row, p.col, cc.code);
-            break;
-        case EXlCellKind::Text: {
-            const uint32_t index = m_book->Strings().Intern(cc.text);
-            if (index == CXlStringPool::kNotFound)
-                return call.Refuse(u"There is no room for more text.");
-            m_sheet->SetText(p.row, p.col, index);
-            break;
-        }
-        case EXlCellKind::Formula:
-            break;
-        }
+    for (SPlannedCell& p : cells) {
+        if (const auto refusal = PlanCell(*m_book, *m_sheet, m_area, p))
+            return call.Refuse(*refusal);
+    }
+    for (SPlannedCell& p : cells) {
+        if (!StoreCell(*m_book, *m_sheet, p))
+            return call.Refuse(u"There is no room for more text.");
     }
     return S_OK;
 }
