@@ -132,8 +132,8 @@ SXlFormulaResult LastValue(const CXlBook& book, const CXlSheet& sheet, uint32_t 
     case EXlCellKind::Error:
         return {cell->kind, cell->code, 0, {}};
     case EXlCellKind::Formula: {
-        const SXlFormula* formula = sheet.FormulaOf(*cell);
-        return formula ? formula->result : SXlFormulaResult{};
+        const CXlStoredFormula* formula = sheet.FormulaOf(*cell);
+        return formula ? formula->Result() : SXlFormulaResult{};
     }
     case EXlCellKind::Blank:
         break;
@@ -346,8 +346,8 @@ HRESULT CXlRange::GetValue(VARIANT* result, bool asFormula) const
     if (asFormula && (!cell || cell->kind != EXlCellKind::Text)) {
         // A formula reads as its text, a constant as the text it shows, as
         // typed back in.
-        const SXlFormula* formula = cell ? m_sheet->FormulaOf(*cell) : nullptr;
-        *result = MakeBstrVariant(formula ? formula->text : cell ? ConstantText(*cell) : u"");
+        const CXlStoredFormula* formula = cell ? m_sheet->FormulaOf(*cell) : nullptr;
+        *result = formula ? MakeBstrVariant(formula->Text()) : MakeBstrVariant(cell ? ConstantText(*cell) : u"");
         return S_OK;
     }
     // The server never calculates: a formula's value is the last result it
@@ -545,10 +545,10 @@ HRESULT CXlRange::AutoFill(const CXlCall& call)
             else
                 p.source.xf = m_sheet->BaseFormat(sr, sc);
             if (p.source.kind == EXlCellKind::Formula) {
-                const SXlFormula* formula = m_sheet->FormulaOf(p.source);
+                const CXlStoredFormula* formula = m_sheet->FormulaOf(p.source);
                 const SXlFormulaPlace place{m_book.get(), m_sheet, r, c, int32_t(int64_t(r) - sr),
                                             int32_t(int64_t(c) - sc), false};
-                if (!formula || !CompileFormula(formula->text, place, p.formula))
+                if (!formula || !CompileFormula(formula->Text(), place, p.formula))
                     return call.Refuse(u"AutoFill method of Range class failed.");
             }
             plan.push_back(std::move(p));

@@ -56,7 +56,7 @@ void CXlRecordWriter::F64(double v)
     U32(static_cast<uint32_t>(bits >> 32));
 }
 
-void CXlRecordWriter::Bytes(const std::vector<uint8_t>& bytes)
+void CXlRecordWriter::Bytes(std::span<const uint8_t> bytes)
 {
     m_out.insert(m_out.end(), bytes.begin(), bytes.end());
 }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -38,7 +39,7 @@ public:
     void U16(uint16_t v);
     void U32(uint32_t v);
     void F64(double v);
-    void Bytes(const std::vector<uint8_t>& bytes);
+    void Bytes(std::span<const uint8_t> bytes);
     // A string with an 8-bit (short) or 16-bit character count, then the
     // option byte and the characters, 8-bit when every one fits.
     void ShortString(std::u16string_view text);

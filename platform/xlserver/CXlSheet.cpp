@@ -137,7 +137,7 @@ bool CXlSheet::SetCellFormat(uint32_t row, uint32_t col, uint16_t xf)
     return true;
 }
 
-const SXlFormula* CXlSheet::FormulaOf(const SXlCell& cell) const
+const CXlStoredFormula* CXlSheet::FormulaOf(const SXlCell& cell) const
 {
     if (cell.kind != EXlCellKind::Formula || cell.index >= m_formulas.size())
         return nullptr;
@@ -147,8 +147,8 @@ const SXlFormula* CXlSheet::FormulaOf(const SXlCell& cell) const
 bool CXlSheet::IsInArray(uint32_t row, uint32_t col) const
 {
     const SXlCell* cell = Find(row, col);
-    const SXlFormula* formula = cell ? FormulaOf(*cell) : nullptr;
-    return formula && (formula->isArray || formula->arrayMember);
+    const CXlStoredFormula* formula = cell ? FormulaOf(*cell) : nullptr;
+    return formula && (formula->IsArray() || formula->IsArrayMember());
 }
 
 bool CXlSheet::WritableValueCell(uint32_t row, uint32_t col) const
@@ -159,7 +159,7 @@ bool CXlSheet::WritableValueCell(uint32_t row, uint32_t col) const
 void CXlSheet::ReleaseContent(SXlCell& cell)
 {
     if (cell.kind == EXlCellKind::Formula && cell.index < m_formulas.size()) {
-        m_formulas[cell.index] = SXlFormula{};
+        m_formulas[cell.index] = CXlStoredFormula{};
         m_freeFormulas.push_back(cell.index);
     }
     cell.kind = EXlCellKind::Blank;
@@ -167,15 +167,15 @@ void CXlSheet::ReleaseContent(SXlCell& cell)
     cell.code = 0;
 }
 
-uint32_t CXlSheet::StoreFormula(SXlFormula formula)
+uint32_t CXlSheet::StoreFormula(const SXlFormula& formula)
 {
     if (!m_freeFormulas.empty()) {
         const uint32_t slot = m_freeFormulas.back();
         m_freeFormulas.pop_back();
-        m_formulas[slot] = std::move(formula);
+        m_formulas[slot] = CXlStoredFormula(formula);
         return slot;
     }
-    m_formulas.push_back(std::move(formula));
+    m_formulas.emplace_back(formula);
     return static_cast<uint32_t>(m_formulas.size() - 1);
 }
 
@@ -230,7 +230,7 @@ bool CXlSheet::SetFormula(uint32_t row, uint32_t col, SXlFormula formula)
     SXlCell& cell = Touch(row, col);
     ReleaseContent(cell);
     cell.kind = EXlCellKind::Formula;
-    cell.index = StoreFormula(std::move(formula));
+    cell.index = StoreFormula(formula);
     return true;
 }
 
@@ -261,12 +261,12 @@ bool CXlSheet::SetArrayFormula(const SXlArea& area, SXlFormula formula)
     std::vector<SXlArea> replaced;
     for (uint32_t r = area.firstRow; r <= area.lastRow && r < m_rows.size(); ++r) {
         for (const SXlCell& cell : m_rows[r].cells) {
-            const SXlFormula* old = cell.first >= area.firstCol && cell.first <= area.lastCol ? FormulaOf(cell)
-                                                                                               : nullptr;
-            if (old && (old->isArray || old->arrayMember)) {
-                if (!(BoundingArea(area, old->arrayArea) == area))
+            const CXlStoredFormula* old =
+                cell.first >= area.firstCol && cell.first <= area.lastCol ? FormulaOf(cell) : nullptr;
+            if (old && (old->IsArray() || old->IsArrayMember())) {
+                if (!(BoundingArea(area, old->ArrayArea()) == area))
                     return false;
-                replaced.push_back(old->arrayArea);
+                replaced.push_back(old->ArrayArea());
             }
         }
     }
@@ -285,7 +285,7 @@ bool CXlSheet::SetArrayFormula(const SXlArea& area, SXlFormula formula)
                 SXlFormula member;
                 member.arrayMember = true;
                 member.arrayArea = area;
-                cell.index = StoreFormula(std::move(member));
+                cell.index = StoreFormula(member);
             }
         }
     }

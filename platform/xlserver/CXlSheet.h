@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CXlStoredFormula.h"
 #include "XlArea.h"
 
 #include <array>
@@ -10,8 +11,6 @@
 #include <string>
 #include <unordered_map>
 #include <vector>
-
-enum class EXlCellKind : uint8_t { Blank, Number, Text, Boolean, Error, Formula };
 
 // One cell, or for blanks a run of equally formatted empty cells in a row
 // (first..last). Values are single-column runs. Formats are indexes into the
@@ -27,28 +26,6 @@ struct SXlCell {
         double number = 0;
         uint32_t index;
     };
-};
-
-// A formula's last result: the value its cell held when the formula was put
-// there (Blank: none). The server never calculates; the file keeps this value
-// as the formula's cached result until a spreadsheet calculates again.
-struct SXlFormulaResult {
-    EXlCellKind kind = EXlCellKind::Blank;
-    uint8_t code = 0; // Boolean value or BIFF error code
-    double number = 0;
-    std::u16string text;
-};
-
-// A compiled formula. An array formula's top-left cell holds the tokens and
-// the array's area; the other cells of the array point at it.
-struct SXlFormula {
-    std::vector<uint8_t> tokens;
-    std::vector<uint8_t> extra; // array constants' data, which follows the tokens
-    std::u16string text;
-    bool isArray = false;
-    bool arrayMember = false;
-    SXlArea arrayArea;
-    SXlFormulaResult result;
 };
 
 struct SXlRow {
@@ -99,7 +76,7 @@ public:
     // Refused when area cuts through another array formula.
     bool SetArrayFormula(const SXlArea& area, SXlFormula formula);
     bool IsInArray(uint32_t row, uint32_t col) const;
-    const SXlFormula* FormulaOf(const SXlCell& cell) const;
+    const CXlStoredFormula* FormulaOf(const SXlCell& cell) const;
 
     // Changes the format of every cell of area through map; a whole-column or
     // whole-row area changes the column or row format once. All or nothing.
@@ -144,7 +121,7 @@ private:
     SXlCell& Touch(uint32_t row, uint32_t col);
     bool WritableValueCell(uint32_t row, uint32_t col) const;
     void ReleaseContent(SXlCell& cell);
-    uint32_t StoreFormula(SXlFormula formula);
+    uint32_t StoreFormula(const SXlFormula& formula);
     void ClearArrayCells(const SXlArea& area);
     // Maps the formats of row's cells c1..c2 where they stand, when cells
     // cover that span wholly and none reaches out of it; false otherwise.
@@ -164,7 +141,7 @@ private:
     std::array<SXlColumn, kXlColumnCount> m_columns{};
     std::vector<SXlArea> m_merges;
     // A deque: the store grows without moving the formulas it holds.
-    std::deque<SXlFormula> m_formulas;
+    std::deque<CXlStoredFormula> m_formulas;
     std::vector<uint32_t> m_freeFormulas;
     SXlArea m_selection;
     uint32_t m_activeRow = 0;

@@ -3,6 +3,8 @@
 #include "CXlRecordWriter.h"
 
 #include <algorithm>
+#include <array>
+#include <span>
 
 namespace {
 
@@ -325,47 +327,46 @@ void CXlWorkbookWriter::WriteColumns(CXlRecordWriter& w, const CXlSheet& sheet)
 
 void CXlWorkbookWriter::WriteFormula(CXlRecordWriter& w, const CXlSheet& sheet, uint32_t row, const SXlCell& cell)
 {
-    const SXlFormula* formula = sheet.FormulaOf(cell);
+    const CXlStoredFormula* formula = sheet.FormulaOf(cell);
     if (!formula)
         return;
-    const bool viaArray = formula->isArray || formula->arrayMember;
-    std::vector<uint8_t> tokens = formula->tokens;
-    std::vector<uint8_t> extra = formula->extra;
-    if (viaArray) {
-        tokens = {0x01, static_cast<uint8_t>(formula->arrayArea.firstRow),
-                  static_cast<uint8_t>(formula->arrayArea.firstRow >> 8),
-                  static_cast<uint8_t>(formula->arrayArea.firstCol), 0};
-        extra.clear();
-    }
+    // A cell of an array formula points at the array's top-left cell.
+    const SXlArea array = formula->ArrayArea();
+    const std::array<uint8_t, 5> arrayTokens{0x01, static_cast<uint8_t>(array.firstRow),
+                                             static_cast<uint8_t>(array.firstRow >> 8),
+                                             static_cast<uint8_t>(array.firstCol), 0};
+    const bool viaArray = formula->IsArray() || formula->IsArrayMember();
+    const std::span<const uint8_t> tokens = viaArray ? std::span<const uint8_t>(arrayTokens) : formula->Tokens();
+    const std::span<const uint8_t> extra = viaArray ? std::span<const uint8_t>() : formula->Extra();
+    const SXlFormulaResult result = formula->Result();
     w.Begin(kFormula, 22 + tokens.size() + extra.size());
     w.U16(static_cast<uint16_t>(row));
     w.U16(cell.first);
     w.U16(BiffXfIndex(cell.xf));
-    FormulaResult(w, formula->result);
+    FormulaResult(w, result);
     w.U16(kFormulaAlwaysCalc);
     w.U32(0);
     w.U16(static_cast<uint16_t>(tokens.size()));
     w.Bytes(tokens);
     w.Bytes(extra);
     w.End();
-    if (formula->isArray) {
-        const SXlArea& a = formula->arrayArea;
-        w.Begin(kArray, 14 + formula->tokens.size() + formula->extra.size());
-        w.U16(static_cast<uint16_t>(a.firstRow));
-        w.U16(static_cast<uint16_t>(a.lastRow));
-        w.U8(static_cast<uint8_t>(a.firstCol));
-        w.U8(static_cast<uint8_t>(a.lastCol));
+    if (formula->IsArray()) {
+        w.Begin(kArray, 14 + formula->Tokens().size() + formula->Extra().size());
+        w.U16(static_cast<uint16_t>(array.firstRow));
+        w.U16(static_cast<uint16_t>(array.lastRow));
+        w.U8(static_cast<uint8_t>(array.firstCol));
+        w.U8(static_cast<uint8_t>(array.lastCol));
         w.U16(kFormulaAlwaysCalc);
         w.U32(0);
-        w.U16(static_cast<uint16_t>(formula->tokens.size()));
-        w.Bytes(formula->tokens);
-        w.Bytes(formula->extra);
+        w.U16(static_cast<uint16_t>(formula->Tokens().size()));
+        w.Bytes(formula->Tokens());
+        w.Bytes(formula->Extra());
         w.End();
     }
     // A text result follows in its own record, continued when it is long.
-    if (formula->result.kind == EXlCellKind::Text && !formula->result.text.empty()) {
+    if (result.kind == EXlCellKind::Text && !result.text.empty()) {
         w.BeginContinued(kString);
-        w.ContinuedString(formula->result.text);
+        w.ContinuedString(result.text);
         w.EndContinued();
     }
 }

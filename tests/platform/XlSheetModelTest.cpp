@@ -138,10 +138,10 @@ TEST(XlSheetModel, ArrayFormulaProtectsItsCells)
     EXPECT_FALSE(sheet.SetArrayFormula({1, 1, 2, 2}, formula));
     ASSERT_TRUE(sheet.SetArrayFormula({0, 0, 2, 2}, formula));
     EXPECT_TRUE(sheet.IsInArray(2, 2));
-    const SXlFormula* anchor = sheet.FormulaOf(*sheet.Find(0, 0));
+    const CXlStoredFormula* anchor = sheet.FormulaOf(*sheet.Find(0, 0));
     ASSERT_NE(anchor, nullptr);
-    EXPECT_TRUE(anchor->isArray);
-    EXPECT_EQ(anchor->arrayArea, (SXlArea{0, 0, 2, 2}));
+    EXPECT_TRUE(anchor->IsArray());
+    EXPECT_EQ(anchor->ArrayArea(), (SXlArea{0, 0, 2, 2}));
 }
 
 } // namespace
