@@ -439,7 +439,7 @@ HRESULT CXlRange::PutFormulaArray(const CXlCall& call)
 
 HRESULT CXlRange::PutNumberFormat(const CXlCall& call)
 {
-    const auto text = call.Text(CXlCall::kValue);
+    const auto text = call.TextView(CXlCall::kValue);
     if (!text)
         return call.Mismatch(CXlCall::kValue);
     CXlStyleTable& styles = m_book->Styles();

@@ -116,19 +116,30 @@ std::optional<uint16_t> CXlStyleTable::InternNumberFormat(std::u16string_view te
 {
     if (text.empty() || text.size() > 255)
         return std::nullopt;
+    if (text == m_lastNumberFormat)
+        return m_lastNumberFormatCode;
+    const auto code = FindOrAddNumberFormat(text);
+    if (code) {
+        m_lastNumberFormat = text;
+        m_lastNumberFormatCode = *code;
+    }
+    return code;
+}
+
+std::optional<uint16_t> CXlStyleTable::FindOrAddNumberFormat(std::u16string_view text)
+{
     for (const auto& builtIn : kBuiltInFormats) {
         if (EqualsIgnoringCase(text, builtIn.text))
             return builtIn.code;
     }
-    const std::u16string key(text);
-    const auto found = m_numberFormatIndex.find(key);
+    const auto found = m_numberFormatIndex.find(text);
     if (found != m_numberFormatIndex.end())
         return found->second;
     if (m_userNumberFormats.size() >= kMaxUserNumberFormats)
         return std::nullopt;
     const auto code = static_cast<uint16_t>(kFirstUserNumberFormat + m_userNumberFormats.size());
-    m_userNumberFormats.push_back(key);
-    m_numberFormatIndex.emplace(key, code);
+    m_userNumberFormats.emplace_back(text);
+    m_numberFormatIndex.emplace(m_userNumberFormats.back(), code);
     return code;
 }
 
