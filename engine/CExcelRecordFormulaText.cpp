@@ -1,16 +1,19 @@
 #include "CExcelFormulaParser.h"
 #include "CExcelRecordFormula.h"
 
+#include <memory>
+
 std::u16string CExcelRecordFormula::GetFormulaText(CExcelData* data, CExcelWorkBook* book, CExcelWorkSheet* sheet)
 {
     // The preview's formula bar and a save may ask from two threads at once:
-    // the text is rendered by the first and only read afterwards.
-    std::call_once(m_formulaRendered, [&] {
-        SRenderedText rendered = RenderFormulaText(data, book, sheet);
-        m_strFormula = std::move(rendered.text);
-        m_bTextIsFormula = rendered.isFormula;
-    });
-    return m_strFormula;
+    // both may render, and the text kept first is the one every caller reads.
+    const SRenderedText* kept = m_pRendered.load(std::memory_order_acquire);
+    if (!kept) {
+        auto rendered = std::make_unique<const SRenderedText>(RenderFormulaText(data, book, sheet));
+        if (m_pRendered.compare_exchange_strong(kept, rendered.get(), std::memory_order_acq_rel))
+            kept = rendered.release();
+    }
+    return kept->text;
 }
 
 CExcelRecordFormula::SRenderedText CExcelRecordFormula::RenderFormulaText(CExcelData* data, CExcelWorkBook* book,
