@@ -324,6 +324,7 @@ int CSaveProcessManagerExcel::WriteWorksheets()
     int written = 0;
     for (CExcelWorkBook* book = m_pData->m_pWorkBookList->m_pHead; book; book = book->m_pNext) {
         m_pWorkBook = book;
+        m_NumberFormats.clear();
         const int count = m_pAutomation->GetWorksheetsCount();
         for (CExcelWorkSheet* sheet = book->m_SheetList.m_pHead; sheet; sheet = sheet->m_pNext) {
             g_strSaveLog.Append(u"\r\n  Writing data to " + sheet->GetName());
@@ -521,12 +522,20 @@ int CSaveProcessManagerExcel::EndStep(int stopped)
     return stopped;
 }
 
+const std::u16string& CSaveProcessManagerExcel::NumberFormatOf(uint16_t xf)
+{
+    auto found = m_NumberFormats.find(xf);
+    if (found == m_NumberFormats.end())
+        found = m_NumberFormats.emplace(xf, FormatOrGeneral(m_pWorkBook->GetNumberFormat(xf))).first;
+    return found->second;
+}
+
 int CSaveProcessManagerExcel::WriteNumberCells()
 {
     return EndStep(ForEachRecord(m_pWorkSheet->m_NumberList.m_pHead, [this](const CExcelRecordNUMBER& record) {
         const int row = record.GetRow() + 1;
         const int column = record.GetColumn() + 1;
-        if (!WriteNumber(row, column, record.GetValue(), record.GetNumberFormat(m_pWorkBook)))
+        if (!WriteNumber(row, column, record.GetValue(), NumberFormatOf(record.GetXF())))
             NotWritten();
         ApplyCellFormat(row, column, record.GetXF(), false);
     }));
@@ -537,7 +546,7 @@ int CSaveProcessManagerExcel::WriteRkCells()
     return EndStep(ForEachRecord(m_pWorkSheet->m_RKList.m_pHead, [this](const CExcelRecordRKVALUE& record) {
         const int row = record.GetRow() + 1;
         const int column = record.GetColumn() + 1;
-        if (!WriteNumber(row, column, record.GetValue(), record.GetNumberFormat(m_pWorkBook)))
+        if (!WriteNumber(row, column, record.GetValue(), NumberFormatOf(record.GetXF())))
             NotWritten();
         ApplyCellFormat(row, column, record.GetXF(), false);
     }));
@@ -672,7 +681,7 @@ int CSaveProcessManagerExcel::WriteFormulaCells()
         const auto [text, isFormula] = record.RenderFormulaText(m_pData, m_pWorkBook, m_pWorkSheet);
         const int row = record.GetRow() + 1;
         const int column = record.GetColumn() + 1;
-        const std::u16string format = FormatOrGeneral(record.GetNumberFormat(m_pWorkBook));
+        const std::u16string& format = NumberFormatOf(record.GetXF());
         // The cached result goes in first: the formula put after it keeps
         // it as its last result, and where no formula can be written it is
         // the cell's value. Members of a filled shared formula were given

@@ -120,6 +120,9 @@ private:
     // The font and border edges of a column's or row's XF on their range.
     void ApplyRangeFormat(int c1, int r1, int c2, int r2, const CExcelRecordWBXF& xf);
     void NotWritten() { ++m_nNotWritten; }
+    // The number format of an XF of the workbook being written ("General"
+    // for none), worked out once per XF.
+    const std::u16string& NumberFormatOf(uint16_t xf);
 
     CXLEzAutomation* m_pAutomation = nullptr;
     CExcelWorkBook* m_pWorkBook = nullptr;
@@ -135,6 +138,8 @@ private:
     // First cells (row << 16 | column) of the shared formulas of the sheet
     // being written whose ranges were filled.
     std::unordered_set<uint32_t> m_FilledSharedFormulas;
+    // NumberFormatOf's answers for the workbook being written.
+    std::unordered_map<uint16_t, std::u16string> m_NumberFormats;
     // The number cells of the sheet being written, sorted by CellKey; made
     // when its first shared formula is met.
     std::optional<std::vector<uint32_t>> m_NumberCells;
