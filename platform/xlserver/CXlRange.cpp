@@ -224,7 +224,7 @@ bool StoreCell(CXlBook& book, CXlSheet& sheet, SPlannedCell& p)
     const SCellContent& cc = p.content;
     if (cc.isFormula) {
         p.formula.result = LastValue(book, sheet, p.row, p.col);
-        sheet.SetFormula(p.row, p.col, std::move(p.formula));
+        sheet.SetFormula(p.row, p.col, p.formula);
         return true;
     }
     switch (cc.kind) {
@@ -574,7 +574,7 @@ HRESULT CXlRange::AutoFill(const CXlCall& call)
             break;
         case EXlCellKind::Formula:
             p.formula.result = LastValue(*m_book, *m_sheet, p.row, p.col);
-            m_sheet->SetFormula(p.row, p.col, std::move(p.formula));
+            m_sheet->SetFormula(p.row, p.col, p.formula);
             break;
         }
         const uint16_t xf = s.xf;

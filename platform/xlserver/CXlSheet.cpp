@@ -223,7 +223,7 @@ bool CXlSheet::SetError(uint32_t row, uint32_t col, uint8_t code)
     return true;
 }
 
-bool CXlSheet::SetFormula(uint32_t row, uint32_t col, SXlFormula formula)
+bool CXlSheet::SetFormula(uint32_t row, uint32_t col, const SXlFormula& formula)
 {
     if (!WritableValueCell(row, col))
         return false;

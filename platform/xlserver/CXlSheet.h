@@ -70,7 +70,7 @@ public:
     bool SetText(uint32_t row, uint32_t col, uint32_t stringIndex);
     bool SetBoolean(uint32_t row, uint32_t col, bool value);
     bool SetError(uint32_t row, uint32_t col, uint8_t code);
-    bool SetFormula(uint32_t row, uint32_t col, SXlFormula formula);
+    bool SetFormula(uint32_t row, uint32_t col, const SXlFormula& formula);
     bool ClearValue(uint32_t row, uint32_t col);
     // Writes an array formula over area: the tokens go to its top-left cell.
     // Refused when area cuts through another array formula.
