@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <vector>
+
 namespace {
 
 XlFormatMap SetTo(uint16_t xf)
@@ -142,6 +145,45 @@ TEST(XlSheetModel, ArrayFormulaProtectsItsCells)
     ASSERT_NE(anchor, nullptr);
     EXPECT_TRUE(anchor->IsArray());
     EXPECT_EQ(anchor->ArrayArea(), (SXlArea{0, 0, 2, 2}));
+}
+
+// A kept formula shares one block between its texts and bytes: each part
+// must come back whole beside the others, odd byte counts included.
+TEST(XlSheetModel, KeepsEveryPartOfAFormula)
+{
+    auto make = [](std::u16string text, std::vector<uint8_t> tokens, std::vector<uint8_t> extra,
+                   SXlFormulaResult result) {
+        SXlFormula f;
+        f.text = std::move(text);
+        f.tokens = std::move(tokens);
+        f.extra = std::move(extra);
+        f.result = std::move(result);
+        return f;
+    };
+    const SXlFormula cases[] = {
+        make(u"=A1+1", {0x44, 0, 0, 0, 0xC0, 0x1E, 1, 0, 0x03}, {}, {EXlCellKind::Number, 0, 2.5, {}}),
+        make(u"=REPT(\"ab\",2)", {0x17, 2, 0, 'a', 'b', 0x1E, 2, 0, 0x41, 0x1E}, {},
+             {EXlCellKind::Text, 0, 0, u"abab"}),
+        make(u"=SUM({1,2;3,4})", {0x60, 0, 0, 0, 0, 0, 0, 0, 0x22, 1, 4}, {1, 1, 0, 1, 0, 0, 0, 0, 0, 0xF0, 0x3F},
+             {EXlCellKind::Error, 7, 0, {}}),
+        make(u"", {}, {}, {}),
+    };
+    CXlSheet sheet(u"S");
+    for (uint32_t row = 0; row < std::size(cases); ++row) {
+        const SXlFormula& given = cases[row];
+        ASSERT_TRUE(sheet.SetFormula(row, 0, given));
+        const CXlStoredFormula* kept = sheet.FormulaOf(*sheet.Find(row, 0));
+        ASSERT_NE(kept, nullptr);
+        EXPECT_EQ(kept->Text(), given.text) << row;
+        EXPECT_EQ(std::vector<uint8_t>(kept->Tokens().begin(), kept->Tokens().end()), given.tokens) << row;
+        EXPECT_EQ(std::vector<uint8_t>(kept->Extra().begin(), kept->Extra().end()), given.extra) << row;
+        const SXlFormulaResult result = kept->Result();
+        EXPECT_EQ(result.kind, given.result.kind) << row;
+        EXPECT_EQ(result.code, given.result.code) << row;
+        EXPECT_EQ(result.number, given.result.number) << row;
+        EXPECT_EQ(result.text, given.result.text) << row;
+        EXPECT_FALSE(kept->IsArray() || kept->IsArrayMember()) << row;
+    }
 }
 
 } // namespace
