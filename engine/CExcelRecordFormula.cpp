@@ -50,6 +50,7 @@ CExcelRecordFormula::CExcelRecordFormula(const uint8_t* body, uint32_t length)
 
 CExcelRecordFormula::~CExcelRecordFormula()
 {
+    delete m_pRendered.load();
     delete[] m_pTokens;
     delete m_pString;
     delete m_pArray;

@@ -3,7 +3,7 @@
 #include "CByteBuffer.h"
 
 #include <cstdint>
-#include <mutex>
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -60,13 +60,25 @@ public:
     std::vector<uint8_t> GetTokens() const;
     uint32_t GetTokenLength() const { return m_nTokenLength; }
 
-    // The formula text without "=", rendered on the first call and cached.
+    // The formula text without "=", rendered on the first call and kept.
     // Safe to call from several threads.
     std::u16string GetFormulaText(CExcelData* data, CExcelWorkBook* book, CExcelWorkSheet* sheet);
-    // Whether that text is the formula itself, not one that only shows what
-    // is known of it (CExcelFormulaParser::RendersTheFormula); valid once
-    // the text was rendered.
-    bool IsTextTheFormula() const { return m_bTextIsFormula; }
+    // The same text rendered anew and not kept, with whether it is the
+    // formula itself: a save reads each formula once, and keeping every
+    // text would hold them all until the workbook is closed.
+    struct SRenderedText {
+        std::u16string text;
+        bool isFormula = true;
+    };
+    SRenderedText RenderFormulaText(CExcelData* data, CExcelWorkBook* book, CExcelWorkSheet* sheet) const;
+    // Whether the kept text is the formula itself, not one that only shows
+    // what is known of it (CExcelFormulaParser::RendersTheFormula); valid
+    // once the text was rendered.
+    bool IsTextTheFormula() const
+    {
+        const SRenderedText* kept = m_pRendered.load(std::memory_order_acquire);
+        return !kept || kept->isFormula;
+    }
 
     static constexpr uint32_t kMinBodyLength = 20;
 
@@ -82,7 +94,9 @@ private:
         return body ? body->GetByte(offset) : 0;
     }
 
-    std::u16string m_strFormula;
+    // The text GetFormulaText rendered, once it did: most records are never
+    // asked, and a sheet holds up to millions of them.
+    std::atomic<const SRenderedText*> m_pRendered = nullptr;
     CByteBuffer* m_pArray = nullptr;
     CByteBuffer* m_pShared = nullptr;
     // The STRING record's body, once attached; it replaces the 8 result
@@ -92,12 +106,8 @@ private:
     uint16_t m_nRow;
     uint16_t m_nColumn;
     uint16_t m_nXF;
-    // Here it takes the gap before the 32-bit field: a sheet holds up to
-    // millions of these records.
-    bool m_bTextIsFormula = true;
     uint32_t m_nTokenLength = 0;
     uint16_t m_nOptions;
     uint8_t m_result[8];
     uint8_t m_nResultKind;
-    std::once_flag m_formulaRendered;
 };

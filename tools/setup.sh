@@ -10,7 +10,7 @@ PACKAGES=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev libgl-dev fonts-dejavu-core
   clang libclang-rt-14-dev
-  python3 python3-xlrd
+  python3 python3-xlrd python3-xlwt
 )
 
 missing=()

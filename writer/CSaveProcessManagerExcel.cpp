@@ -88,6 +88,80 @@ SXlInterior InteriorOf(const CExcelRecordWBXF& xf)
     return InteriorOfFill(xf.GetFillPattern(), xf.GetPatternColor(), xf.GetPatternBackColor());
 }
 
+SXlFontValues FontValuesOf(const CExcelRecordWBFONT& font)
+{
+    return {font.GetName(),   font.IsBold(), font.IsItalic(), font.IsUnderline(), BorderColorIndex(font.GetColorIndex()),
+            font.GetHeightPoints()};
+}
+
+// Borders indexes: the four sides, the lines inside a range, the diagonals.
+constexpr int kLeft = 1;
+constexpr int kRight = 2;
+constexpr int kTop = 3;
+constexpr int kBottom = 4;
+constexpr int kDiagonalDown = 5;
+constexpr int kDiagonalUp = 6;
+constexpr int kInsideVertical = 11;
+constexpr int kInsideHorizontal = 12;
+
+// A pair of opposite sides (left and right, or top and bottom) for every
+// cell of a range cells across: over one cell, the two edges; over more,
+// the edges and the lines inside, which needs both sides alike. A side of
+// fresh cells that has no line is left out. False when the pair cannot go
+// to the range as a whole.
+bool AddSidePair(SXlRangeFormat& format, int firstIndex, const SXlSideLine& first, int lastIndex,
+                 const SXlSideLine& last, int insideIndex, uint32_t cells, bool fresh)
+{
+    const bool needFirst = !(fresh && first.IsNone());
+    const bool needLast = !(fresh && last.IsNone());
+    if (cells > 1 && (needFirst || needLast)) {
+        if (!(first == last))
+            return false;
+        format.AddBorder(insideIndex, first);
+    }
+    if (needFirst)
+        format.AddBorder(firstIndex, first);
+    if (needLast)
+        format.AddBorder(lastIndex, last);
+    return true;
+}
+
+void AddDiagonals(SXlRangeFormat& format, const CExcelRecordWBXF& xf, bool fresh)
+{
+    const SXlSideLine line = SideLineOf(xf.GetDiagonalLineStyle(), xf.GetDiagonalLineColor());
+    if (fresh && line.IsNone())
+        return;
+    if (xf.HasDiagonalDown())
+        format.AddBorder(kDiagonalDown, line);
+    if (xf.HasDiagonalUp())
+        format.AddBorder(kDiagonalUp, line);
+}
+
+SXlSideLine LeftOf(const CExcelRecordWBXF& xf)
+{
+    return SideLineOf(xf.GetLeftLineStyle(), xf.GetLeftLineColor());
+}
+
+SXlSideLine RightOf(const CExcelRecordWBXF& xf)
+{
+    return SideLineOf(xf.GetRightLineStyle(), xf.GetRightLineColor());
+}
+
+SXlSideLine TopOf(const CExcelRecordWBXF& xf)
+{
+    return SideLineOf(xf.GetTopLineStyle(), xf.GetTopLineColor());
+}
+
+SXlSideLine BottomOf(const CExcelRecordWBXF& xf)
+{
+    return SideLineOf(xf.GetBottomLineStyle(), xf.GetBottomLineColor());
+}
+
+// The part of a cell format key that names the XF, and the bit that forces
+// its font.
+constexpr uint32_t kXfOfKey = 0xFFFF;
+constexpr uint32_t kForceFontKey = 0x10000;
+
 std::u16string FormatOrGeneral(std::u16string format)
 {
     return format.empty() ? u"General" : format;
@@ -250,11 +324,13 @@ int CSaveProcessManagerExcel::WriteWorksheets()
     int written = 0;
     for (CExcelWorkBook* book = m_pData->m_pWorkBookList->m_pHead; book; book = book->m_pNext) {
         m_pWorkBook = book;
+        m_NumberFormats.clear();
         const int count = m_pAutomation->GetWorksheetsCount();
         for (CExcelWorkSheet* sheet = book->m_SheetList.m_pHead; sheet; sheet = sheet->m_pNext) {
             g_strSaveLog.Append(u"\r\n  Writing data to " + sheet->GetName());
             m_pWorkSheet = sheet;
             m_FilledSharedFormulas.clear();
+            m_CellFormats.Reset();
             m_NumberCells.reset();
             m_Members.reset();
             ++written;
@@ -378,6 +454,7 @@ int CSaveProcessManagerExcel::WriteColumnInfoRecord(uint32_t first, uint32_t las
     const CExcelRecordWBXF* xf = m_pWorkBook->GetXF(xfIndex);
     if (!xf)
         return 0;
+    m_CellFormats.MarkColumns(first - 1, last - 1);
     if (xf->UsesPattern()) {
         const SXlInterior interior = InteriorOf(*xf);
         for (uint32_t k = first; k <= last; ++k)
@@ -404,6 +481,7 @@ int CSaveProcessManagerExcel::ApplyRowFormat(int row, uint16_t xfIndex)
     const CExcelRecordWBXF* xf = m_pWorkBook->GetXF(xfIndex);
     if (!xf)
         return 1;
+    m_CellFormats.MarkRow(static_cast<uint32_t>(row - 1));
     if (xf->UsesPattern()) {
         const SXlInterior interior = InteriorOf(*xf);
         m_pAutomation->SetRowInterior(row, interior.colorIndex, interior.pattern, interior.patternColorIndex);
@@ -414,10 +492,17 @@ int CSaveProcessManagerExcel::ApplyRowFormat(int row, uint16_t xfIndex)
 
 void CSaveProcessManagerExcel::ApplyRangeFormat(int c1, int r1, int c2, int r2, const CExcelRecordWBXF& xf)
 {
+    SXlRangeFormat format;
     if (const CExcelRecordWBFONT* font = FontToApply(xf, false))
-        ApplyRangeFont(c1, r1, c2, r2, *font);
-    if (xf.UsesBorder())
-        ApplyBorders(c1, r1, c2, r2, xf);
+        format.font = FontValuesOf(*font);
+    // The edges of the range only.
+    if (xf.UsesBorder()) {
+        AddSidePair(format, kLeft, LeftOf(xf), kRight, RightOf(xf), kInsideVertical, 1, false);
+        AddSidePair(format, kTop, TopOf(xf), kBottom, BottomOf(xf), kInsideHorizontal, 1, false);
+        AddDiagonals(format, xf, false);
+    }
+    if (!format.IsEmpty())
+        m_pAutomation->SetRangeFormat(c1, r1, c2, r2, format);
 }
 
 bool CSaveProcessManagerExcel::WriteNumber(int row, int column, double value, const std::u16string& format)
@@ -428,26 +513,43 @@ bool CSaveProcessManagerExcel::WriteNumber(int row, int column, double value, co
     return code != u"General" && m_pAutomation->SetCellNumber(column, row, value, u"General");
 }
 
+int CSaveProcessManagerExcel::EndStep(int stopped)
+{
+    if (stopped)
+        m_CellFormats.Drop();
+    else
+        SendCellFormats();
+    return stopped;
+}
+
+const std::u16string& CSaveProcessManagerExcel::NumberFormatOf(uint16_t xf)
+{
+    auto found = m_NumberFormats.find(xf);
+    if (found == m_NumberFormats.end())
+        found = m_NumberFormats.emplace(xf, FormatOrGeneral(m_pWorkBook->GetNumberFormat(xf))).first;
+    return found->second;
+}
+
 int CSaveProcessManagerExcel::WriteNumberCells()
 {
-    return ForEachRecord(m_pWorkSheet->m_NumberList.m_pHead, [this](const CExcelRecordNUMBER& record) {
+    return EndStep(ForEachRecord(m_pWorkSheet->m_NumberList.m_pHead, [this](const CExcelRecordNUMBER& record) {
         const int row = record.GetRow() + 1;
         const int column = record.GetColumn() + 1;
-        if (!WriteNumber(row, column, record.GetValue(), record.GetNumberFormat(m_pWorkBook)))
+        if (!WriteNumber(row, column, record.GetValue(), NumberFormatOf(record.GetXF())))
             NotWritten();
         ApplyCellFormat(row, column, record.GetXF(), false);
-    });
+    }));
 }
 
 int CSaveProcessManagerExcel::WriteRkCells()
 {
-    return ForEachRecord(m_pWorkSheet->m_RKList.m_pHead, [this](const CExcelRecordRKVALUE& record) {
+    return EndStep(ForEachRecord(m_pWorkSheet->m_RKList.m_pHead, [this](const CExcelRecordRKVALUE& record) {
         const int row = record.GetRow() + 1;
         const int column = record.GetColumn() + 1;
-        if (!WriteNumber(row, column, record.GetValue(), record.GetNumberFormat(m_pWorkBook)))
+        if (!WriteNumber(row, column, record.GetValue(), NumberFormatOf(record.GetXF())))
             NotWritten();
         ApplyCellFormat(row, column, record.GetXF(), false);
-    });
+    }));
 }
 
 bool CSaveProcessManagerExcel::WriteFormulaResult(CExcelRecordFormula& formula, int row, int column)
@@ -541,6 +643,11 @@ bool CSaveProcessManagerExcel::FillSharedFormula(const CExcelRecordFormula& form
     const int r2 = formula.GetSharedLastRow() + 1;
     const int c1 = formula.GetSharedFirstColumn() + 1;
     const int c2 = formula.GetSharedLastColumn() + 1;
+    // A fill copies the first cell's format as it stands onto the range, so
+    // the formats of the cells met before go first, and the range's cells
+    // no longer look as new ones.
+    SendCellFormats();
+    m_CellFormats.MarkArea(r1 - 1, c1 - 1, r2 - 1, c2 - 1);
     // The first cell is filled as it stands: its formula is never put again
     // once its own number format is on it.
     if (r1 == r2 || c1 == c2)
@@ -570,11 +677,11 @@ bool CSaveProcessManagerExcel::WriteFormula(const CExcelRecordFormula& formula, 
 
 int CSaveProcessManagerExcel::WriteFormulaCells()
 {
-    return ForEachRecord(m_pWorkSheet->m_FormulaList.m_pHead, [this](CExcelRecordFormula& record) {
-        const std::u16string text = record.GetFormulaText(m_pData, m_pWorkBook, m_pWorkSheet);
+    return EndStep(ForEachRecord(m_pWorkSheet->m_FormulaList.m_pHead, [this](CExcelRecordFormula& record) {
+        const auto [text, isFormula] = record.RenderFormulaText(m_pData, m_pWorkBook, m_pWorkSheet);
         const int row = record.GetRow() + 1;
         const int column = record.GetColumn() + 1;
-        const std::u16string format = FormatOrGeneral(record.GetNumberFormat(m_pWorkBook));
+        const std::u16string& format = NumberFormatOf(record.GetXF());
         // The cached result goes in first: the formula put after it keeps
         // it as its last result, and where no formula can be written it is
         // the cell's value. Members of a filled shared formula were given
@@ -585,7 +692,7 @@ int CSaveProcessManagerExcel::WriteFormulaCells()
         // does not have, one without text cannot be written, and text that
         // only shows what is known of a formula would make another one.
         const bool asFormula =
-            !text.empty() && text.find(u'!') == std::u16string::npos && record.IsTextTheFormula();
+            !text.empty() && text.find(u'!') == std::u16string::npos && isFormula;
         if (asFormula && WriteFormula(record, row, column, u"=" + text, format)) {
             if (record.GetSharedFormula() && FillSharedFormula(record, row, column))
                 m_FilledSharedFormulas.insert(CellKey(record.GetRow(), record.GetColumn()));
@@ -595,12 +702,12 @@ int CSaveProcessManagerExcel::WriteFormulaCells()
             m_pAutomation->SetCellNumberFormat(column, row, format);
         }
         ApplyCellFormat(row, column, record.GetXF(), true);
-    });
+    }));
 }
 
 int CSaveProcessManagerExcel::WriteBoolErrCells()
 {
-    return ForEachRecord(m_pWorkSheet->m_BoolErrList.m_pHead, [this](const CExcelRecordBOOLERR& record) {
+    return EndStep(ForEachRecord(m_pWorkSheet->m_BoolErrList.m_pHead, [this](const CExcelRecordBOOLERR& record) {
         const std::u16string text = record.GetText();
         if (text.empty())
             return;
@@ -613,12 +720,12 @@ int CSaveProcessManagerExcel::WriteBoolErrCells()
         if (!written && !m_pAutomation->SetCellText(column, row, text))
             NotWritten();
         ApplyCellFormat(row, column, record.GetXF(), false);
-    });
+    }));
 }
 
 int CSaveProcessManagerExcel::WriteTextCells()
 {
-    return ForEachRecord(m_pWorkSheet->m_LabelSSTList.m_pHead, [this](const CExcelRecordLABELSST& record) {
+    return EndStep(ForEachRecord(m_pWorkSheet->m_LabelSSTList.m_pHead, [this](const CExcelRecordLABELSST& record) {
         bool found = false;
         const std::u16string text = m_pWorkBook->GetSSTString(record.GetSSTIndex(), found);
         if (!found || record.GetColumn() > kLastTextColumn) {
@@ -630,7 +737,7 @@ int CSaveProcessManagerExcel::WriteTextCells()
         if (!text.empty() && !m_pAutomation->SetCellText(column, row, text))
             NotWritten();
         ApplyCellFormat(row, column, record.GetXF(), false);
-    });
+    }));
 }
 
 int CSaveProcessManagerExcel::FormatBlankCells()
@@ -653,19 +760,19 @@ int CSaveProcessManagerExcel::FormatBlankCells()
     if (ForEachRecord(m_pWorkSheet->m_BlankList.m_pHead, [&](const CExcelRecordBLANK& record) {
             formatBlank(record.GetRow(), record.GetColumn(), record.GetXF());
         }))
-        return 1;
+        return EndStep(1);
     // Runs of formatted empty cells are mostly stored as MULBLANK records;
     // their cells get their formats like single blanks. They were counted
     // into the progress already.
     for (const CExcelRecordMULBLANK* record = m_pWorkSheet->m_MulBlankList.m_pHead; record;
          record = record->m_pNext) {
         if (SaveStopRequested())
-            return 1;
+            return EndStep(1);
         const uint32_t count = record->GetCellCount();
         for (uint32_t k = 0; k < count && record->GetFirstColumn() + k <= kLastTextColumn; ++k)
             formatBlank(record->GetRow(), record->GetFirstColumn() + k, record->GetXF(k));
     }
-    return 0;
+    return EndStep(0);
 }
 
 int CSaveProcessManagerExcel::WriteMergedCells()
@@ -689,19 +796,68 @@ int CSaveProcessManagerExcel::WriteMergedCells()
 
 int CSaveProcessManagerExcel::ApplyCellFormat(int row, int column, uint16_t xfIndex, bool forceFont)
 {
-    const CExcelRecordWBXF* xf = m_pWorkBook->GetXF(xfIndex);
-    if (!xf)
+    if (!m_pWorkBook->GetXF(xfIndex))
         return 1;
-    if (xf->UsesPattern()) {
-        const SXlInterior interior = InteriorOf(*xf);
-        m_pAutomation->SetCellInterior(row, column, interior.colorIndex, interior.pattern,
-                                       interior.patternColorIndex);
-    }
-    if (const CExcelRecordWBFONT* font = FontToApply(*xf, forceFont))
-        ApplyCellFont(row, column, *font);
-    if (xf->UsesBorder())
-        ApplyBorders(column, row, column, row, *xf);
+    // A cell beyond the sheet takes no format.
+    if (row >= 1 && row <= kLastRow && column >= 1 && column <= kLastColumn)
+        m_CellFormats.Add(static_cast<uint16_t>(row - 1), static_cast<uint16_t>(column - 1),
+                          xfIndex | (forceFont ? kForceFontKey : 0));
     return 0;
+}
+
+void CSaveProcessManagerExcel::SendCellFormats()
+{
+    m_CellFormats.Send([this](const CCellFormatBlocks::SBlock& block) { SendBlockFormat(block); });
+}
+
+void CSaveProcessManagerExcel::SendBlockFormat(const CCellFormatBlocks::SBlock& block)
+{
+    const CExcelRecordWBXF& xf = *m_pWorkBook->GetXF(static_cast<uint16_t>(block.format & kXfOfKey));
+    const bool fresh = block.fresh;
+    SXlRangeFormat format;
+    if (xf.UsesPattern()) {
+        const SXlInterior interior = InteriorOf(xf);
+        if (!(fresh && IsNewWorkbookInterior(interior)))
+            format.interior = interior;
+    }
+    const CExcelRecordWBFONT* font = FontToApply(xf, (block.format & kForceFontKey) != 0);
+    const bool hasFont = font && !font->GetName().empty();
+    if (hasFont) {
+        SXlFontValues values = FontValuesOf(*font);
+        if (!(fresh && values == m_StandardFontValues))
+            format.font = std::move(values);
+    }
+    const int c1 = block.firstColumn + 1;
+    const int c2 = block.lastColumn + 1;
+    const int r1 = block.firstRow + 1;
+    const int r2 = block.lastRow + 1;
+    // Every cell takes all its sides: where a pair of sides differs, each
+    // column or row of the block takes its own.
+    bool columnByColumn = false;
+    bool rowByRow = false;
+    if (xf.UsesBorder()) {
+        columnByColumn = !AddSidePair(format, kLeft, LeftOf(xf), kRight, RightOf(xf), kInsideVertical,
+                                      uint32_t(c2 - c1 + 1), fresh);
+        rowByRow = !AddSidePair(format, kTop, TopOf(xf), kBottom, BottomOf(xf), kInsideHorizontal,
+                                uint32_t(r2 - r1 + 1), fresh);
+        AddDiagonals(format, xf, fresh);
+    }
+    // A format makes the cells it goes to, empty ones included, even where
+    // it changes nothing: fresh cells are given the interior they have.
+    if (format.IsEmpty() && (xf.UsesPattern() || hasFont || xf.UsesBorder()))
+        format.interior = kNewWorkbookInterior;
+    if (!format.IsEmpty())
+        m_pAutomation->SetRangeFormat(c1, r1, c2, r2, format);
+    for (int c = c1; columnByColumn && c <= c2; ++c) {
+        SXlRangeFormat sides;
+        AddSidePair(sides, kLeft, LeftOf(xf), kRight, RightOf(xf), kInsideVertical, 1, fresh);
+        m_pAutomation->SetRangeFormat(c, r1, c, r2, sides);
+    }
+    for (int r = r1; rowByRow && r <= r2; ++r) {
+        SXlRangeFormat sides;
+        AddSidePair(sides, kTop, TopOf(xf), kBottom, BottomOf(xf), kInsideHorizontal, 1, fresh);
+        m_pAutomation->SetRangeFormat(c1, r, c2, r, sides);
+    }
 }
 
 const CExcelRecordWBFONT* CSaveProcessManagerExcel::FontToApply(const CExcelRecordWBXF& xf, bool force) const
@@ -719,49 +875,12 @@ void CSaveProcessManagerExcel::SetWorkbookDefaults()
     m_pAutomation->SetDate1904(book->m_bDate1904);
     const CExcelRecordWBXF* normal = book->GetXF(0);
     m_pStandardFont = normal ? book->GetCellFont(*normal) : nullptr;
-    if (m_pStandardFont && !m_pStandardFont->GetName().empty())
-        m_pAutomation->SetNormalStyleFont(m_pStandardFont->GetName(), m_pStandardFont->IsBold(),
-                                          m_pStandardFont->IsItalic(), m_pStandardFont->IsUnderline(),
-                                          BorderColorIndex(m_pStandardFont->GetColorIndex()),
-                                          m_pStandardFont->GetHeightPoints());
+    m_StandardFontValues.reset();
+    if (!m_pStandardFont || m_pStandardFont->GetName().empty())
+        return;
+    const SXlFontValues values = FontValuesOf(*m_pStandardFont);
+    if (m_pAutomation->SetNormalStyleFont(values.name, values.bold, values.italic, values.underline,
+                                          values.colorIndex, values.size))
+        m_StandardFontValues = values;
 }
 
-int CSaveProcessManagerExcel::ApplyCellFont(int row, int column, const CExcelRecordWBFONT& font)
-{
-    if (font.GetName().empty())
-        return 1;
-    ApplyRangeFont(column, row, column, row, font);
-    return 0;
-}
-
-void CSaveProcessManagerExcel::ApplyRangeFont(int c1, int r1, int c2, int r2, const CExcelRecordWBFONT& font)
-{
-    m_pAutomation->SetFont(c1, r1, c2, r2, font.GetName(), font.IsBold(), font.IsItalic(), font.IsUnderline(),
-                           BorderColorIndex(font.GetColorIndex()));
-    m_pAutomation->SetFontSize(c1, r1, c2, r2, font.GetHeightPoints());
-}
-
-void CSaveProcessManagerExcel::ApplyBorders(int c1, int r1, int c2, int r2, const CExcelRecordWBXF& xf)
-{
-    struct SSide {
-        int index;
-        uint8_t style;
-        uint8_t color;
-        bool present;
-    };
-    const SSide sides[] = {
-        {1, xf.GetLeftLineStyle(), xf.GetLeftLineColor(), true},
-        {2, xf.GetRightLineStyle(), xf.GetRightLineColor(), true},
-        {3, xf.GetTopLineStyle(), xf.GetTopLineColor(), true},
-        {4, xf.GetBottomLineStyle(), xf.GetBottomLineColor(), true},
-        {5, xf.GetDiagonalLineStyle(), xf.GetDiagonalLineColor(), xf.HasDiagonalDown()},
-        {6, xf.GetDiagonalLineStyle(), xf.GetDiagonalLineColor(), xf.HasDiagonalUp()},
-    };
-    for (const SSide& side : sides) {
-        if (!side.present)
-            continue;
-        const SXlLine line = LineOfStyle(side.style);
-        m_pAutomation->SetBorders(c1, r1, c2, r2, side.index, line.style, line.weight,
-                                  LineColorIndex(side.style, side.color));
-    }
-}

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "CCellFormatBlocks.h"
 #include "CSaveProcessManager.h"
+#include "XlFormatValues.h"
 
 #include <cstdint>
 #include <optional>
@@ -76,11 +78,19 @@ private:
     int WriteTextCells();
     int FormatBlankCells();
     int WriteMergedCells();
+    // Gives the cell the format of the XF (row and column count from 1),
+    // sent with the other cells of its write step when the step ends; 1
+    // when the index names no XF.
     int ApplyCellFormat(int row, int column, uint16_t xfIndex, bool forceFont);
-    int ApplyCellFont(int row, int column, const CExcelRecordWBFONT& font);
     // The font a cell or range of xf must be sent, or null when the
     // standard font it shows already is its own (and force is off).
     const CExcelRecordWBFONT* FontToApply(const CExcelRecordWBXF& xf, bool force) const;
+    // Sends the cell formats gathered so far, many cells to a call.
+    void SendCellFormats();
+    void SendBlockFormat(const CCellFormatBlocks::SBlock& block);
+    // The end of a write step: its cell formats go out, or, when it was
+    // stopped, go with the workbook. Answers stopped.
+    int EndStep(int stopped);
     // Gives the new workbook the first recovered workbook's date system and
     // its Normal font as the standard font.
     void SetWorkbookDefaults();
@@ -107,21 +117,29 @@ private:
     // The formulas of the sheet being written that refer to the shared or
     // array formula whose first cell is key (the first cell included).
     const std::vector<CExcelRecordFormula*>& Members(uint32_t key);
-    void ApplyBorders(int c1, int r1, int c2, int r2, const CExcelRecordWBXF& xf);
-    void ApplyRangeFont(int c1, int r1, int c2, int r2, const CExcelRecordWBFONT& font);
+    // The font and border edges of a column's or row's XF on their range.
     void ApplyRangeFormat(int c1, int r1, int c2, int r2, const CExcelRecordWBXF& xf);
     void NotWritten() { ++m_nNotWritten; }
+    // The number format of an XF of the workbook being written ("General"
+    // for none), worked out once per XF.
+    const std::u16string& NumberFormatOf(uint16_t xf);
 
     CXLEzAutomation* m_pAutomation = nullptr;
     CExcelWorkBook* m_pWorkBook = nullptr;
     CExcelWorkSheet* m_pWorkSheet = nullptr;
     CExcelData* m_pData = nullptr;
     int64_t m_nNotWritten = 0;
-    // The font the new workbook's cells show unless given their own.
+    // The font the new workbook's cells show unless given their own, and
+    // what the server was sent for it.
     const CExcelRecordWBFONT* m_pStandardFont = nullptr;
+    std::optional<SXlFontValues> m_StandardFontValues;
+    // The cell formats of the write step under way.
+    CCellFormatBlocks m_CellFormats;
     // First cells (row << 16 | column) of the shared formulas of the sheet
     // being written whose ranges were filled.
     std::unordered_set<uint32_t> m_FilledSharedFormulas;
+    // NumberFormatOf's answers for the workbook being written.
+    std::unordered_map<uint16_t, std::u16string> m_NumberFormats;
     // The number cells of the sheet being written, sorted by CellKey; made
     // when its first shared formula is met.
     std::optional<std::vector<uint32_t>> m_NumberCells;

@@ -94,17 +94,44 @@ void CXLAutomation::SetVisible(bool visible)
     if (!m_pApplication)
         return;
     PushBoolArgument(visible);
-    InvokeMember(m_pApplication, u"Visible", nullptr, DISPATCH_PROPERTYPUT, true);
+    Invoke(EXlObject::Application, m_pApplication, u"Visible", nullptr, DISPATCH_PROPERTYPUT, true);
 }
 
 bool CXLAutomation::InvokeMember(IDispatch* object, const char16_t* name, VARIANT* result, WORD kind,
                                  bool clearAfter)
 {
+    return Invoke(EXlObject::Unknown, object, name, result, kind, clearAfter);
+}
+
+bool CXLAutomation::LookUpNames(EXlObject of, IDispatch* object)
+{
+    const bool cacheable = of != EXlObject::Unknown && m_nNamedArgCount == 0;
+    std::vector<SCachedId>* cache = cacheable ? &m_aDispIdCache[size_t(of)] : nullptr;
+    if (cache) {
+        // Names are string literals: the same text at another address only
+        // makes a second entry.
+        for (const SCachedId& entry : *cache) {
+            if (entry.name == m_aNames[0]) {
+                m_aDispIds[0] = entry.id;
+                return true;
+            }
+        }
+    }
+    if (FAILED(object->GetIDsOfNames(IID_NULL, m_aNames.data(), static_cast<UINT>(m_nNamedArgCount + 1),
+                                     LOCALE_SYSTEM_DEFAULT, m_aDispIds.data())))
+        return false;
+    if (cache)
+        cache->push_back({m_aNames[0], m_aDispIds[0]});
+    return true;
+}
+
+bool CXLAutomation::Invoke(EXlObject of, IDispatch* object, const char16_t* name, VARIANT* result, WORD kind,
+                           bool clearAfter)
+{
     if (!object)
         return false;
     m_aNames[0] = NameOf(name);
-    if (FAILED(object->GetIDsOfNames(IID_NULL, m_aNames.data(), static_cast<UINT>(m_nNamedArgCount + 1),
-                                     LOCALE_SYSTEM_DEFAULT, m_aDispIds.data())))
+    if (!LookUpNames(of, object))
         return false;
     if (result)
         VariantClear(result);
@@ -216,9 +243,9 @@ void CXLAutomation::ReleaseObjects()
     }
 }
 
-bool CXLAutomation::GetObject(IDispatch* object, const char16_t* name, CVariant& result)
+bool CXLAutomation::GetObject(EXlObject of, IDispatch* object, const char16_t* name, CVariant& result)
 {
-    return InvokeMember(object, name, result.get(), DISPATCH_PROPERTYGET, true) && result->vt == VT_DISPATCH &&
+    return Invoke(of, object, name, result.get(), DISPATCH_PROPERTYGET, true) && result->vt == VT_DISPATCH &&
            result->pdispVal;
 }
 
@@ -226,42 +253,42 @@ bool CXLAutomation::GetCell(double column, double row, CVariant& cell)
 {
     PushDoubleArgument(column);
     PushDoubleArgument(row);
-    return GetObject(m_pCurrentWorksheet, u"Cells", cell);
+    return GetObject(EXlObject::Worksheet, m_pCurrentWorksheet, u"Cells", cell);
 }
 
-bool CXLAutomation::PutValue(IDispatch* object, const char16_t* name)
+bool CXLAutomation::PutValue(EXlObject of, IDispatch* object, const char16_t* name)
 {
-    return InvokeMember(object, name, nullptr, DISPATCH_PROPERTYPUT, true);
+    return Invoke(of, object, name, nullptr, DISPATCH_PROPERTYPUT, true);
 }
 
-bool CXLAutomation::PutText(IDispatch* object, const char16_t* name, const std::u16string& value)
+bool CXLAutomation::PutText(EXlObject of, IDispatch* object, const char16_t* name, const std::u16string& value)
 {
     PushTextArgument(value);
-    return PutValue(object, name);
+    return PutValue(of, object, name);
 }
 
-bool CXLAutomation::PutShort(IDispatch* object, const char16_t* name, int value)
+bool CXLAutomation::PutShort(EXlObject of, IDispatch* object, const char16_t* name, int value)
 {
     PushShortArgument(static_cast<int16_t>(value));
-    return PutValue(object, name);
+    return PutValue(of, object, name);
 }
 
-bool CXLAutomation::PutDouble(IDispatch* object, const char16_t* name, double value)
+bool CXLAutomation::PutDouble(EXlObject of, IDispatch* object, const char16_t* name, double value)
 {
     PushDoubleArgument(value);
-    return PutValue(object, name);
+    return PutValue(of, object, name);
 }
 
-bool CXLAutomation::PutBool(IDispatch* object, const char16_t* name, bool value)
+bool CXLAutomation::PutBool(EXlObject of, IDispatch* object, const char16_t* name, bool value)
 {
     PushBoolArgument(value);
-    return PutValue(object, name);
+    return PutValue(of, object, name);
 }
 
-bool CXLAutomation::Select(IDispatch* object)
+bool CXLAutomation::Select(EXlObject of, IDispatch* object)
 {
     CVariant ignored;
-    return InvokeMember(object, u"Select", ignored.get(), DISPATCH_PROPERTYGET, true);
+    return Invoke(of, object, u"Select", ignored.get(), DISPATCH_PROPERTYGET, true);
 }
 
 void CXLAutomation::SetCurrentWorksheet(IDispatch* sheet)
@@ -277,18 +304,18 @@ bool CXLAutomation::CreateWorkbook()
     if (!m_pApplication)
         return false;
     CVariant books;
-    if (!GetObject(m_pApplication, u"Workbooks", books))
+    if (!GetObject(EXlObject::Application, m_pApplication, u"Workbooks", books))
         return false;
     PushShortArgument(kXlWBATWorksheet, u"Template");
     CVariant book;
-    if (!InvokeMember(books->pdispVal, u"Add", book.get(), DISPATCH_METHOD, true) || book->vt != VT_DISPATCH)
+    if (!Invoke(EXlObject::Workbooks, books->pdispVal, u"Add", book.get(), DISPATCH_METHOD, true) || book->vt != VT_DISPATCH)
         return false;
     if (m_pWorkbook)
         m_pWorkbook->Release();
     m_pWorkbook = TakeObject(book);
     PushShortArgument(1);
     CVariant sheet;
-    if (!GetObject(m_pWorkbook, u"Worksheets", sheet))
+    if (!GetObject(EXlObject::Workbook, m_pWorkbook, u"Worksheets", sheet))
         return false;
     if (m_pFirstWorksheet)
         m_pFirstWorksheet->Release();
@@ -302,17 +329,17 @@ int CXLAutomation::AddWorksheet()
     if (!m_pApplication)
         return -1;
     CVariant books;
-    if (!GetObject(m_pApplication, u"Workbooks", books))
+    if (!GetObject(EXlObject::Application, m_pApplication, u"Workbooks", books))
         return -1;
     if (!m_pWorkbook) {
         PushShortArgument(kXlWBATWorksheet, u"Template");
         CVariant book;
-        if (!InvokeMember(books->pdispVal, u"Add", book.get(), DISPATCH_METHOD, true) || book->vt != VT_DISPATCH)
+        if (!Invoke(EXlObject::Workbooks, books->pdispVal, u"Add", book.get(), DISPATCH_METHOD, true) || book->vt != VT_DISPATCH)
             return -1;
         m_pWorkbook = TakeObject(book);
         PushShortArgument(1);
         CVariant sheet;
-        if (!GetObject(m_pWorkbook, u"Worksheets", sheet))
+        if (!GetObject(EXlObject::Workbook, m_pWorkbook, u"Worksheets", sheet))
             return -1;
         SetCurrentWorksheet(TakeObject(sheet));
         return GetWorksheetsCount();
@@ -320,23 +347,25 @@ int CXLAutomation::AddWorksheet()
     const int count = GetWorksheetsCount();
     PushShortArgument(static_cast<int16_t>(count));
     CVariant last;
-    if (!GetObject(m_pWorkbook, u"Worksheets", last) || !Select(last->pdispVal))
+    if (!GetObject(EXlObject::Workbook, m_pWorkbook, u"Worksheets", last) ||
+        !Select(EXlObject::Worksheet, last->pdispVal))
         return 0;
     CVariant sheets;
-    if (!GetObject(m_pWorkbook, u"Sheets", sheets))
+    if (!GetObject(EXlObject::Workbook, m_pWorkbook, u"Sheets", sheets))
         return -1;
     CVariant added;
-    if (!GetObject(sheets->pdispVal, u"Add", added))
+    if (!GetObject(EXlObject::Sheets, sheets->pdispVal, u"Add", added))
         return -1;
     const int newCount = GetWorksheetsCount();
     PushShortArgument(static_cast<int16_t>(newCount));
     CVariant newest;
-    if (!GetObject(m_pWorkbook, u"Worksheets", newest) || !Select(newest->pdispVal))
+    if (!GetObject(EXlObject::Workbook, m_pWorkbook, u"Worksheets", newest) ||
+        !Select(EXlObject::Worksheet, newest->pdispVal))
         return 0;
     last->pdispVal->AddRef();
     PushObjectArgument(last->pdispVal, u"After");
     CVariant moved;
-    if (!InvokeMember(added->pdispVal, u"Move", moved.get(), DISPATCH_PROPERTYGET, true))
+    if (!Invoke(EXlObject::Worksheet, added->pdispVal, u"Move", moved.get(), DISPATCH_PROPERTYGET, true))
         return -1;
     SetCurrentWorksheet(TakeObject(added));
     return GetWorksheetsCount();
@@ -348,10 +377,11 @@ int CXLAutomation::GetWorksheetsCount()
     if (!m_pWorkbook)
         return -1;
     CVariant sheets;
-    if (!GetObject(m_pWorkbook, u"Worksheets", sheets))
+    if (!GetObject(EXlObject::Workbook, m_pWorkbook, u"Worksheets", sheets))
         return -1;
     CVariant count;
-    if (!InvokeMember(sheets->pdispVal, u"Count", count.get(), DISPATCH_PROPERTYGET, true) || count->vt != VT_I4)
+    if (!Invoke(EXlObject::Sheets, sheets->pdispVal, u"Count", count.get(), DISPATCH_PROPERTYGET, true) ||
+        count->vt != VT_I4)
         return -1;
     return count->lVal;
 }
@@ -364,7 +394,8 @@ bool CXLAutomation::SelectWorksheet(int k)
         return false;
     PushShortArgument(static_cast<int16_t>(count - k + 1));
     CVariant sheet;
-    if (!GetObject(m_pWorkbook, u"Worksheets", sheet) || !Select(sheet->pdispVal))
+    if (!GetObject(EXlObject::Workbook, m_pWorkbook, u"Worksheets", sheet) ||
+        !Select(EXlObject::Worksheet, sheet->pdispVal))
         return false;
     SetCurrentWorksheet(TakeObject(sheet));
     return true;
@@ -373,19 +404,19 @@ bool CXLAutomation::SelectWorksheet(int k)
 bool CXLAutomation::SetSheetName(const std::u16string& name)
 {
     ResetArguments();
-    return PutText(m_pCurrentWorksheet, u"Name", name);
+    return PutText(EXlObject::Worksheet, m_pCurrentWorksheet, u"Name", name);
 }
 
 bool CXLAutomation::SetDate1904(bool date1904)
 {
     ResetArguments();
-    return PutBool(m_pWorkbook, u"Date1904", date1904);
+    return PutBool(EXlObject::Workbook, m_pWorkbook, u"Date1904", date1904);
 }
 
 bool CXLAutomation::PutCellText(double column, double row, const char16_t* name, const std::u16string& value)
 {
     CVariant cell;
-    return GetCell(column, row, cell) && PutText(cell->pdispVal, name, value);
+    return GetCell(column, row, cell) && PutText(EXlObject::Range, cell->pdispVal, name, value);
 }
 
 template <typename Push>
@@ -395,7 +426,7 @@ bool CXLAutomation::PutCell(double column, double row, const char16_t* name, Pus
     if (!GetCell(column, row, cell))
         return false;
     push();
-    return PutValue(cell->pdispVal, name);
+    return PutValue(EXlObject::Range, cell->pdispVal, name);
 }
 
 bool CXLAutomation::SetCellText(double column, double row, const std::u16string& text)
@@ -474,7 +505,7 @@ bool CXLAutomation::AutoFillFormula(double column, double row, const std::u16str
         return false;
     IDispatch* destination = SelectRange(c1, r1, c2, r2);
     CVariant cell;
-    if (!destination || !GetCell(column, row, cell) || !PutText(cell->pdispVal, u"Formula", formula)) {
+    if (!destination || !GetCell(column, row, cell) || !PutText(EXlObject::Range, cell->pdispVal, u"Formula", formula)) {
         if (destination)
             destination->Release();
         return false;
@@ -502,7 +533,7 @@ bool CXLAutomation::FillFrom(IDispatch* cell, IDispatch* destination)
     PushObjectArgument(destination, u"Destination");
     PushShortArgument(kFillDefault, u"Type");
     CVariant ignored;
-    return InvokeMember(cell, u"AutoFill", ignored.get(), DISPATCH_PROPERTYGET, true);
+    return Invoke(EXlObject::Range, cell, u"AutoFill", ignored.get(), DISPATCH_PROPERTYGET, true);
 }
 
 bool CXLAutomation::SetFormulaArray(double column, double row, const std::u16string& formula)
@@ -517,13 +548,14 @@ bool CXLAutomation::MergeCells(int c1, int r1, int c2, int r2)
 {
     ResetArguments();
     CVariant range(MakeDispatchVariant(SelectRange(c1, r1, c2, r2)));
-    return range->pdispVal && PutBool(range->pdispVal, u"MergeCells", true);
+    return range->pdispVal && PutBool(EXlObject::Range, range->pdispVal, u"MergeCells", true);
 }
 
 bool CXLAutomation::SetInterior(IDispatch* interior, int colorIndex, int pattern, int patternColorIndex)
 {
-    return PutShort(interior, u"ColorIndex", colorIndex) && PutShort(interior, u"Pattern", pattern) &&
-           PutShort(interior, u"PatternColorIndex", patternColorIndex);
+    return PutShort(EXlObject::Interior, interior, u"ColorIndex", colorIndex) &&
+           PutShort(EXlObject::Interior, interior, u"Pattern", pattern) &&
+           PutShort(EXlObject::Interior, interior, u"PatternColorIndex", patternColorIndex);
 }
 
 bool CXLAutomation::SetCellInterior(int row, int column, int colorIndex, int pattern, int patternColorIndex)
@@ -531,7 +563,7 @@ bool CXLAutomation::SetCellInterior(int row, int column, int colorIndex, int pat
     ResetArguments();
     CVariant cell;
     CVariant interior;
-    return GetCell(column, row, cell) && GetObject(cell->pdispVal, u"Interior", interior) &&
+    return GetCell(column, row, cell) && GetObject(EXlObject::Range, cell->pdispVal, u"Interior", interior) &&
            SetInterior(interior->pdispVal, colorIndex, pattern, patternColorIndex);
 }
 
@@ -541,8 +573,9 @@ bool CXLAutomation::SetColumnInterior(int column, int colorIndex, int pattern, i
     PushDoubleArgument(column);
     CVariant columns;
     CVariant interior;
-    return GetObject(m_pCurrentWorksheet, u"Columns", columns) &&
-           GetObject(columns->pdispVal, u"Interior", interior) && SetInterior(interior->pdispVal, colorIndex, pattern, patternColorIndex);
+    return GetObject(EXlObject::Worksheet, m_pCurrentWorksheet, u"Columns", columns) &&
+           GetObject(EXlObject::Range, columns->pdispVal, u"Interior", interior) &&
+           SetInterior(interior->pdispVal, colorIndex, pattern, patternColorIndex);
 }
 
 bool CXLAutomation::SetRowInterior(int row, int colorIndex, int pattern, int patternColorIndex)
@@ -551,7 +584,8 @@ bool CXLAutomation::SetRowInterior(int row, int colorIndex, int pattern, int pat
     PushDoubleArgument(row);
     CVariant rows;
     CVariant interior;
-    return GetObject(m_pCurrentWorksheet, u"Rows", rows) && GetObject(rows->pdispVal, u"Interior", interior) &&
+    return GetObject(EXlObject::Worksheet, m_pCurrentWorksheet, u"Rows", rows) &&
+           GetObject(EXlObject::Range, rows->pdispVal, u"Interior", interior) &&
            SetInterior(interior->pdispVal, colorIndex, pattern, patternColorIndex);
 }
 
@@ -562,13 +596,58 @@ bool CXLAutomation::SetBorders(int c1, int r1, int c2, int r2, int index, int li
     CVariant range(MakeDispatchVariant(SelectRange(c1, r1, c2, r2)));
     if (!range->pdispVal)
         return false;
+    PutBorder(range->pdispVal, index, lineStyle, weight, colorIndex);
+    return true;
+}
+
+void CXLAutomation::PutBorder(IDispatch* range, int index, int lineStyle, int weight, int colorIndex)
+{
     PushShortArgument(static_cast<int16_t>(index));
     CVariant border;
     // A border the server refuses is left as it was; that is no failure of
     // the range.
-    if (GetObject(range->pdispVal, u"Borders", border) && PutShort(border->pdispVal, u"LineStyle", lineStyle) &&
-        (weight == 0 || PutShort(border->pdispVal, u"Weight", weight)))
-        PutShort(border->pdispVal, u"ColorIndex", colorIndex);
+    IDispatch* line = GetObject(EXlObject::Range, range, u"Borders", border) ? border->pdispVal : nullptr;
+    if (line && PutShort(EXlObject::Border, line, u"LineStyle", lineStyle) &&
+        (weight == 0 || PutShort(EXlObject::Border, line, u"Weight", weight)))
+        PutShort(EXlObject::Border, line, u"ColorIndex", colorIndex);
+}
+
+bool CXLAutomation::GetRange(int c1, int r1, int c2, int r2, CVariant& range)
+{
+    if (c1 == c2 && r1 == r2)
+        return GetCell(c1, r1, range);
+    CVariant first;
+    CVariant last;
+    if (!GetCell(c1, r1, first) || !GetCell(c2, r2, last))
+        return false;
+    PushObjectArgument(TakeObject(last));
+    PushObjectArgument(TakeObject(first));
+    return GetObject(EXlObject::Worksheet, m_pCurrentWorksheet, u"Range", range);
+}
+
+bool CXLAutomation::SetRangeFormat(int c1, int r1, int c2, int r2, const SXlRangeFormat& format)
+{
+    ResetArguments();
+    CVariant range;
+    if (!m_pFirstWorksheet || !GetRange(c1, r1, c2, r2, range))
+        return false;
+    IDispatch* cells = range->pdispVal;
+    if (const auto& interior = format.interior) {
+        CVariant part;
+        if (GetObject(EXlObject::Range, cells, u"Interior", part))
+            SetInterior(part->pdispVal, interior->colorIndex, interior->pattern, interior->patternColorIndex);
+    }
+    if (const auto& font = format.font) {
+        CVariant part;
+        if (GetObject(EXlObject::Range, cells, u"Font", part)) {
+            PutFont(part->pdispVal, font->name, font->bold, font->italic, font->underline, font->colorIndex);
+            PutShort(EXlObject::Font, part->pdispVal, u"Size", font->size);
+        }
+    }
+    for (size_t i = 0; i < format.borderCount; ++i) {
+        const SXlRangeFormat::SBorder& b = format.borders[i];
+        PutBorder(cells, b.index, b.side.line.style, b.side.line.weight, b.side.colorIndex);
+    }
     return true;
 }
 
@@ -578,7 +657,7 @@ bool CXLAutomation::SetFont(int c1, int r1, int c2, int r2, const std::u16string
     ResetArguments();
     CVariant range(MakeDispatchVariant(SelectRange(c1, r1, c2, r2)));
     CVariant font;
-    if (!range->pdispVal || !GetObject(range->pdispVal, u"Font", font))
+    if (!range->pdispVal || !GetObject(EXlObject::Range, range->pdispVal, u"Font", font))
         return false;
     return PutFont(font->pdispVal, name, bold, italic, underline, colorIndex);
 }
@@ -586,8 +665,10 @@ bool CXLAutomation::SetFont(int c1, int r1, int c2, int r2, const std::u16string
 bool CXLAutomation::PutFont(IDispatch* font, const std::u16string& name, bool bold, bool italic, bool underline,
                             int colorIndex)
 {
-    return PutText(font, u"Name", name) && PutBool(font, u"Bold", bold) && PutBool(font, u"Italic", italic) &&
-           PutBool(font, u"Underline", underline) && PutShort(font, u"ColorIndex", colorIndex);
+    constexpr EXlObject kFont = EXlObject::Font;
+    return PutText(kFont, font, u"Name", name) && PutBool(kFont, font, u"Bold", bold) &&
+           PutBool(kFont, font, u"Italic", italic) && PutBool(kFont, font, u"Underline", underline) &&
+           PutShort(kFont, font, u"ColorIndex", colorIndex);
 }
 
 bool CXLAutomation::SetNormalStyleFont(const std::u16string& name, bool bold, bool italic, bool underline,
@@ -597,9 +678,10 @@ bool CXLAutomation::SetNormalStyleFont(const std::u16string& name, bool bold, bo
     PushTextArgument(u"Normal");
     CVariant style;
     CVariant font;
-    return GetObject(m_pWorkbook, u"Styles", style) && GetObject(style->pdispVal, u"Font", font) &&
+    return GetObject(EXlObject::Workbook, m_pWorkbook, u"Styles", style) &&
+           GetObject(EXlObject::Style, style->pdispVal, u"Font", font) &&
            PutFont(font->pdispVal, name, bold, italic, underline, colorIndex) &&
-           PutShort(font->pdispVal, u"Size", size);
+           PutShort(EXlObject::Font, font->pdispVal, u"Size", size);
 }
 
 bool CXLAutomation::SetFontSize(int c1, int r1, int c2, int r2, int size)
@@ -607,7 +689,8 @@ bool CXLAutomation::SetFontSize(int c1, int r1, int c2, int r2, int size)
     ResetArguments();
     CVariant range(MakeDispatchVariant(SelectRange(c1, r1, c2, r2)));
     CVariant font;
-    return range->pdispVal && GetObject(range->pdispVal, u"Font", font) && PutShort(font->pdispVal, u"Size", size);
+    return range->pdispVal && GetObject(EXlObject::Range, range->pdispVal, u"Font", font) &&
+           PutShort(EXlObject::Font, font->pdispVal, u"Size", size);
 }
 
 bool CXLAutomation::SetColumnWidth(int column, double width)
@@ -615,7 +698,8 @@ bool CXLAutomation::SetColumnWidth(int column, double width)
     ResetArguments();
     PushDoubleArgument(column);
     CVariant columns;
-    return GetObject(m_pCurrentWorksheet, u"Columns", columns) && PutDouble(columns->pdispVal, u"ColumnWidth", width);
+    return GetObject(EXlObject::Worksheet, m_pCurrentWorksheet, u"Columns", columns) &&
+           PutDouble(EXlObject::Range, columns->pdispVal, u"ColumnWidth", width);
 }
 
 bool CXLAutomation::SetRowHeight(int row, double height)
@@ -623,7 +707,8 @@ bool CXLAutomation::SetRowHeight(int row, double height)
     ResetArguments();
     PushDoubleArgument(row);
     CVariant rows;
-    return GetObject(m_pCurrentWorksheet, u"Rows", rows) && PutDouble(rows->pdispVal, u"RowHeight", height);
+    return GetObject(EXlObject::Worksheet, m_pCurrentWorksheet, u"Rows", rows) &&
+           PutDouble(EXlObject::Range, rows->pdispVal, u"RowHeight", height);
 }
 
 bool CXLAutomation::SelectCell(int column, int row)
@@ -632,21 +717,29 @@ bool CXLAutomation::SelectCell(int column, int row)
     if (!m_pFirstWorksheet || column < 1 || row < 1)
         return false;
     CVariant cell;
-    return GetCell(column, row, cell) && Select(cell->pdispVal);
+    return GetCell(column, row, cell) && Select(EXlObject::Range, cell->pdispVal);
 }
 
-bool CXLAutomation::CellAddress(int column, int row, std::u16string& address)
+bool CXLAutomation::CellAddress(int column, int row, CVariant& address)
 {
     CVariant cell;
-    if (!GetCell(column, row, cell) || !Select(cell->pdispVal))
+    if (!GetCell(column, row, cell) || !Select(EXlObject::Range, cell->pdispVal))
         return false;
     CVariant active;
-    if (!GetObject(m_pApplication, u"ActiveCell", active))
+    if (!GetObject(EXlObject::Application, m_pApplication, u"ActiveCell", active))
         return false;
-    CVariant text;
-    if (!InvokeMember(active->pdispVal, u"Address", text.get(), DISPATCH_PROPERTYGET, true) || text->vt != VT_BSTR)
+    return Invoke(EXlObject::Range, active->pdispVal, u"Address", address.get(), DISPATCH_PROPERTYGET, true) &&
+           address->vt == VT_BSTR;
+}
+
+bool CXLAutomation::PushAnswer(CVariant& answer)
+{
+    VARIANT* arg = NewArgument(answer->vt, nullptr, 0);
+    if (!arg)
         return false;
-    address = BstrView(text->bstrVal);
+    *arg = *answer;
+    VariantInit(answer.get());
+    ++m_nArgCount;
     return true;
 }
 
@@ -654,14 +747,15 @@ IDispatch* CXLAutomation::SelectRange(int c1, int r1, int c2, int r2)
 {
     if (!m_pFirstWorksheet)
         return nullptr;
-    std::u16string first;
-    std::u16string second;
+    CVariant first;
+    CVariant second;
     if (!CellAddress(c1, r1, first) || !CellAddress(c2, r2, second))
         return nullptr;
-    PushTextArgument(first);
-    PushTextArgument(second);
+    PushAnswer(first);
+    PushAnswer(second);
     CVariant range;
-    if (!GetObject(m_pCurrentWorksheet, u"Range", range) || !Select(range->pdispVal))
+    if (!GetObject(EXlObject::Worksheet, m_pCurrentWorksheet, u"Range", range) ||
+        !Select(EXlObject::Range, range->pdispVal))
         return nullptr;
     return TakeObject(range);
 }
@@ -678,7 +772,7 @@ bool CXLAutomation::SaveAs(const std::u16string& fileName, int /*fileFormat*/, c
     PushTextArgument(password, u"Password");
     PushTextArgument(fileName, u"FileName");
     CVariant ignored;
-    return InvokeMember(m_pWorkbook, u"SaveAs", ignored.get(), DISPATCH_METHOD, true);
+    return Invoke(EXlObject::Workbook, m_pWorkbook, u"SaveAs", ignored.get(), DISPATCH_METHOD, true);
 }
 
 bool CXLAutomation::ReleaseExcel()
@@ -686,7 +780,7 @@ bool CXLAutomation::ReleaseExcel()
     ResetArguments();
     if (m_pApplication) {
         CVariant ignored;
-        InvokeMember(m_pApplication, u"Quit", ignored.get(), DISPATCH_METHOD, true);
+        Invoke(EXlObject::Application, m_pApplication, u"Quit", ignored.get(), DISPATCH_METHOD, true);
         ReleaseObjects();
     }
     return true;

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "OleTypes.h"
+#include "XlFormatValues.h"
 
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class CVariant;
 
@@ -83,6 +85,13 @@ public:
     // cell shows that is given no font of its own.
     bool SetNormalStyleFont(const std::u16string& name, bool bold, bool italic, bool underline, int colorIndex,
                             int size);
+    // One format for the cells from (c1, r1) to (c2, r2), through the range
+    // their corner cells make (a single cell through Cells alone), neither
+    // selected nor named by its address: the interior as SetCellInterior
+    // sends it, the font as SetFont and then SetFontSize send it, then each
+    // border line as SetBorders sends it. A part stops at its first refused
+    // put, as those operations do; false when the range could not be made.
+    bool SetRangeFormat(int c1, int r1, int c2, int r2, const SXlRangeFormat& format);
     bool SetColumnWidth(int column, double width);
     bool SetRowHeight(int row, double height);
     bool SelectCell(int column, int row);
@@ -100,20 +109,46 @@ public:
     IDispatch* GetWorkbook() const { return m_pWorkbook; }
 
 private:
+    // The kinds of object whose members the client calls. A server gives a
+    // member the same DISPID on every object of one kind, so the client
+    // looks each name up once per kind.
+    enum class EXlObject : uint8_t {
+        Unknown, // looked up on every call
+        Application,
+        Workbooks,
+        Workbook,
+        Sheets,
+        Worksheet,
+        Style,
+        Range,
+        Interior,
+        Font,
+        Border,
+    };
+    static constexpr size_t kObjectKinds = size_t(EXlObject::Border) + 1;
+
     bool StartOle();
     bool StartExcel();
     void SetVisible(bool visible);
+    // InvokeMember on an object of a known kind; name points at a string
+    // literal.
+    bool Invoke(EXlObject of, IDispatch* object, const char16_t* name, VARIANT* result, WORD kind, bool clearAfter);
+    // The DISPIDs of m_aNames into m_aDispIds: from the cache when the call
+    // has no named arguments and the object's kind is known.
+    bool LookUpNames(EXlObject of, IDispatch* object);
     // One pushed slot: emptied, typed and named; false when the list is full.
     VARIANT* NewArgument(VARTYPE type, const char16_t* name, WORD flags);
     // object.name as a property get with the pushed arguments, into an
     // object; false unless an object came back.
-    bool GetObject(IDispatch* object, const char16_t* name, CVariant& result);
+    bool GetObject(EXlObject of, IDispatch* object, const char16_t* name, CVariant& result);
     bool GetCell(double column, double row, CVariant& cell);
-    bool PutValue(IDispatch* object, const char16_t* name);
-    bool PutText(IDispatch* object, const char16_t* name, const std::u16string& value);
-    bool PutShort(IDispatch* object, const char16_t* name, int value);
-    bool PutDouble(IDispatch* object, const char16_t* name, double value);
-    bool PutBool(IDispatch* object, const char16_t* name, bool value);
+    // Range(Cells(r1, c1), Cells(r2, c2)), or the one cell.
+    bool GetRange(int c1, int r1, int c2, int r2, CVariant& range);
+    bool PutValue(EXlObject of, IDispatch* object, const char16_t* name);
+    bool PutText(EXlObject of, IDispatch* object, const char16_t* name, const std::u16string& value);
+    bool PutShort(EXlObject of, IDispatch* object, const char16_t* name, int value);
+    bool PutDouble(EXlObject of, IDispatch* object, const char16_t* name, double value);
+    bool PutBool(EXlObject of, IDispatch* object, const char16_t* name, bool value);
     // Cells(row, column).name = the value push() adds to the list.
     template <typename Push>
     bool PutCell(double column, double row, const char16_t* name, Push push);
@@ -124,10 +159,14 @@ private:
     bool SetInterior(IDispatch* interior, int colorIndex, int pattern, int patternColorIndex);
     bool PutFont(IDispatch* font, const std::u16string& name, bool bold, bool italic, bool underline,
                  int colorIndex);
-    // The A1 address of a cell, found by selecting it.
-    bool CellAddress(int column, int row, std::u16string& address);
+    // range.Borders(index) given the line: style, weight unless 0, colour.
+    void PutBorder(IDispatch* range, int index, int lineStyle, int weight, int colorIndex);
+    // The A1 address of a cell as text, found by selecting it.
+    bool CellAddress(int column, int row, CVariant& address);
+    // Hands a value the server answered to the argument list as it is.
+    bool PushAnswer(CVariant& answer);
     // object.Select, and the result dropped.
-    bool Select(IDispatch* object);
+    bool Select(EXlObject of, IDispatch* object);
     void SetCurrentWorksheet(IDispatch* sheet);
 
     int m_nArgCount = 0;
@@ -137,6 +176,11 @@ private:
     // Member and argument names; they point at string literals.
     std::array<LPOLESTR, kMaxArguments + 1> m_aNames{};
     std::array<WORD, kMaxArguments> m_aArgFlags{};
+    struct SCachedId {
+        const char16_t* name; // a string literal
+        DISPID id;
+    };
+    std::array<std::vector<SCachedId>, kObjectKinds> m_aDispIdCache;
     IDispatch* m_pApplication = nullptr;
     IDispatch* m_pWorkbook = nullptr;
     IDispatch* m_pCurrentWorksheet = nullptr;

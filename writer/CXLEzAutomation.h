@@ -89,6 +89,10 @@ public:
     {
         return m_pAutomation->SetNormalStyleFont(name, bold, italic, underline, colorIndex, size);
     }
+    bool SetRangeFormat(int c1, int r1, int c2, int r2, const SXlRangeFormat& format)
+    {
+        return m_pAutomation->SetRangeFormat(c1, r1, c2, r2, format);
+    }
     bool SetColumnWidth(int column, double width) { return m_pAutomation->SetColumnWidth(column, width); }
     bool SetRowHeight(int row, double height) { return m_pAutomation->SetRowHeight(row, height); }
     bool SelectCell(int column, int row) { return m_pAutomation->SelectCell(column, row); }

@@ -9,7 +9,6 @@ constexpr int kBiffColorOffset = 7;
 constexpr uint16_t kFirstSystemColor = 64;
 constexpr uint8_t kSolidFill = 1;
 
-constexpr int kXlNone = -4142;
 constexpr int kHairline = 1;
 constexpr int kThin = 2;
 constexpr int kMedium = -4138;
@@ -75,6 +74,12 @@ SXlInterior InteriorOfFill(uint8_t fill, uint8_t foreColor, uint8_t backColor)
     return {PatternColorIndex(backColor), PatternOfFill(fill), PatternColorIndex(foreColor)};
 }
 
+bool IsNewWorkbookInterior(const SXlInterior& interior)
+{
+    return interior.colorIndex == kNewWorkbookInterior.colorIndex && interior.pattern == kNewWorkbookInterior.pattern &&
+           interior.patternColorIndex == kNewWorkbookInterior.patternColorIndex;
+}
+
 int PatternOfFill(uint8_t fill)
 {
     return fill < std::size(kPatterns) ? kPatterns[fill] : fill;
@@ -88,6 +93,11 @@ SXlLine LineOfStyle(uint8_t biffStyle)
 int LineColorIndex(uint8_t biffStyle, uint16_t biffColor)
 {
     return biffStyle == 0 ? kXlNone : BorderColorIndex(biffColor);
+}
+
+SXlSideLine SideLineOf(uint8_t biffStyle, uint16_t biffColor)
+{
+    return {LineOfStyle(biffStyle), LineColorIndex(biffStyle, biffColor)};
 }
 
 int32_t ErrorValueCode(uint8_t biffError)

@@ -1,13 +1,17 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <string_view>
 
 // Translations of BIFF8 cell-format values into the values the spreadsheet
 // server's formatting properties take.
 
-// The server's automatic colour (xlAutomatic).
+// The server's automatic colour (xlAutomatic) and its "none" (xlNone).
 constexpr int kXlAutomatic = -4105;
+constexpr int kXlNone = -4142;
 
 // A BIFF colour index as a palette colour index: c - 7, counted on 8 bits
 // for pattern colours and on 16 bits for border and font colours, and
@@ -26,6 +30,10 @@ struct SXlInterior {
     int patternColorIndex;
 };
 SXlInterior InteriorOfFill(uint8_t fill, uint8_t foreColor, uint8_t backColor);
+// The interior every cell of a new workbook has: no pattern, automatic
+// colours.
+constexpr SXlInterior kNewWorkbookInterior{kXlAutomatic, kXlNone, kXlAutomatic};
+bool IsNewWorkbookInterior(const SXlInterior& interior);
 
 // A BIFF fill pattern as an Interior.Pattern value. Patterns beyond the 19
 // that BIFF8 defines are passed on as they are, for the server to refuse.
@@ -42,6 +50,47 @@ SXlLine LineOfStyle(uint8_t biffStyle);
 // The colour a border side is sent with: none (xlNone) for a side without a
 // line, since a colour alone makes the server draw a thin line.
 int LineColorIndex(uint8_t biffStyle, uint16_t biffColor);
+
+// A border side as it is sent: its line and colour.
+struct SXlSideLine {
+    SXlLine line;
+    int colorIndex;
+    // A side without a line: what every cell of a new workbook has.
+    bool IsNone() const { return line.style == kXlNone && colorIndex == kXlNone; }
+    friend bool operator==(const SXlSideLine& a, const SXlSideLine& b)
+    {
+        return a.line.style == b.line.style && a.line.weight == b.line.weight && a.colorIndex == b.colorIndex;
+    }
+};
+SXlSideLine SideLineOf(uint8_t biffStyle, uint16_t biffColor);
+
+// The Font values a range is given.
+struct SXlFontValues {
+    std::u16string name;
+    bool bold = false;
+    bool italic = false;
+    bool underline = false;
+    int colorIndex = 0;
+    int size = 0;
+    friend bool operator==(const SXlFontValues&, const SXlFontValues&) = default;
+};
+
+// One format for a range of cells; each part is sent only where it is
+// given. Borders holds Borders indexes with their lines: at most the four
+// sides, the two lines inside and the two diagonals.
+struct SXlRangeFormat {
+    struct SBorder {
+        int index;
+        SXlSideLine side;
+    };
+    std::optional<SXlInterior> interior;
+    std::optional<SXlFontValues> font;
+    std::array<SBorder, 8> borders{};
+    size_t borderCount = 0;
+
+    void AddBorder(int index, const SXlSideLine& side) { borders.at(borderCount++) = {index, side}; }
+    bool IsEmpty() const { return !interior && !font && borderCount == 0; }
+};
 
 // The status code of an error value, from its BIFF error code.
 int32_t ErrorValueCode(uint8_t biffError);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 // The basic types and codes of the in-process object layer. Values and names
 // follow the conventions automation clients expect, so code written against
@@ -88,8 +89,11 @@ struct GUID {
     uint16_t data2 = 0;
     uint16_t data3 = 0;
     uint8_t data4[8] = {};
-    friend bool operator==(const GUID&, const GUID&) = default;
+    // Compared as the 16 bytes it is: every call compares its interface
+    // identifier.
+    friend bool operator==(const GUID& a, const GUID& b) { return std::memcmp(&a, &b, sizeof(GUID)) == 0; }
 };
+static_assert(sizeof(GUID) == 16, "a GUID has no padding");
 using CLSID = GUID;
 using IID = GUID;
 using REFIID = const IID&;

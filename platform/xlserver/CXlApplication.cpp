@@ -44,9 +44,10 @@ const SXlMember kBooksMembers[] = {
 
 CXlApplication::CXlApplication() : m_app(std::make_shared<SXlAppState>()) {}
 
-std::pair<const SXlMember*, size_t> CXlApplication::Members() const
+const CXlMemberTable& CXlApplication::Members() const
 {
-    return Table(kAppMembers);
+    static const CXlMemberTable table(kAppMembers);
+    return table;
 }
 
 HRESULT CXlApplication::Call(DISPID id, CXlCall& call, VARIANT* result)
@@ -106,9 +107,10 @@ HRESULT CXlApplication::Call(DISPID id, CXlCall& call, VARIANT* result)
     }
 }
 
-std::pair<const SXlMember*, size_t> CXlWorkbooks::Members() const
+const CXlMemberTable& CXlWorkbooks::Members() const
 {
-    return Table(kBooksMembers);
+    static const CXlMemberTable table(kBooksMembers);
+    return table;
 }
 
 HRESULT CXlWorkbooks::Item(const std::shared_ptr<SXlAppState>& app, const CXlCall& call, size_t arg,

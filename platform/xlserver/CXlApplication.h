@@ -9,7 +9,7 @@ public:
     CXlApplication();
 
 protected:
-    std::pair<const SXlMember*, size_t> Members() const override;
+    const CXlMemberTable& Members() const override;
     HRESULT Call(DISPID id, CXlCall& call, VARIANT* result) override;
     bool IsAlive() const override { return !m_app->quit; }
 
@@ -25,7 +25,7 @@ public:
     static HRESULT Item(const std::shared_ptr<SXlAppState>& app, const CXlCall& call, size_t arg, VARIANT* result);
 
 protected:
-    std::pair<const SXlMember*, size_t> Members() const override;
+    const CXlMemberTable& Members() const override;
     HRESULT Call(DISPID id, CXlCall& call, VARIANT* result) override;
     bool IsAlive() const override { return !m_app->quit; }
 

@@ -3,6 +3,7 @@
 #include "Guid.h"
 #include "TempFolder.h"
 
+#include <cerrno>
 #include <cstring>
 #include <system_error>
 #include <unistd.h>
@@ -49,6 +50,22 @@ void DirEntry(std::vector<uint8_t>& b, size_t at, const std::u16string& name, ui
     Put32(b, at + 76, child);
     Put32(b, at + 116, start);
     Put32(b, at + 120, size);
+}
+
+// Writes all of data at offset of the file, whatever the file's position.
+bool WriteAllAt(int fd, uint64_t offset, const uint8_t* data, size_t size)
+{
+    while (size > 0) {
+        const ssize_t written = ::pwrite(fd, data, size, static_cast<off_t>(offset));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        data += written;
+        size -= static_cast<size_t>(written);
+        offset += static_cast<uint64_t>(written);
+    }
+    return true;
 }
 
 } // namespace
@@ -139,15 +156,23 @@ bool CXlCompoundFileWriter::Build(const std::u16string& streamName, size_t strea
 }
 
 bool CXlCompoundFileWriter::Save(const std::filesystem::path& destination, const std::u16string& streamName,
-                                 const std::vector<uint8_t>& stream)
+                                 const std::function<bool(const XlStreamSink& sink, size_t& streamSize)>& produce)
 {
-    SLayout layout;
-    return Build(streamName, stream.size(), layout) &&
-           WriteFileAtomically(destination, {&layout.head, &stream, &layout.tail});
+    return WriteFileAtomically(destination, [&](int fd) {
+        // The stream starts after the header sector.
+        const XlStreamSink sink = [fd](size_t position, const uint8_t* data, size_t size) {
+            return WriteAllAt(fd, kSectorSize + uint64_t{position}, data, size);
+        };
+        size_t streamSize = 0;
+        SLayout layout;
+        return produce(sink, streamSize) && Build(streamName, streamSize, layout) &&
+               WriteAllAt(fd, 0, layout.head.data(), layout.head.size()) &&
+               WriteAllAt(fd, kSectorSize + uint64_t{streamSize}, layout.tail.data(), layout.tail.size());
+    });
 }
 
 bool CXlCompoundFileWriter::WriteFileAtomically(const std::filesystem::path& destination,
-                                                std::initializer_list<const std::vector<uint8_t>*> pieces)
+                                                const std::function<bool(int fd)>& fill)
 {
     std::error_code ec;
     const std::filesystem::path folder =
@@ -165,9 +190,7 @@ bool CXlCompoundFileWriter::WriteFileAtomically(const std::filesystem::path& des
     // the new data reaches the disk before the rename. A new name needs no
     // such wait.
     const bool replacing = std::filesystem::exists(destination, ec);
-    bool ok = true;
-    for (const std::vector<uint8_t>* piece : pieces)
-        ok = ok && WriteAll(fd, piece->data(), piece->size());
+    bool ok = fill(fd);
     ok = ok && (!replacing || ::fsync(fd) == 0);
     ok = (::close(fd) == 0) && ok;
     if (ok) {

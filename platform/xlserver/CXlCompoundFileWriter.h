@@ -1,8 +1,10 @@
 #pragma once
 
+#include "CXlRecordWriter.h"
+
 #include <cstdint>
 #include <filesystem>
-#include <initializer_list>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,13 +25,15 @@ public:
     };
     static bool Build(const std::u16string& streamName, size_t streamSize, SLayout& layout);
 
-    // Writes the pieces under a temporary name in the destination's folder
-    // and renames the file over the destination, so an existing file is
+    // Has fill write the file under a temporary name in the destination's
+    // folder and renames it over the destination, so an existing file is
     // replaced only by a complete new one. Fails when the folder does not
     // exist.
-    static bool WriteFileAtomically(const std::filesystem::path& destination,
-                                    std::initializer_list<const std::vector<uint8_t>*> pieces);
-    // Both steps: the stream as a compound file at destination.
+    static bool WriteFileAtomically(const std::filesystem::path& destination, const std::function<bool(int fd)>& fill);
+    // Both steps: the stream that produce writes through the sink it is
+    // given (answering the stream's size), as a compound file at
+    // destination. The stream goes to the file as it is made; the sectors
+    // around it follow once its size is known.
     static bool Save(const std::filesystem::path& destination, const std::u16string& streamName,
-                     const std::vector<uint8_t>& stream);
+                     const std::function<bool(const XlStreamSink& sink, size_t& streamSize)>& produce);
 };

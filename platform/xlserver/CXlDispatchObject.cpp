@@ -1,18 +1,33 @@
 #include "CXlDispatchObject.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
 namespace {
 
+char16_t Lower(char16_t c)
+{
+    return (c >= u'A' && c <= u'Z') ? char16_t(c + 32) : c;
+}
+
 bool SameName(const char16_t* a, const char16_t* b)
 {
-    auto lower = [](char16_t c) { return (c >= u'A' && c <= u'Z') ? char16_t(c + 32) : c; };
     for (; *a && *b; ++a, ++b) {
-        if (lower(*a) != lower(*b))
+        if (Lower(*a) != Lower(*b))
             return false;
     }
     return *a == *b;
+}
+
+size_t NameHash(const char16_t* name)
+{
+    uint64_t h = 1469598103934665603ull;
+    for (; *name; ++name) {
+        h ^= Lower(*name);
+        h *= 1099511628211ull;
+    }
+    return static_cast<size_t>(h);
 }
 
 bool IsMissing(const VARIANT& v)
@@ -94,10 +109,18 @@ std::optional<bool> CXlCall::Bool(size_t i) const
 
 std::optional<std::u16string> CXlCall::Text(size_t i) const
 {
+    const auto view = TextView(i);
+    if (!view)
+        return std::nullopt;
+    return std::u16string(*view);
+}
+
+std::optional<std::u16string_view> CXlCall::TextView(size_t i) const
+{
     const VARIANT* v = Arg(i);
     if (!v || v->vt != VT_BSTR)
         return std::nullopt;
-    return std::u16string(BstrView(v->bstrVal));
+    return BstrView(v->bstrVal);
 }
 
 IDispatch* CXlCall::Object(size_t i) const
@@ -109,7 +132,7 @@ IDispatch* CXlCall::Object(size_t i) const
 HRESULT CXlCall::Mismatch(size_t i) const
 {
     if (argError)
-        *argError = i == kValue ? valuePosition : argPositions[i];
+        *argError = i == kValue ? valuePosition : args[i] ? argPositions[i] : 0;
     return DISP_E_TYPEMISMATCH;
 }
 
@@ -145,12 +168,45 @@ ULONG CXlDispatchObject::Release()
     return left;
 }
 
-const SXlMember* CXlDispatchObject::FindMember(DISPID id) const
+CXlMemberTable::CXlMemberTable(const SXlMember* members, size_t count)
 {
-    const auto [members, count] = Members();
-    for (size_t i = 0; i < count; ++i) {
-        if (members[i].id == id)
-            return &members[i];
+    if (count == 0)
+        return;
+    const auto [lowest, highest] = std::minmax_element(members, members + count,
+                                                       [](const SXlMember& a, const SXlMember& b) { return a.id < b.id; });
+    m_firstId = lowest->id;
+    m_byId.assign(size_t(int64_t(highest->id) - m_firstId) + 1, nullptr);
+    size_t slots = 1;
+    while (slots < 2 * count)
+        slots *= 2;
+    m_byName.assign(slots, nullptr);
+    for (const SXlMember* member = members; member != members + count; ++member) {
+        const SXlMember*& byId = m_byId[size_t(int64_t(member->id) - m_firstId)];
+        if (!byId)
+            byId = member;
+        if (!Find(member->name)) {
+            size_t slot = NameHash(member->name) & (slots - 1);
+            while (m_byName[slot])
+                slot = (slot + 1) & (slots - 1);
+            m_byName[slot] = member;
+        }
+    }
+}
+
+const SXlMember* CXlMemberTable::Find(DISPID id) const
+{
+    const int64_t at = int64_t(id) - m_firstId;
+    return at >= 0 && size_t(at) < m_byId.size() ? m_byId[size_t(at)] : nullptr;
+}
+
+const SXlMember* CXlMemberTable::Find(const char16_t* name) const
+{
+    if (m_byName.empty())
+        return nullptr;
+    const size_t mask = m_byName.size() - 1;
+    for (size_t slot = NameHash(name) & mask; m_byName[slot]; slot = (slot + 1) & mask) {
+        if (SameName(m_byName[slot]->name, name))
+            return m_byName[slot];
     }
     return nullptr;
 }
@@ -161,12 +217,7 @@ HRESULT CXlDispatchObject::GetIDsOfNames(REFIID riid, LPOLESTR* rgszNames, UINT 
         return E_INVALIDARG;
     if (!rgszNames || !rgDispId || cNames == 0)
         return E_INVALIDARG;
-    const auto [members, count] = Members();
-    const SXlMember* member = nullptr;
-    for (size_t i = 0; i < count && !member; ++i) {
-        if (rgszNames[0] && SameName(members[i].name, rgszNames[0]))
-            member = &members[i];
-    }
+    const SXlMember* member = rgszNames[0] ? Members().Find(rgszNames[0]) : nullptr;
     for (UINT n = 0; n < cNames; ++n)
         rgDispId[n] = DISPID_UNKNOWN;
     if (!member)
@@ -191,7 +242,7 @@ HRESULT CXlDispatchObject::Invoke(DISPID dispIdMember, REFIID riid, LCID, WORD w
         return E_INVALIDARG;
     if (!IsAlive())
         return RPC_E_DISCONNECTED;
-    const SXlMember* member = FindMember(dispIdMember);
+    const SXlMember* member = Members().Find(dispIdMember);
     if (!member)
         return DISP_E_MEMBERNOTFOUND;
     DISPPARAMS none{nullptr, nullptr, 0, 0};

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // How a member may be called. A method may also be called as a property get
 // (and a property get as a method), as automation clients do.
@@ -23,6 +24,28 @@ struct SXlMember {
     std::array<const char16_t*, 6> params;
 };
 
+// A class's member table with its two look-ups: by DISPID through a direct
+// index, by name (without regard to letter case) through a hash. Where a
+// name or DISPID appears twice, the first member answers.
+class CXlMemberTable {
+public:
+    template <size_t N>
+    explicit CXlMemberTable(const SXlMember (&members)[N]) : CXlMemberTable(members, N)
+    {
+    }
+    CXlMemberTable(const SXlMember* members, size_t count);
+
+    const SXlMember* Find(DISPID id) const;
+    const SXlMember* Find(const char16_t* name) const;
+
+private:
+    std::vector<const SXlMember*> m_byId; // at id - m_firstId
+    DISPID m_firstId = 0;
+    // Open addressing over the hash of the lower-cased name; a power of two
+    // long, at most half full.
+    std::vector<const SXlMember*> m_byName;
+};
+
 // The arguments of one call, put in parameter order: positional arguments
 // first to last, named ones at their parameter's place. A missing optional
 // argument is null.
@@ -34,7 +57,8 @@ public:
     bool isPut = false;
     const VARIANT* value = nullptr; // the new value of a property put
     std::array<const VARIANT*, kMaxParams> args{};
-    std::array<UINT, kMaxParams> argPositions{};
+    // Where each argument present stood in the caller's array.
+    std::array<UINT, kMaxParams> argPositions;
     UINT valuePosition = 0;
     EXCEPINFO* exception = nullptr;
     UINT* argError = nullptr;
@@ -49,6 +73,8 @@ public:
     std::optional<double> Double(size_t i) const;
     std::optional<bool> Bool(size_t i) const;
     std::optional<std::u16string> Text(size_t i) const;
+    // The text as it stands in the argument, valid during the call.
+    std::optional<std::u16string_view> TextView(size_t i) const;
     IDispatch* Object(size_t i) const;
     const VARIANT* Arg(size_t i) const { return i == kValue ? value : args[i]; }
 
@@ -75,20 +101,13 @@ protected:
     CXlDispatchObject() = default;
     ~CXlDispatchObject() override = default;
 
-    virtual std::pair<const SXlMember*, size_t> Members() const = 0;
+    virtual const CXlMemberTable& Members() const = 0;
     // Runs a member; result is empty on entry and may be null for a put.
     virtual HRESULT Call(DISPID id, CXlCall& call, VARIANT* result) = 0;
     // False once the object's workbook or application is gone.
     virtual bool IsAlive() const { return true; }
 
-    template <size_t N>
-    static std::pair<const SXlMember*, size_t> Table(const SXlMember (&members)[N])
-    {
-        return {members, N};
-    }
-
 private:
-    const SXlMember* FindMember(DISPID id) const;
     std::atomic<ULONG> m_refs{1};
 };
 

@@ -867,6 +867,9 @@ public:
     CEmitter(const std::vector<SXlExternSheet>& sheets, std::vector<uint16_t> sheetIndexes)
         : m_sheets(sheets), m_indexes(std::move(sheetIndexes))
     {
+        // Room for most formulas' tokens at once rather than growing a few
+        // bytes at a time.
+        tokens.reserve(64);
     }
 
     std::vector<uint8_t> tokens;

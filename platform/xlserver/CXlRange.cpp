@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <span>
 
 namespace {
 
@@ -131,8 +132,8 @@ SXlFormulaResult LastValue(const CXlBook& book, const CXlSheet& sheet, uint32_t 
     case EXlCellKind::Error:
         return {cell->kind, cell->code, 0, {}};
     case EXlCellKind::Formula: {
-        const SXlFormula* formula = sheet.FormulaOf(*cell);
-        return formula ? formula->result : SXlFormulaResult{};
+        const CXlStoredFormula* formula = sheet.FormulaOf(*cell);
+        return formula ? formula->Result() : SXlFormulaResult{};
     }
     case EXlCellKind::Blank:
         break;
@@ -160,14 +161,97 @@ void PutResult(VARIANT* result, const SXlFormulaResult& value)
     }
 }
 
-// What one cell is going to receive.
+// What one cell is going to receive; text points into the call's argument.
 struct SCellContent {
     EXlCellKind kind = EXlCellKind::Blank;
     double number = 0;
     uint8_t code = 0;
-    std::u16string text;
+    std::u16string_view text;
     bool isFormula = false;
 };
+
+struct SPlannedCell {
+    uint32_t row, col;
+    SCellContent content;
+    SXlFormula formula;
+};
+
+// Works out what the planned cell takes: typed text becomes what it reads
+// as, as in the formula bar. The reason for a refusal, else nothing.
+std::optional<std::u16string_view> PlanCell(CXlBook& book, CXlSheet& sheet, const SXlArea& area, SPlannedCell& p)
+{
+    if (sheet.IsInArray(p.row, p.col))
+        return u"You cannot change part of an array.";
+    SCellContent& cc = p.content;
+    if (cc.kind != EXlCellKind::Text ||
+        book.Styles().Format(sheet.FormatAt(p.row, p.col)).numberFormat == kTextNumberFormat)
+        return std::nullopt;
+    // A leading apostrophe keeps the rest text.
+    if (!cc.text.empty() && cc.text[0] == u'\'') {
+        cc.text.remove_prefix(1);
+    } else if (cc.text.empty()) {
+        cc.kind = EXlCellKind::Blank;
+    } else if (cc.text.size() > 1 && cc.text[0] == u'=') {
+        const SXlFormulaPlace place{&book,
+                                    &sheet,
+                                    p.row,
+                                    p.col,
+                                    static_cast<int32_t>(p.row - area.firstRow),
+                                    static_cast<int32_t>(p.col - area.firstCol),
+                                    false};
+        if (!CompileFormula(cc.text, place, p.formula))
+            return u"The formula contains an error.";
+        cc.isFormula = true;
+    } else if (const auto number = ParseNumber(cc.text)) {
+        cc.kind = EXlCellKind::Number;
+        cc.number = *number;
+    } else if (SameSheetName(cc.text, u"TRUE")) {
+        cc.kind = EXlCellKind::Boolean;
+        cc.code = 1;
+    } else if (SameSheetName(cc.text, u"FALSE")) {
+        cc.kind = EXlCellKind::Boolean;
+        cc.code = 0;
+    } else if (const auto error = BiffErrorOfLiteral(cc.text)) {
+        cc.kind = EXlCellKind::Error;
+        cc.code = *error;
+    }
+    return std::nullopt;
+}
+
+// Puts the planned cell in the sheet; false when the string pool is full.
+bool StoreCell(CXlBook& book, CXlSheet& sheet, SPlannedCell& p)
+{
+    const SCellContent& cc = p.content;
+    if (cc.isFormula) {
+        p.formula.result = LastValue(book, sheet, p.row, p.col);
+        sheet.SetFormula(p.row, p.col, p.formula);
+        return true;
+    }
+    switch (cc.kind) {
+    case EXlCellKind::Blank:
+        sheet.ClearValue(p.row, p.col);
+        break;
+    case EXlCellKind::Number:
+        sheet.SetNumber(p.row, p.col, cc.number);
+        break;
+    case EXlCellKind::Boolean:
+        sheet.SetBoolean(p.row, p.col, cc.code != 0);
+        break;
+    case EXlCellKind::Error:
+        sheet.SetError(p.row, p.col, cc.code);
+        break;
+    case EXlCellKind::Text: {
+        const uint32_t index = book.Strings().Intern(cc.text);
+        if (index == CXlStringPool::kNotFound)
+            return false;
+        sheet.SetText(p.row, p.col, index);
+        break;
+    }
+    case EXlCellKind::Formula:
+        break;
+    }
+    return true;
+}
 
 } // namespace
 
@@ -176,9 +260,10 @@ const CXlRange* RangeArgument(const CXlCall& call, size_t arg)
     return dynamic_cast<const CXlRange*>(call.Object(arg));
 }
 
-std::pair<const SXlMember*, size_t> CXlRange::Members() const
+const CXlMemberTable& CXlRange::Members() const
 {
-    return Table(kMembers);
+    static const CXlMemberTable table(kMembers);
+    return table;
 }
 
 HRESULT CXlRange::Cells(const std::shared_ptr<SXlAppState>& app, const std::shared_ptr<CXlBook>& book,
@@ -232,7 +317,7 @@ HRESULT CXlRange::Range(const std::shared_ptr<SXlAppState>& app, const std::shar
         if (!call.Has(arg))
             continue;
         SXlArea part;
-        if (const auto text = call.Text(arg)) {
+        if (const auto text = call.TextView(arg)) {
             const auto parsed = ParseAreaAddress(*text);
             if (!parsed)
                 return call.Refuse(u"That is not a range address.");
@@ -261,8 +346,8 @@ HRESULT CXlRange::GetValue(VARIANT* result, bool asFormula) const
     if (asFormula && (!cell || cell->kind != EXlCellKind::Text)) {
         // A formula reads as its text, a constant as the text it shows, as
         // typed back in.
-        const SXlFormula* formula = cell ? m_sheet->FormulaOf(*cell) : nullptr;
-        *result = MakeBstrVariant(formula ? formula->text : cell ? ConstantText(*cell) : u"");
+        const CXlStoredFormula* formula = cell ? m_sheet->FormulaOf(*cell) : nullptr;
+        *result = formula ? MakeBstrVariant(formula->Text()) : MakeBstrVariant(cell ? ConstantText(*cell) : u"");
         return S_OK;
     }
     // The server never calculates: a formula's value is the last result it
@@ -312,82 +397,25 @@ HRESULT CXlRange::PutValue(const CXlCall& call)
         return call.Mismatch(CXlCall::kValue);
     }
     // Every cell is checked and compiled first, so a refusal changes nothing.
-    struct SPlanned {
-        uint32_t row, col;
-        SCellContent content;
-        SXlFormula formula;
-    };
-    std::vector<SPlanned> plan;
-    plan.reserve(static_cast<size_t>(m_area.CellCount()));
-    for (uint32_t r = m_area.firstRow; r <= m_area.lastRow; ++r) {
-        for (uint32_t c = m_area.firstCol; c <= m_area.lastCol; ++c) {
-            if (m_sheet->IsInArray(r, c))
-                return call.Refuse(u"You cannot change part of an array.");
-            SPlanned p{r, c, content, {}};
-            SCellContent& cc = p.content;
-            const bool textFormat =
-                m_book->Styles().Format(m_sheet->FormatAt(r, c)).numberFormat == kTextNumberFormat;
-            if (cc.kind == EXlCellKind::Text && !textFormat) {
-                // Typed text becomes what it reads as, as in the formula bar;
-                // a leading apostrophe keeps the rest text.
-                if (!cc.text.empty() && cc.text[0] == u'\'') {
-                    cc.text.erase(0, 1);
-                } else if (cc.text.empty()) {
-                    cc.kind = EXlCellKind::Blank;
-                } else if (cc.text.size() > 1 && cc.text[0] == u'=') {
-                    SXlFormulaPlace place{m_book.get(), m_sheet, r, c,
-                                          static_cast<int32_t>(r - m_area.firstRow),
-                                          static_cast<int32_t>(c - m_area.firstCol), false};
-                    if (!CompileFormula(cc.text, place, p.formula))
-                        return call.Refuse(u"The formula contains an error.");
-                    cc.isFormula = true;
-                } else if (const auto number = ParseNumber(cc.text)) {
-                    cc.kind = EXlCellKind::Number;
-                    cc.number = *number;
-                } else if (SameSheetName(cc.text, u"TRUE")) {
-                    cc.kind = EXlCellKind::Boolean;
-                    cc.code = 1;
-                } else if (SameSheetName(cc.text, u"FALSE")) {
-                    cc.kind = EXlCellKind::Boolean;
-                    cc.code = 0;
-                } else if (const auto error = BiffErrorOfLiteral(cc.text)) {
-                    cc.kind = EXlCellKind::Error;
-                    cc.code = *error;
-                }
-            }
-            plan.push_back(std::move(p));
+    // A single cell, as most calls give, needs no list.
+    SPlannedCell single{m_area.firstRow, m_area.firstCol, content, {}};
+    std::span<SPlannedCell> cells(&single, 1);
+    std::vector<SPlannedCell> plan;
+    if (m_area.CellCount() > 1) {
+        plan.reserve(static_cast<size_t>(m_area.CellCount()));
+        for (uint32_t r = m_area.firstRow; r <= m_area.lastRow; ++r) {
+            for (uint32_t c = m_area.firstCol; c <= m_area.lastCol; ++c)
+                plan.push_back({r, c, content, {}});
         }
+        cells = plan;
     }
-    for (SPlanned& p : plan) {
-        const SCellContent& cc = p.content;
-        if (cc.isFormula) {
-            p.formula.result = LastValue(*m_book, *m_sheet, p.row, p.col);
-            m_sheet->SetFormula(p.row, p.col, std::move(p.formula));
-            continue;
-        }
-        switch (cc.kind) {
-        case EXlCellKind::Blank:
-            m_sheet->ClearValue(p.row, p.col);
-            break;
-        case EXlCellKind::Number:
-            m_sheet->SetNumber(p.row, p.col, cc.number);
-            break;
-        case EXlCellKind::Boolean:
-            m_sheet->SetBoolean(p.row, p.col, cc.code != 0);
-            break;
-        case EXlCellKind::Error:
-            m_sheet->SetError(p.row, p.col, cc.code);
-            break;
-        case EXlCellKind::Text: {
-            const uint32_t index = m_book->Strings().Intern(cc.text);
-            if (index == CXlStringPool::kNotFound)
-                return call.Refuse(u"There is no room for more text.");
-            m_sheet->SetText(p.row, p.col, index);
-            break;
-        }
-        case EXlCellKind::Formula:
-            break;
-        }
+    for (SPlannedCell& p : cells) {
+        if (const auto refusal = PlanCell(*m_book, *m_sheet, m_area, p))
+            return call.Refuse(*refusal);
+    }
+    for (SPlannedCell& p : cells) {
+        if (!StoreCell(*m_book, *m_sheet, p))
+            return call.Refuse(u"There is no room for more text.");
     }
     return S_OK;
 }
@@ -411,7 +439,7 @@ HRESULT CXlRange::PutFormulaArray(const CXlCall& call)
 
 HRESULT CXlRange::PutNumberFormat(const CXlCall& call)
 {
-    const auto text = call.Text(CXlCall::kValue);
+    const auto text = call.TextView(CXlCall::kValue);
     if (!text)
         return call.Mismatch(CXlCall::kValue);
     CXlStyleTable& styles = m_book->Styles();
@@ -517,10 +545,10 @@ HRESULT CXlRange::AutoFill(const CXlCall& call)
             else
                 p.source.xf = m_sheet->BaseFormat(sr, sc);
             if (p.source.kind == EXlCellKind::Formula) {
-                const SXlFormula* formula = m_sheet->FormulaOf(p.source);
+                const CXlStoredFormula* formula = m_sheet->FormulaOf(p.source);
                 const SXlFormulaPlace place{m_book.get(), m_sheet, r, c, int32_t(int64_t(r) - sr),
                                             int32_t(int64_t(c) - sc), false};
-                if (!formula || !CompileFormula(formula->text, place, p.formula))
+                if (!formula || !CompileFormula(formula->Text(), place, p.formula))
                     return call.Refuse(u"AutoFill method of Range class failed.");
             }
             plan.push_back(std::move(p));
@@ -546,7 +574,7 @@ HRESULT CXlRange::AutoFill(const CXlCall& call)
             break;
         case EXlCellKind::Formula:
             p.formula.result = LastValue(*m_book, *m_sheet, p.row, p.col);
-            m_sheet->SetFormula(p.row, p.col, std::move(p.formula));
+            m_sheet->SetFormula(p.row, p.col, p.formula);
             break;
         }
         const uint16_t xf = s.xf;
@@ -576,7 +604,7 @@ HRESULT CXlRange::Address(const CXlCall& call, VARIANT* result) const
         (arg == 0 ? rowAbsolute : colAbsolute) = *flag;
     }
     if (result)
-        *result = MakeBstrVariant(AreaAddress(m_area, rowAbsolute, colAbsolute));
+        *result = MakeBstrVariant(AreaAddress(m_area, rowAbsolute, colAbsolute).View());
     return S_OK;
 }
 

@@ -22,7 +22,7 @@ public:
                          CXlSheet* sheet, const CXlCall& call, VARIANT* result);
 
 protected:
-    std::pair<const SXlMember*, size_t> Members() const override;
+    const CXlMemberTable& Members() const override;
     HRESULT Call(DISPID id, CXlCall& call, VARIANT* result) override;
 
 private:

@@ -3,6 +3,7 @@
 #include "XlConstants.h"
 
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -43,7 +44,9 @@ constexpr size_t kMaxFontName = 31;
 constexpr double kMaxFontPoints = 409;
 
 // Border indexes: the older 1..4, the diagonals, the edges and the inside
-// lines, each with the side of the cell format it sets.
+// lines, each with the side of the cell format it sets. A line inside the
+// range lies between two cells: it is the right (bottom) side of the one and
+// the left (top) side of the other, so it sets both.
 struct SBorderIndex {
     int32_t index;
     EXlBorderSide side;
@@ -71,9 +74,15 @@ const SBorderIndex* FindBorderIndex(int32_t index)
     return nullptr;
 }
 
-// The part of area a border index draws on; nothing for inside lines of a
-// single row or column.
-std::optional<SXlArea> BorderArea(const SXlArea& area, const SBorderIndex& b)
+// One side of the cells of a part of a range.
+struct SBorderPart {
+    SXlArea area;
+    EXlBorderSide side;
+};
+
+// The sides a border index sets over area: one part, two for an inside
+// line, none for the inside lines of a single row or column.
+std::vector<SBorderPart> BorderParts(const SXlArea& area, const SBorderIndex& b)
 {
     SXlArea part = area;
     switch (b.where) {
@@ -91,18 +100,24 @@ std::optional<SXlArea> BorderArea(const SXlArea& area, const SBorderIndex& b)
         break;
     case SBorderIndex::kEvery:
         break;
-    case SBorderIndex::kInsideCols:
+    case SBorderIndex::kInsideCols: {
         if (area.firstCol == area.lastCol)
-            return std::nullopt;
+            return {};
+        SXlArea facing = area;
         part.lastCol = area.lastCol - 1;
-        break;
-    case SBorderIndex::kInsideRows:
-        if (area.firstRow == area.lastRow)
-            return std::nullopt;
-        part.lastRow = area.lastRow - 1;
-        break;
+        facing.firstCol = area.firstCol + 1;
+        return {{part, kBorderRight}, {facing, kBorderLeft}};
     }
-    return part;
+    case SBorderIndex::kInsideRows: {
+        if (area.firstRow == area.lastRow)
+            return {};
+        SXlArea facing = area;
+        part.lastRow = area.lastRow - 1;
+        facing.firstRow = area.firstRow + 1;
+        return {{part, kBorderBottom}, {facing, kBorderTop}};
+    }
+    }
+    return {{part, b.side}};
 }
 
 HRESULT ReturnInt(VARIANT* result, int32_t value)
@@ -132,9 +147,18 @@ HRESULT CXlRangePart::ApplyToArea(const SXlArea& area, const CXlCall& call,
     CXlStyleTable& styles = m_book->Styles();
     // A change that cannot apply to the first format is refused before any
     // cell is touched.
-    SXlCellFormat probe = styles.Format(m_sheet->FormatAt(area.firstRow, area.firstCol));
+    const uint16_t first = m_sheet->FormatAt(area.firstRow, area.firstCol);
+    SXlCellFormat probe = styles.Format(first);
     if (!change(probe))
         return call.Refuse(u"That value is not valid here.");
+    if (area.CellCount() == 1) {
+        // The probe is the cell's new format; one that stays as it was
+        // needs no look-up.
+        const auto xf = probe == styles.Format(first) ? std::optional<uint16_t>(first) : styles.InternFormat(probe);
+        return xf && m_sheet->SetCellFormat(area.firstRow, area.firstCol, *xf)
+                   ? S_OK
+                   : call.Refuse(u"Too many different cell formats.");
+    }
     const bool ok = m_sheet->ApplyFormat(area, [&](uint16_t xf) -> std::optional<uint16_t> {
         SXlCellFormat format = styles.Format(xf);
         if (!change(format))
@@ -144,15 +168,16 @@ HRESULT CXlRangePart::ApplyToArea(const SXlArea& area, const CXlCall& call,
     return ok ? S_OK : call.Refuse(u"Too many different cell formats.");
 }
 
-std::pair<const SXlMember*, size_t> CXlInterior::Members() const
+const CXlMemberTable& CXlInterior::Members() const
 {
-    return Table(kInteriorMembers);
+    static const CXlMemberTable table(kInteriorMembers);
+    return table;
 }
 
 HRESULT CXlInterior::Call(DISPID id, CXlCall& call, VARIANT* result)
 {
-    const SXlCellFormat& current = TopLeftFormat();
     if (!call.isPut) {
+        const SXlCellFormat& current = TopLeftFormat();
         switch (id) {
         case kColorIndex:
             return ReturnInt(result, current.fillPattern ? IndexOfBiffColor(current.interiorColor) : kXlNone);
@@ -207,9 +232,10 @@ HRESULT CXlInterior::Call(DISPID id, CXlCall& call, VARIANT* result)
     }
 }
 
-std::pair<const SXlMember*, size_t> FontMembers()
+const CXlMemberTable& FontMembers()
 {
-    return {kFontMembers, std::size(kFontMembers)};
+    static const CXlMemberTable table(kFontMembers);
+    return table;
 }
 
 HRESULT CallFontMember(DISPID id, CXlCall& call, VARIANT* result, const SXlFont& font,
@@ -298,7 +324,7 @@ HRESULT CallFontMember(DISPID id, CXlCall& call, VARIANT* result, const SXlFont&
     }
 }
 
-std::pair<const SXlMember*, size_t> CXlFont::Members() const
+const CXlMemberTable& CXlFont::Members() const
 {
     return FontMembers();
 }
@@ -334,18 +360,20 @@ HRESULT CXlBorder::SetLine(CXlRangePart& part, const SXlArea& area, int32_t inde
     const SBorderIndex* b = FindBorderIndex(index);
     if (!b)
         return DISP_E_BADINDEX;
-    const auto where = BorderArea(area, *b);
-    if (!where)
-        return S_OK;
     const bool diagonal = b->side == kBorderDiagonal;
     const bool down = b->down;
-    const EXlBorderSide side = b->side;
-    return part.ApplyToArea(*where, call, [&](SXlCellFormat& f) {
-        change(f.lineStyle[side], f.lineColor[side]);
-        if (diagonal)
-            (down ? f.diagonalDown : f.diagonalUp) = f.lineStyle[side] != 0;
-        return true;
-    });
+    for (const SBorderPart& where : BorderParts(area, *b)) {
+        const EXlBorderSide side = where.side;
+        const HRESULT hr = part.ApplyToArea(where.area, call, [&](SXlCellFormat& f) {
+            change(f.lineStyle[side], f.lineColor[side]);
+            if (diagonal)
+                (down ? f.diagonalDown : f.diagonalUp) = f.lineStyle[side] != 0;
+            return true;
+        });
+        if (FAILED(hr))
+            return hr;
+    }
+    return S_OK;
 }
 
 namespace {
@@ -409,9 +437,10 @@ HRESULT LineGet(DISPID id, uint8_t style, uint8_t color, VARIANT* result)
 
 } // namespace
 
-std::pair<const SXlMember*, size_t> CXlBorder::Members() const
+const CXlMemberTable& CXlBorder::Members() const
 {
-    return Table(kBorderMembers);
+    static const CXlMemberTable table(kBorderMembers);
+    return table;
 }
 
 HRESULT CXlBorder::Call(DISPID id, CXlCall& call, VARIANT* result)
@@ -430,9 +459,10 @@ HRESULT CXlBorder::Call(DISPID id, CXlCall& call, VARIANT* result)
     return SetLine(*this, m_area, m_index, call, *change);
 }
 
-std::pair<const SXlMember*, size_t> CXlBorders::Members() const
+const CXlMemberTable& CXlBorders::Members() const
 {
-    return Table(kBordersMembers);
+    static const CXlMemberTable table(kBordersMembers);
+    return table;
 }
 
 HRESULT CXlBorders::Call(DISPID id, CXlCall& call, VARIANT* result)

@@ -32,14 +32,14 @@ public:
     using CXlRangePart::CXlRangePart;
 
 protected:
-    std::pair<const SXlMember*, size_t> Members() const override;
+    const CXlMemberTable& Members() const override;
     HRESULT Call(DISPID id, CXlCall& call, VARIANT* result) override;
 };
 
 // The members of a Font object over one font: a get answers from font, a
 // put hands the change it makes to apply.
 using XlFontChange = std::function<void(SXlFont&)>;
-std::pair<const SXlMember*, size_t> FontMembers();
+const CXlMemberTable& FontMembers();
 HRESULT CallFontMember(DISPID id, CXlCall& call, VARIANT* result, const SXlFont& font,
                        const std::function<HRESULT(const XlFontChange&)>& apply);
 
@@ -48,7 +48,7 @@ public:
     using CXlRangePart::CXlRangePart;
 
 protected:
-    std::pair<const SXlMember*, size_t> Members() const override;
+    const CXlMemberTable& Members() const override;
     HRESULT Call(DISPID id, CXlCall& call, VARIANT* result) override;
 
 private:
@@ -60,7 +60,7 @@ public:
     using CXlRangePart::CXlRangePart;
 
 protected:
-    std::pair<const SXlMember*, size_t> Members() const override;
+    const CXlMemberTable& Members() const override;
     HRESULT Call(DISPID id, CXlCall& call, VARIANT* result) override;
 };
 
@@ -80,7 +80,7 @@ public:
                            const std::function<void(uint8_t& style, uint8_t& color)>& change);
 
 protected:
-    std::pair<const SXlMember*, size_t> Members() const override;
+    const CXlMemberTable& Members() const override;
     HRESULT Call(DISPID id, CXlCall& call, VARIANT* result) override;
 
 private:

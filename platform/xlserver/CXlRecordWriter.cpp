@@ -56,7 +56,7 @@ void CXlRecordWriter::F64(double v)
     U32(static_cast<uint32_t>(bits >> 32));
 }
 
-void CXlRecordWriter::Bytes(const std::vector<uint8_t>& bytes)
+void CXlRecordWriter::Bytes(std::span<const uint8_t> bytes)
 {
     m_out.insert(m_out.end(), bytes.begin(), bytes.end());
 }
@@ -160,6 +160,18 @@ void CXlRecordWriter::EndContinued()
 
 void CXlRecordWriter::PatchU32(size_t position, uint32_t v)
 {
-    for (int i = 0; i < 4; ++i)
-        m_out[position + i] = static_cast<uint8_t>(v >> (8 * i));
+    if (position < m_base || position - m_base + 4 > m_out.size()) {
+        m_ok = false;
+        return;
+    }
+    for (size_t i = 0; i < 4; ++i)
+        m_out[position - m_base + i] = static_cast<uint8_t>(v >> (8 * i));
+}
+
+bool CXlRecordWriter::Flush(const XlStreamSink& sink)
+{
+    const bool written = m_out.empty() || sink(m_base, m_out.data(), m_out.size());
+    m_base += m_out.size();
+    m_out.clear();
+    return written;
 }

@@ -1,6 +1,7 @@
 #include "CXlSheet.h"
 
 #include <algorithm>
+#include <bit>
 
 namespace {
 
@@ -21,21 +22,23 @@ SXlCell BlankRun(uint32_t first, uint32_t last, uint16_t xf)
     return cell;
 }
 
+bool Joins(const SXlCell& a, const SXlCell& b)
+{
+    return a.kind == EXlCellKind::Blank && b.kind == EXlCellKind::Blank && a.xf == b.xf && a.last + 1u == b.first;
+}
+
 // Joins neighbouring blank runs of one format, so formatting stays compact.
 void CoalesceBlanks(std::vector<SXlCell>& cells)
 {
-    size_t out = 0;
-    for (size_t i = 0; i < cells.size(); ++i) {
-        if (out > 0) {
-            SXlCell& prev = cells[out - 1];
-            const SXlCell& cur = cells[i];
-            if (prev.kind == EXlCellKind::Blank && cur.kind == EXlCellKind::Blank && prev.xf == cur.xf &&
-                prev.last + 1u == cur.first) {
-                prev.last = cur.last;
-                continue;
-            }
-        }
-        cells[out++] = cells[i];
+    const auto joined = std::adjacent_find(cells.begin(), cells.end(), Joins);
+    if (joined == cells.end())
+        return;
+    size_t out = static_cast<size_t>(joined - cells.begin()) + 1;
+    for (size_t i = out; i < cells.size(); ++i) {
+        if (Joins(cells[out - 1], cells[i]))
+            cells[out - 1].last = cells[i].last;
+        else
+            cells[out++] = cells[i];
     }
     cells.resize(out);
 }
@@ -46,12 +49,11 @@ SXlRow& CXlSheet::RowAt(uint32_t row)
 {
     if (row >= m_rows.size())
         m_rows.resize(row + 1);
-    SXlRow& entry = m_rows[row];
-    if (!entry.inUse) {
-        entry.inUse = true;
-        m_liveRows.insert(row);
-    }
-    return entry;
+    const size_t word = row / 64;
+    if (word >= m_liveRows.size())
+        m_liveRows.resize(word + 1);
+    m_liveRows[word] |= uint64_t{1} << (row % 64);
+    return m_rows[row];
 }
 
 const SXlCell* CXlSheet::Find(uint32_t row, uint32_t col) const
@@ -82,31 +84,60 @@ SXlCell& CXlSheet::Touch(uint32_t row, uint32_t col)
 {
     const uint16_t base = BaseFormat(row, col);
     auto& cells = RowAt(row).cells;
-    if (cells.empty() || cells.back().last < col) {
-        cells.push_back(BlankRun(col, col, base));
-        return cells.back();
-    }
     auto it = LowerRun(cells, col);
+    if (it != cells.end() && it->first == it->last && it->first == col)
+        return *it;
+    // Rows grow by half again and at least four cells at a time: most rows
+    // are short, and doubling would leave a quarter of their room unused.
+    if (cells.size() + 2 > cells.capacity()) {
+        const auto at = it - cells.begin();
+        cells.reserve(cells.size() + std::max<size_t>(4, cells.size() / 2));
+        it = cells.begin() + at;
+    }
     if (it == cells.end() || it->first > col)
         return *cells.insert(it, BlankRun(col, col, base));
-    if (it->first == it->last)
-        return *it;
-    // Split a blank run so that col stands alone.
+    // Split a blank run so that col stands alone: the part before col keeps
+    // the run's place, col and the part after it follow.
     const SXlCell run = *it;
-    size_t pos = static_cast<size_t>(it - cells.begin());
-    std::vector<SXlCell> parts;
-    if (run.first < col)
-        parts.push_back(BlankRun(run.first, col - 1, run.xf));
-    const size_t middle = pos + parts.size();
-    parts.push_back(BlankRun(col, col, run.xf));
+    auto pos = it - cells.begin();
+    if (run.first < col) {
+        cells[size_t(pos)].last = static_cast<uint16_t>(col - 1);
+        ++pos;
+        cells.insert(cells.begin() + pos, BlankRun(col, col, run.xf));
+    } else {
+        cells[size_t(pos)].last = static_cast<uint16_t>(col);
+    }
     if (run.last > col)
-        parts.push_back(BlankRun(col + 1, run.last, run.xf));
-    cells.erase(cells.begin() + static_cast<ptrdiff_t>(pos));
-    cells.insert(cells.begin() + static_cast<ptrdiff_t>(pos), parts.begin(), parts.end());
-    return cells[middle];
+        cells.insert(cells.begin() + pos + 1, BlankRun(col + 1, run.last, run.xf));
+    return cells[size_t(pos)];
 }
 
-const SXlFormula* CXlSheet::FormulaOf(const SXlCell& cell) const
+bool CXlSheet::SetCellFormat(uint32_t row, uint32_t col, uint16_t xf)
+{
+    if (row >= kXlRowCount || col >= kXlColumnCount)
+        return false;
+    if (const SXlCell* cell = Find(row, col); cell && cell->xf == xf)
+        return true;
+    SXlCell& cell = Touch(row, col);
+    cell.xf = xf;
+    if (cell.kind != EXlCellKind::Blank)
+        return true;
+    // An empty cell joins the runs beside it that are empty and formatted
+    // alike, so cells formatted one by one are kept as compactly as a range.
+    auto& cells = m_rows[row].cells;
+    const size_t at = static_cast<size_t>(&cell - cells.data());
+    auto joins = [&cells](size_t left) { return Joins(cells[left], cells[left + 1]); };
+    const size_t first = at > 0 && joins(at - 1) ? at - 1 : at;
+    const size_t last = at + 1 < cells.size() && joins(at) ? at + 1 : at;
+    if (first < last) {
+        cells[first].last = cells[last].last;
+        cells.erase(cells.begin() + static_cast<ptrdiff_t>(first + 1),
+                    cells.begin() + static_cast<ptrdiff_t>(last + 1));
+    }
+    return true;
+}
+
+const CXlStoredFormula* CXlSheet::FormulaOf(const SXlCell& cell) const
 {
     if (cell.kind != EXlCellKind::Formula || cell.index >= m_formulas.size())
         return nullptr;
@@ -116,8 +147,8 @@ const SXlFormula* CXlSheet::FormulaOf(const SXlCell& cell) const
 bool CXlSheet::IsInArray(uint32_t row, uint32_t col) const
 {
     const SXlCell* cell = Find(row, col);
-    const SXlFormula* formula = cell ? FormulaOf(*cell) : nullptr;
-    return formula && (formula->isArray || formula->arrayMember);
+    const CXlStoredFormula* formula = cell ? FormulaOf(*cell) : nullptr;
+    return formula && (formula->IsArray() || formula->IsArrayMember());
 }
 
 bool CXlSheet::WritableValueCell(uint32_t row, uint32_t col) const
@@ -128,7 +159,7 @@ bool CXlSheet::WritableValueCell(uint32_t row, uint32_t col) const
 void CXlSheet::ReleaseContent(SXlCell& cell)
 {
     if (cell.kind == EXlCellKind::Formula && cell.index < m_formulas.size()) {
-        m_formulas[cell.index] = SXlFormula{};
+        m_formulas[cell.index] = CXlStoredFormula{};
         m_freeFormulas.push_back(cell.index);
     }
     cell.kind = EXlCellKind::Blank;
@@ -136,15 +167,15 @@ void CXlSheet::ReleaseContent(SXlCell& cell)
     cell.code = 0;
 }
 
-uint32_t CXlSheet::StoreFormula(SXlFormula formula)
+uint32_t CXlSheet::StoreFormula(const SXlFormula& formula)
 {
     if (!m_freeFormulas.empty()) {
         const uint32_t slot = m_freeFormulas.back();
         m_freeFormulas.pop_back();
-        m_formulas[slot] = std::move(formula);
+        m_formulas[slot] = CXlStoredFormula(formula);
         return slot;
     }
-    m_formulas.push_back(std::move(formula));
+    m_formulas.emplace_back(formula);
     return static_cast<uint32_t>(m_formulas.size() - 1);
 }
 
@@ -192,14 +223,14 @@ bool CXlSheet::SetError(uint32_t row, uint32_t col, uint8_t code)
     return true;
 }
 
-bool CXlSheet::SetFormula(uint32_t row, uint32_t col, SXlFormula formula)
+bool CXlSheet::SetFormula(uint32_t row, uint32_t col, const SXlFormula& formula)
 {
     if (!WritableValueCell(row, col))
         return false;
     SXlCell& cell = Touch(row, col);
     ReleaseContent(cell);
     cell.kind = EXlCellKind::Formula;
-    cell.index = StoreFormula(std::move(formula));
+    cell.index = StoreFormula(formula);
     return true;
 }
 
@@ -230,12 +261,12 @@ bool CXlSheet::SetArrayFormula(const SXlArea& area, SXlFormula formula)
     std::vector<SXlArea> replaced;
     for (uint32_t r = area.firstRow; r <= area.lastRow && r < m_rows.size(); ++r) {
         for (const SXlCell& cell : m_rows[r].cells) {
-            const SXlFormula* old = cell.first >= area.firstCol && cell.first <= area.lastCol ? FormulaOf(cell)
-                                                                                               : nullptr;
-            if (old && (old->isArray || old->arrayMember)) {
-                if (!(BoundingArea(area, old->arrayArea) == area))
+            const CXlStoredFormula* old =
+                cell.first >= area.firstCol && cell.first <= area.lastCol ? FormulaOf(cell) : nullptr;
+            if (old && (old->IsArray() || old->IsArrayMember())) {
+                if (!(BoundingArea(area, old->ArrayArea()) == area))
                     return false;
-                replaced.push_back(old->arrayArea);
+                replaced.push_back(old->ArrayArea());
             }
         }
     }
@@ -254,26 +285,58 @@ bool CXlSheet::SetArrayFormula(const SXlArea& area, SXlFormula formula)
                 SXlFormula member;
                 member.arrayMember = true;
                 member.arrayArea = area;
-                cell.index = StoreFormula(std::move(member));
+                cell.index = StoreFormula(member);
             }
         }
     }
     return true;
 }
 
+uint16_t CXlSheet::XfMapping::Map(uint16_t xf)
+{
+    if (m_lastOld != xf || m_last == m_entries.end()) {
+        m_last = m_entries.try_emplace(xf, xf).first;
+        m_lastOld = xf;
+    }
+    return m_last->second;
+}
+
+bool CXlSheet::MapCoveredSpan(uint32_t row, uint32_t c1, uint32_t c2, XfMapping& mapping, bool apply)
+{
+    if (row >= m_rows.size())
+        return false;
+    auto& cells = m_rows[row].cells;
+    const auto begin = LowerRun(cells, c1);
+    uint32_t next = c1;
+    auto end = begin;
+    for (; end != cells.end() && end->first <= c2; ++end) {
+        if (end->first != next || end->last > c2)
+            return false;
+        next = end->last + 1u;
+    }
+    if (next != c2 + 1)
+        return false;
+    for (auto cell = begin; cell != end; ++cell) {
+        const uint16_t xf = mapping.Map(cell->xf);
+        if (apply)
+            cell->xf = xf;
+    }
+    if (apply)
+        CoalesceBlanks(cells);
+    return true;
+}
+
 void CXlSheet::MapRowSpan(uint32_t row, uint32_t c1, uint32_t c2, const GapBase& gapBase, XfMapping& mapping,
                           bool apply)
 {
+    // Most spans are cells that are all there, as a save formats the cells
+    // it has just written: their formats change where they stand.
+    if (MapCoveredSpan(row, c1, c2, mapping, apply))
+        return;
     static const std::vector<SXlCell> kNoCells;
     const std::vector<SXlCell>& cells = row < m_rows.size() ? m_rows[row].cells : kNoCells;
     std::vector<SXlCell> out;
-    auto mapped = [&](uint16_t xf) {
-        if (!apply) {
-            mapping.emplace(xf, xf);
-            return xf;
-        }
-        return mapping.at(xf);
-    };
+    auto mapped = [&](uint16_t xf) { return mapping.Map(xf); };
     auto fillGap = [&](uint32_t from, uint32_t to) {
         for (uint32_t c = from; c <= to && c <= c2; ++c) {
             const auto base = gapBase(c);
@@ -331,15 +394,18 @@ void CXlSheet::MapRowSpan(uint32_t row, uint32_t c1, uint32_t c2, const GapBase&
     }
 }
 
+template <typename Visit>
+void CXlSheet::ForEachLiveRow(Visit visit)
+{
+    for (size_t word = 0; word < m_liveRows.size(); ++word) {
+        for (uint64_t bits = m_liveRows[word]; bits != 0; bits &= bits - 1)
+            visit(static_cast<uint32_t>(word * 64 + static_cast<size_t>(std::countr_zero(bits))));
+    }
+}
+
 void CXlSheet::VisitArea(const SXlArea& area, XfMapping& mapping, bool apply)
 {
-    auto map = [&](uint16_t xf) -> uint16_t {
-        if (!apply) {
-            mapping.emplace(xf, xf);
-            return xf;
-        }
-        return mapping.at(xf);
-    };
+    auto map = [&](uint16_t xf) { return mapping.Map(xf); };
     const GapBase none = [](uint32_t) { return std::optional<uint16_t>(); };
     if (area.WholeColumns()) {
         for (uint32_t c = area.firstCol; c <= area.lastCol; ++c) {
@@ -350,7 +416,7 @@ void CXlSheet::VisitArea(const SXlArea& area, XfMapping& mapping, bool apply)
                 column.flags |= SXlColumn::kFormatted;
             }
         }
-        for (const uint32_t r : m_liveRows) {
+        ForEachLiveRow([&](uint32_t r) {
             SXlRow& row = m_rows[r];
             const bool formatted = row.flags & SXlRow::kFormatted;
             if (formatted && area.WholeRows()) {
@@ -358,10 +424,10 @@ void CXlSheet::VisitArea(const SXlArea& area, XfMapping& mapping, bool apply)
                 if (apply)
                     row.xf = xf;
                 MapRowSpan(r, area.firstCol, area.lastCol, none, mapping, apply);
-                continue;
+                return;
             }
             if (row.cells.empty() && !formatted)
-                continue;
+                return;
             // Where a formatted row crosses the column, the row's format
             // shows; the crossing cells get cells of their own.
             const uint16_t rowXf = row.xf;
@@ -369,7 +435,7 @@ void CXlSheet::VisitArea(const SXlArea& area, XfMapping& mapping, bool apply)
                 return formatted ? std::optional<uint16_t>(rowXf) : std::nullopt;
             };
             MapRowSpan(r, area.firstCol, area.lastCol, crossing, mapping, apply);
-        }
+        });
         return;
     }
     if (area.WholeRows()) {
@@ -405,14 +471,13 @@ bool CXlSheet::ApplyFormat(const SXlArea& area, const XlFormatMap& map)
         const auto xf = map(FormatAt(area.firstRow, area.firstCol));
         if (!xf)
             return false;
-        Touch(area.firstRow, area.firstCol).xf = *xf;
-        return true;
+        return SetCellFormat(area.firstRow, area.firstCol, *xf);
     }
     // First learn every format the area holds and make all the new ones,
     // so that a full format table leaves the sheet untouched.
     XfMapping mapping;
     VisitArea(area, mapping, false);
-    for (auto& entry : mapping) {
+    for (auto& entry : mapping.Entries()) {
         const auto xf = map(entry.first);
         if (!xf)
             return false;

@@ -1,17 +1,16 @@
 #pragma once
 
+#include "CXlStoredFormula.h"
 #include "XlArea.h"
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <optional>
-#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
-
-enum class EXlCellKind : uint8_t { Blank, Number, Text, Boolean, Error, Formula };
 
 // One cell, or for blanks a run of equally formatted empty cells in a row
 // (first..last). Values are single-column runs. Formats are indexes into the
@@ -29,35 +28,12 @@ struct SXlCell {
     };
 };
 
-// A formula's last result: the value its cell held when the formula was put
-// there (Blank: none). The server never calculates; the file keeps this value
-// as the formula's cached result until a spreadsheet calculates again.
-struct SXlFormulaResult {
-    EXlCellKind kind = EXlCellKind::Blank;
-    uint8_t code = 0; // Boolean value or BIFF error code
-    double number = 0;
-    std::u16string text;
-};
-
-// A compiled formula. An array formula's top-left cell holds the tokens and
-// the array's area; the other cells of the array point at it.
-struct SXlFormula {
-    std::vector<uint8_t> tokens;
-    std::vector<uint8_t> extra; // array constants' data, which follows the tokens
-    std::u16string text;
-    bool isArray = false;
-    bool arrayMember = false;
-    SXlArea arrayArea;
-    SXlFormulaResult result;
-};
-
 struct SXlRow {
     enum : uint8_t { kCustomHeight = 1, kFormatted = 2, kHidden = 4 };
     std::vector<SXlCell> cells; // sorted by column, no overlaps
     uint16_t heightTwips = 255;
     uint16_t xf = 0;
     uint8_t flags = 0;
-    bool inUse = false; // handed out by CXlSheet::RowAt, so listed among the rows in use
 };
 
 struct SXlColumn {
@@ -94,17 +70,19 @@ public:
     bool SetText(uint32_t row, uint32_t col, uint32_t stringIndex);
     bool SetBoolean(uint32_t row, uint32_t col, bool value);
     bool SetError(uint32_t row, uint32_t col, uint8_t code);
-    bool SetFormula(uint32_t row, uint32_t col, SXlFormula formula);
+    bool SetFormula(uint32_t row, uint32_t col, const SXlFormula& formula);
     bool ClearValue(uint32_t row, uint32_t col);
     // Writes an array formula over area: the tokens go to its top-left cell.
     // Refused when area cuts through another array formula.
     bool SetArrayFormula(const SXlArea& area, SXlFormula formula);
     bool IsInArray(uint32_t row, uint32_t col) const;
-    const SXlFormula* FormulaOf(const SXlCell& cell) const;
+    const CXlStoredFormula* FormulaOf(const SXlCell& cell) const;
 
     // Changes the format of every cell of area through map; a whole-column or
     // whole-row area changes the column or row format once. All or nothing.
     bool ApplyFormat(const SXlArea& area, const XlFormatMap& map);
+    // Gives one cell a format; false for a cell outside the sheet.
+    bool SetCellFormat(uint32_t row, uint32_t col, uint16_t xf);
 
     void SetColumnWidth(uint32_t firstCol, uint32_t lastCol, uint16_t width);
     void SetRowHeight(uint32_t firstRow, uint32_t lastRow, uint16_t twips);
@@ -124,27 +102,46 @@ public:
     size_t CellRecordCount() const;
 
 private:
-    using XfMapping = std::unordered_map<uint16_t, uint16_t>;
+    // Each format an area holds, with the one it becomes. Cells side by side
+    // mostly share a format, so the last one looked up is kept at hand.
+    class XfMapping {
+    public:
+        // The format xf becomes; one not seen before is noted as staying.
+        uint16_t Map(uint16_t xf);
+        std::unordered_map<uint16_t, uint16_t>& Entries() { return m_entries; }
+
+    private:
+        std::unordered_map<uint16_t, uint16_t> m_entries;
+        std::unordered_map<uint16_t, uint16_t>::iterator m_last = m_entries.end();
+        uint16_t m_lastOld = 0;
+    };
     using GapBase = std::function<std::optional<uint16_t>(uint32_t col)>;
 
     SXlRow& RowAt(uint32_t row);
     SXlCell& Touch(uint32_t row, uint32_t col);
     bool WritableValueCell(uint32_t row, uint32_t col) const;
     void ReleaseContent(SXlCell& cell);
-    uint32_t StoreFormula(SXlFormula formula);
+    uint32_t StoreFormula(const SXlFormula& formula);
     void ClearArrayCells(const SXlArea& area);
+    // Maps the formats of row's cells c1..c2 where they stand, when cells
+    // cover that span wholly and none reaches out of it; false otherwise.
+    bool MapCoveredSpan(uint32_t row, uint32_t c1, uint32_t c2, XfMapping& mapping, bool apply);
     void MapRowSpan(uint32_t row, uint32_t c1, uint32_t c2, const GapBase& gapBase, XfMapping& mapping,
                     bool apply);
     void VisitArea(const SXlArea& area, XfMapping& mapping, bool apply);
+    // visit(row) for each row in use, in order.
+    template <typename Visit>
+    void ForEachLiveRow(Visit visit);
 
     std::u16string m_name;
     std::vector<SXlRow> m_rows;
-    // The rows RowAt has handed out, in order: a whole-column format visits
+    // A bit for each row RowAt has handed out: a whole-column format visits
     // only these, not every row up to the last one used.
-    std::set<uint32_t> m_liveRows;
+    std::vector<uint64_t> m_liveRows;
     std::array<SXlColumn, kXlColumnCount> m_columns{};
     std::vector<SXlArea> m_merges;
-    std::vector<SXlFormula> m_formulas;
+    // A deque: the store grows without moving the formulas it holds.
+    std::deque<CXlStoredFormula> m_formulas;
     std::vector<uint32_t> m_freeFormulas;
     SXlArea m_selection;
     uint32_t m_activeRow = 0;

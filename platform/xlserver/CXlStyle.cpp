@@ -20,9 +20,10 @@ constexpr std::u16string_view kNormal = u"Normal";
 
 } // namespace
 
-std::pair<const SXlMember*, size_t> CXlStyles::Members() const
+const CXlMemberTable& CXlStyles::Members() const
 {
-    return Table(kStylesMembers);
+    static const CXlMemberTable table(kStylesMembers);
+    return table;
 }
 
 HRESULT CXlStyles::Item(const std::shared_ptr<SXlAppState>& app, const std::shared_ptr<CXlBook>& book,
@@ -54,9 +55,10 @@ HRESULT CXlStyles::Call(DISPID id, CXlCall& call, VARIANT* result)
     }
 }
 
-std::pair<const SXlMember*, size_t> CXlStyle::Members() const
+const CXlMemberTable& CXlStyle::Members() const
 {
-    return Table(kStyleMembers);
+    static const CXlMemberTable table(kStyleMembers);
+    return table;
 }
 
 HRESULT CXlStyle::Call(DISPID id, CXlCall&, VARIANT* result)
@@ -73,7 +75,7 @@ HRESULT CXlStyle::Call(DISPID id, CXlCall&, VARIANT* result)
     }
 }
 
-std::pair<const SXlMember*, size_t> CXlStyleFont::Members() const
+const CXlMemberTable& CXlStyleFont::Members() const
 {
     return FontMembers();
 }

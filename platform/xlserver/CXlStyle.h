@@ -17,7 +17,7 @@ public:
                         const CXlCall& call, size_t arg, VARIANT* result);
 
 protected:
-    std::pair<const SXlMember*, size_t> Members() const override;
+    const CXlMemberTable& Members() const override;
     HRESULT Call(DISPID id, CXlCall& call, VARIANT* result) override;
 };
 
@@ -30,7 +30,7 @@ public:
     }
 
 protected:
-    std::pair<const SXlMember*, size_t> Members() const override;
+    const CXlMemberTable& Members() const override;
     HRESULT Call(DISPID id, CXlCall& call, VARIANT* result) override;
 };
 
@@ -43,6 +43,6 @@ public:
     }
 
 protected:
-    std::pair<const SXlMember*, size_t> Members() const override;
+    const CXlMemberTable& Members() const override;
     HRESULT Call(DISPID id, CXlCall& call, VARIANT* result) override;
 };

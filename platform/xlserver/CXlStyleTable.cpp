@@ -64,18 +64,21 @@ bool EqualsIgnoringCase(std::u16string_view a, std::u16string_view b)
 
 size_t CXlStyleTable::SFormatHash::operator()(const SXlCellFormat& f) const
 {
-    uint64_t h = 1469598103934665603ull;
-    auto mix = [&h](uint64_t v) {
-        h ^= v;
-        h *= 1099511628211ull;
-    };
-    mix(f.font);
-    mix(f.numberFormat);
-    mix(f.fillPattern | (f.interiorColor << 8) | (f.patternColor << 16));
-    for (int i = 0; i < kBorderSideCount; ++i)
-        mix(f.lineStyle[i] | (f.lineColor[i] << 8));
-    mix(uint64_t(f.diagonalDown) | (uint64_t(f.diagonalUp) << 1));
-    return static_cast<size_t>(h);
+    // The fields packed into three words, then mixed: every put of a cell
+    // format looks its new format up.
+    const uint64_t head = uint64_t{f.font} | uint64_t{f.numberFormat} << 16 | uint64_t{f.fillPattern} << 32 |
+                          uint64_t{f.interiorColor} << 40 | uint64_t{f.patternColor} << 48 |
+                          uint64_t{f.diagonalDown} << 56 | uint64_t{f.diagonalUp} << 57;
+    uint64_t styles = 0;
+    uint64_t colors = 0;
+    for (int i = 0; i < kBorderSideCount; ++i) {
+        styles = styles << 8 | f.lineStyle[i];
+        colors = colors << 8 | f.lineColor[i];
+    }
+    constexpr uint64_t kMultiplier = 0x9E3779B97F4A7C15ull;
+    uint64_t h = (head ^ styles * 0xC2B2AE3D27D4EB4Full) * kMultiplier;
+    h = (h ^ colors ^ (h >> 29)) * kMultiplier;
+    return static_cast<size_t>(h ^ (h >> 32));
 }
 
 CXlStyleTable::CXlStyleTable()
@@ -113,19 +116,30 @@ std::optional<uint16_t> CXlStyleTable::InternNumberFormat(std::u16string_view te
 {
     if (text.empty() || text.size() > 255)
         return std::nullopt;
+    if (text == m_lastNumberFormat)
+        return m_lastNumberFormatCode;
+    const auto code = FindOrAddNumberFormat(text);
+    if (code) {
+        m_lastNumberFormat = text;
+        m_lastNumberFormatCode = *code;
+    }
+    return code;
+}
+
+std::optional<uint16_t> CXlStyleTable::FindOrAddNumberFormat(std::u16string_view text)
+{
     for (const auto& builtIn : kBuiltInFormats) {
         if (EqualsIgnoringCase(text, builtIn.text))
             return builtIn.code;
     }
-    const std::u16string key(text);
-    const auto found = m_numberFormatIndex.find(key);
+    const auto found = m_numberFormatIndex.find(text);
     if (found != m_numberFormatIndex.end())
         return found->second;
     if (m_userNumberFormats.size() >= kMaxUserNumberFormats)
         return std::nullopt;
     const auto code = static_cast<uint16_t>(kFirstUserNumberFormat + m_userNumberFormats.size());
-    m_userNumberFormats.push_back(key);
-    m_numberFormatIndex.emplace(key, code);
+    m_userNumberFormats.emplace_back(text);
+    m_numberFormatIndex.emplace(m_userNumberFormats.back(), code);
     return code;
 }
 

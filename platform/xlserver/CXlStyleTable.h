@@ -75,10 +75,20 @@ private:
     struct SFormatHash {
         size_t operator()(const SXlCellFormat& f) const;
     };
+    // Number format texts are looked up as the caller holds them.
+    struct STextHash {
+        using is_transparent = void;
+        size_t operator()(std::u16string_view text) const { return std::hash<std::u16string_view>{}(text); }
+    };
+    std::optional<uint16_t> FindOrAddNumberFormat(std::u16string_view text);
 
     std::vector<SXlCellFormat> m_formats;
     std::unordered_map<SXlCellFormat, uint16_t, SFormatHash> m_formatIndex;
     std::vector<SXlFont> m_fonts;
     std::vector<std::u16string> m_userNumberFormats;
-    std::unordered_map<std::u16string, uint16_t> m_numberFormatIndex;
+    std::unordered_map<std::u16string, uint16_t, STextHash, std::equal_to<>> m_numberFormatIndex;
+    // A save puts one number format on cell after cell: the last one found
+    // answers again at once.
+    std::u16string m_lastNumberFormat;
+    uint16_t m_lastNumberFormatCode = 0;
 };

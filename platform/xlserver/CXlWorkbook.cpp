@@ -40,9 +40,10 @@ enum ESaveArg : size_t { kFileName, kFileFormat, kPassword, kWriteResPassword, k
 
 } // namespace
 
-std::pair<const SXlMember*, size_t> CXlWorkbook::Members() const
+const CXlMemberTable& CXlWorkbook::Members() const
 {
-    return Table(kBookMembers);
+    static const CXlMemberTable table(kBookMembers);
+    return table;
 }
 
 HRESULT CXlWorkbook::SaveAs(const CXlCall& call)
@@ -78,12 +79,16 @@ HRESULT CXlWorkbook::SaveAs(const CXlCall& call)
         if (*flag)
             return call.Refuse(u"Read-only recommendation and backups are not available.");
     }
-    std::vector<uint8_t> stream;
-    if (!CXlWorkbookWriter(*m_book).Write(stream))
-        return call.Refuse(u"The workbook could not be written.");
-    if (!CXlCompoundFileWriter::Save(PathFromText(*fileName), u"Workbook", stream))
-        return call.Refuse(u"The file could not be saved there.");
-    return S_OK;
+    CXlWorkbookWriter writer(*m_book);
+    bool recordsWritten = true;
+    const bool saved = CXlCompoundFileWriter::Save(PathFromText(*fileName), u"Workbook",
+                                                   [&](const XlStreamSink& sink, size_t& streamSize) {
+                                                       recordsWritten = writer.Write(sink, streamSize);
+                                                       return recordsWritten;
+                                                   });
+    if (saved)
+        return S_OK;
+    return call.Refuse(recordsWritten ? u"The file could not be saved there." : u"The workbook could not be written.");
 }
 
 HRESULT CXlWorkbook::Call(DISPID id, CXlCall& call, VARIANT* result)
@@ -140,9 +145,10 @@ HRESULT CXlWorkbook::Call(DISPID id, CXlCall& call, VARIANT* result)
     }
 }
 
-std::pair<const SXlMember*, size_t> CXlSheets::Members() const
+const CXlMemberTable& CXlSheets::Members() const
 {
-    return Table(kSheetsMembers);
+    static const CXlMemberTable table(kSheetsMembers);
+    return table;
 }
 
 HRESULT CXlSheets::Item(const std::shared_ptr<SXlAppState>& app, const std::shared_ptr<CXlBook>& book,

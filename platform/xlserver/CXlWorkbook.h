@@ -11,7 +11,7 @@ public:
     }
 
 protected:
-    std::pair<const SXlMember*, size_t> Members() const override;
+    const CXlMemberTable& Members() const override;
     HRESULT Call(DISPID id, CXlCall& call, VARIANT* result) override;
 
 private:
@@ -30,7 +30,7 @@ public:
                         const CXlCall& call, size_t arg, VARIANT* result);
 
 protected:
-    std::pair<const SXlMember*, size_t> Members() const override;
+    const CXlMemberTable& Members() const override;
     HRESULT Call(DISPID id, CXlCall& call, VARIANT* result) override;
 
 private:

@@ -3,6 +3,8 @@
 #include "CXlRecordWriter.h"
 
 #include <algorithm>
+#include <array>
+#include <span>
 
 namespace {
 
@@ -50,6 +52,8 @@ constexpr uint16_t kStyleXfCount = 15;
 constexpr uint16_t kFormulaAlwaysCalc = 0x0003;
 constexpr size_t kMergesPerRecord = 1026;
 constexpr uint32_t kRowsPerBlock = 32;
+// How much of the stream is held before it goes to the file.
+constexpr size_t kFlushBytes = size_t(1) << 20;
 
 void Bof(CXlRecordWriter& w, uint16_t substream)
 {
@@ -323,47 +327,46 @@ void CXlWorkbookWriter::WriteColumns(CXlRecordWriter& w, const CXlSheet& sheet)
 
 void CXlWorkbookWriter::WriteFormula(CXlRecordWriter& w, const CXlSheet& sheet, uint32_t row, const SXlCell& cell)
 {
-    const SXlFormula* formula = sheet.FormulaOf(cell);
+    const CXlStoredFormula* formula = sheet.FormulaOf(cell);
     if (!formula)
         return;
-    const bool viaArray = formula->isArray || formula->arrayMember;
-    std::vector<uint8_t> tokens = formula->tokens;
-    std::vector<uint8_t> extra = formula->extra;
-    if (viaArray) {
-        tokens = {0x01, static_cast<uint8_t>(formula->arrayArea.firstRow),
-                  static_cast<uint8_t>(formula->arrayArea.firstRow >> 8),
-                  static_cast<uint8_t>(formula->arrayArea.firstCol), 0};
-        extra.clear();
-    }
+    // A cell of an array formula points at the array's top-left cell.
+    const SXlArea array = formula->ArrayArea();
+    const std::array<uint8_t, 5> arrayTokens{0x01, static_cast<uint8_t>(array.firstRow),
+                                             static_cast<uint8_t>(array.firstRow >> 8),
+                                             static_cast<uint8_t>(array.firstCol), 0};
+    const bool viaArray = formula->IsArray() || formula->IsArrayMember();
+    const std::span<const uint8_t> tokens = viaArray ? std::span<const uint8_t>(arrayTokens) : formula->Tokens();
+    const std::span<const uint8_t> extra = viaArray ? std::span<const uint8_t>() : formula->Extra();
+    const SXlFormulaResult result = formula->Result();
     w.Begin(kFormula, 22 + tokens.size() + extra.size());
     w.U16(static_cast<uint16_t>(row));
     w.U16(cell.first);
     w.U16(BiffXfIndex(cell.xf));
-    FormulaResult(w, formula->result);
+    FormulaResult(w, result);
     w.U16(kFormulaAlwaysCalc);
     w.U32(0);
     w.U16(static_cast<uint16_t>(tokens.size()));
     w.Bytes(tokens);
     w.Bytes(extra);
     w.End();
-    if (formula->isArray) {
-        const SXlArea& a = formula->arrayArea;
-        w.Begin(kArray, 14 + formula->tokens.size() + formula->extra.size());
-        w.U16(static_cast<uint16_t>(a.firstRow));
-        w.U16(static_cast<uint16_t>(a.lastRow));
-        w.U8(static_cast<uint8_t>(a.firstCol));
-        w.U8(static_cast<uint8_t>(a.lastCol));
+    if (formula->IsArray()) {
+        w.Begin(kArray, 14 + formula->Tokens().size() + formula->Extra().size());
+        w.U16(static_cast<uint16_t>(array.firstRow));
+        w.U16(static_cast<uint16_t>(array.lastRow));
+        w.U8(static_cast<uint8_t>(array.firstCol));
+        w.U8(static_cast<uint8_t>(array.lastCol));
         w.U16(kFormulaAlwaysCalc);
         w.U32(0);
-        w.U16(static_cast<uint16_t>(formula->tokens.size()));
-        w.Bytes(formula->tokens);
-        w.Bytes(formula->extra);
+        w.U16(static_cast<uint16_t>(formula->Tokens().size()));
+        w.Bytes(formula->Tokens());
+        w.Bytes(formula->Extra());
         w.End();
     }
     // A text result follows in its own record, continued when it is long.
-    if (formula->result.kind == EXlCellKind::Text && !formula->result.text.empty()) {
+    if (result.kind == EXlCellKind::Text && !result.text.empty()) {
         w.BeginContinued(kString);
-        w.ContinuedString(formula->result.text);
+        w.ContinuedString(result.text);
         w.EndContinued();
     }
 }
@@ -463,8 +466,10 @@ void CXlWorkbookWriter::WriteSheet(CXlRecordWriter& w, const CXlSheet& sheet, bo
     w.U16(0);
     w.End();
     const auto rowCount = static_cast<uint32_t>(sheet.Rows().size());
-    for (uint32_t block = 0; block < rowCount; block += kRowsPerBlock)
+    for (uint32_t block = 0; block < rowCount && !m_sinkFailed; block += kRowsPerBlock) {
         WriteRowBlock(w, sheet, block, std::min(rowCount, block + kRowsPerBlock));
+        FlushWhenFull(w);
+    }
     w.Begin(kWindow2, 18);
     w.U16(active ? 0x06B6 : 0x00B6);
     w.U16(0);
@@ -502,44 +507,56 @@ void CXlWorkbookWriter::WriteSheet(CXlRecordWriter& w, const CXlSheet& sheet, bo
     Eof(w);
 }
 
-bool CXlWorkbookWriter::Write(std::vector<uint8_t>& stream)
+void CXlWorkbookWriter::IndexStrings()
 {
     // Only strings that some cell still shows go into the SST.
     const CXlStringPool& pool = m_book.Strings();
     m_sstIndex.assign(pool.Count(), UINT32_MAX);
     m_sstUsed.clear();
     m_sstTotal = 0;
-    // An upper bound of the stream's size, so the buffer is allocated once.
-    size_t estimate = 65536 + 4096 * m_book.Styles().FormatCount();
     for (size_t s = 0; s < m_book.SheetCount(); ++s) {
-        const CXlSheet& sheet = *m_book.Sheet(s);
-        estimate += 8192 + sheet.Merges().size() * 8 + sheet.Rows().size() * 20;
-        for (const SXlRow& row : sheet.Rows()) {
+        for (const SXlRow& row : m_book.Sheet(s)->Rows()) {
             for (const SXlCell& cell : row.cells) {
-                estimate += 18 + 2 * size_t(cell.last - cell.first);
-                if (const SXlFormula* formula = sheet.FormulaOf(cell))
-                    estimate += 2 * (20 + formula->tokens.size() + formula->extra.size()) + 16 +
-                                3 * formula->result.text.size();
                 if (cell.kind != EXlCellKind::Text || cell.index >= pool.Count())
                     continue;
                 ++m_sstTotal;
                 if (m_sstIndex[cell.index] == UINT32_MAX) {
                     m_sstIndex[cell.index] = static_cast<uint32_t>(m_sstUsed.size());
                     m_sstUsed.push_back(cell.index);
-                    estimate += 8 + 2 * pool.At(cell.index).size();
                 }
             }
         }
     }
-    stream.reserve(stream.size() + estimate);
-    CXlRecordWriter w(stream);
+}
+
+void CXlWorkbookWriter::FlushWhenFull(CXlRecordWriter& w)
+{
+    if (w.Held() >= kFlushBytes && !w.Flush(*m_sink))
+        m_sinkFailed = true;
+}
+
+bool CXlWorkbookWriter::Write(const XlStreamSink& sink, size_t& streamSize)
+{
+    IndexStrings();
+    m_sink = &sink;
+    m_sinkFailed = false;
+    // The globals are held until the sheets are written: their BOUNDSHEET
+    // records take the sheets' offsets.
+    std::vector<uint8_t> globals;
+    CXlRecordWriter g(globals);
     std::vector<size_t> offsetFields;
-    WriteGlobals(w, offsetFields);
-    for (size_t s = 0; s < m_book.SheetCount(); ++s) {
-        w.PatchU32(offsetFields[s], static_cast<uint32_t>(w.Position()));
+    WriteGlobals(g, offsetFields);
+    std::vector<uint8_t> sheets;
+    sheets.reserve(2 * kFlushBytes);
+    CXlRecordWriter w(sheets, g.Position());
+    for (size_t s = 0; s < m_book.SheetCount() && !m_sinkFailed; ++s) {
+        g.PatchU32(offsetFields[s], static_cast<uint32_t>(w.Position()));
         WriteSheet(w, *m_book.Sheet(s), m_book.Sheet(s) == m_book.ActiveSheet());
     }
+    const bool written = !m_sinkFailed && w.Flush(sink) && g.Flush(sink);
+    streamSize = w.Position();
+    m_sink = nullptr;
     m_sstIndex = {};
     m_sstUsed = {};
-    return w.Ok();
+    return written && g.Ok() && w.Ok();
 }

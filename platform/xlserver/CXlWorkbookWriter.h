@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CXlBook.h"
+#include "CXlRecordWriter.h"
 
 #include <cstdint>
 #include <vector>
@@ -11,8 +12,11 @@ class CXlWorkbookWriter {
 public:
     explicit CXlWorkbookWriter(const CXlBook& book) : m_book(book) {}
 
-    // False when a record came out with a size other than it promised.
-    bool Write(std::vector<uint8_t>& stream);
+    // Writes the stream through sink a megabyte or so at a time, so that a
+    // large workbook is never held whole; its size goes to streamSize.
+    // False when a record came out with a size other than it promised or
+    // the sink failed.
+    bool Write(const XlStreamSink& sink, size_t& streamSize);
 
     // The BIFF index of a model cell format (after the 15 style formats) and
     // of a model font (BIFF has no font 4).
@@ -23,7 +27,12 @@ public:
     }
 
 private:
-    void WriteGlobals(class CXlRecordWriter& w, std::vector<size_t>& sheetOffsetFields);
+    // Lists the strings some cell still shows, in the order they go into
+    // the SST.
+    void IndexStrings();
+    // Hands what w holds to the sink once it is a megabyte or more.
+    void FlushWhenFull(CXlRecordWriter& w);
+    void WriteGlobals(CXlRecordWriter& w, std::vector<size_t>& sheetOffsetFields);
     void WriteFonts(CXlRecordWriter& w);
     void WriteXfs(CXlRecordWriter& w);
     void WriteSst(CXlRecordWriter& w);
@@ -34,6 +43,8 @@ private:
     void WriteFormula(CXlRecordWriter& w, const CXlSheet& sheet, uint32_t row, const SXlCell& cell);
 
     const CXlBook& m_book;
+    const XlStreamSink* m_sink = nullptr;
+    bool m_sinkFailed = false;
     std::vector<uint32_t> m_sstIndex; // pool index -> SST index
     uint32_t m_sstTotal = 0;
     std::vector<uint32_t> m_sstUsed;

@@ -20,9 +20,10 @@ const SXlMember kMembers[] = {
 
 } // namespace
 
-std::pair<const SXlMember*, size_t> CXlWorksheet::Members() const
+const CXlMemberTable& CXlWorksheet::Members() const
 {
-    return Table(kMembers);
+    static const CXlMemberTable table(kMembers);
+    return table;
 }
 
 HRESULT CXlWorksheet::Move(const CXlCall& call)

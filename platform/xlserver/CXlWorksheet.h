@@ -15,7 +15,7 @@ public:
     const CXlBook* Book() const { return m_book.get(); }
 
 protected:
-    std::pair<const SXlMember*, size_t> Members() const override;
+    const CXlMemberTable& Members() const override;
     HRESULT Call(DISPID id, CXlCall& call, VARIANT* result) override;
 
 private:

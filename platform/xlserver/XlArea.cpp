@@ -1,7 +1,5 @@
 #include "XlArea.h"
 
-#include "Text.h"
-
 #include <algorithm>
 
 SXlArea BoundingArea(const SXlArea& a, const SXlArea& b)
@@ -94,27 +92,52 @@ std::optional<SEnd> ParseEnd(std::u16string_view text)
     return end;
 }
 
-std::u16string RowText(uint32_t row, bool absolute)
+void AppendRow(SXlAddressText& text, uint32_t row, bool absolute)
 {
-    return (absolute ? u"$" : u"") + FromUtf8(std::to_string(row + 1));
+    if (absolute)
+        text.chars[text.size++] = u'$';
+    char16_t digits[5];
+    size_t count = 0;
+    for (uint32_t n = row + 1; n > 0 && count < 5; n /= 10)
+        digits[count++] = char16_t(u'0' + n % 10);
+    while (count > 0)
+        text.chars[text.size++] = digits[--count];
 }
 
-std::u16string ColText(uint32_t col, bool absolute)
+void AppendCol(SXlAddressText& text, uint32_t col, bool absolute)
 {
-    return (absolute ? u"$" : u"") + ColumnLetters(col);
+    if (absolute)
+        text.chars[text.size++] = u'$';
+    char16_t letters[2];
+    size_t count = 0;
+    for (uint32_t n = col + 1; n > 0 && count < 2; n = (n - 1) / 26)
+        letters[count++] = char16_t(u'A' + (n - 1) % 26);
+    while (count > 0)
+        text.chars[text.size++] = letters[--count];
 }
 
 } // namespace
 
-std::u16string AreaAddress(const SXlArea& area, bool rowAbsolute, bool colAbsolute)
+SXlAddressText AreaAddress(const SXlArea& area, bool rowAbsolute, bool colAbsolute)
 {
-    if (area.WholeColumns() && !area.WholeRows())
-        return ColText(area.firstCol, colAbsolute) + u":" + ColText(area.lastCol, colAbsolute);
-    if (area.WholeRows() && !area.WholeColumns())
-        return RowText(area.firstRow, rowAbsolute) + u":" + RowText(area.lastRow, rowAbsolute);
-    std::u16string text = ColText(area.firstCol, colAbsolute) + RowText(area.firstRow, rowAbsolute);
-    if (area.CellCount() > 1)
-        text += u":" + ColText(area.lastCol, colAbsolute) + RowText(area.lastRow, rowAbsolute);
+    SXlAddressText text;
+    if (area.WholeColumns() && !area.WholeRows()) {
+        AppendCol(text, area.firstCol, colAbsolute);
+        text.chars[text.size++] = u':';
+        AppendCol(text, area.lastCol, colAbsolute);
+    } else if (area.WholeRows() && !area.WholeColumns()) {
+        AppendRow(text, area.firstRow, rowAbsolute);
+        text.chars[text.size++] = u':';
+        AppendRow(text, area.lastRow, rowAbsolute);
+    } else {
+        AppendCol(text, area.firstCol, colAbsolute);
+        AppendRow(text, area.firstRow, rowAbsolute);
+        if (area.CellCount() > 1) {
+            text.chars[text.size++] = u':';
+            AppendCol(text, area.lastCol, colAbsolute);
+            AppendRow(text, area.lastRow, rowAbsolute);
+        }
+    }
     return text;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -42,8 +43,15 @@ std::u16string ColumnLetters(uint32_t col);
 // characters read goes to used. Nothing when they name no column.
 std::optional<uint32_t> ParseColumnLetters(std::u16string_view text, size_t* used);
 
+// The text of an address, held in place: the longest is "$IV$65536:$IV$65536".
+struct SXlAddressText {
+    std::array<char16_t, 20> chars{};
+    size_t size = 0;
+    std::u16string_view View() const { return {chars.data(), size}; }
+};
+
 // "$C$5", "$A$1:$B$2", "$A:$B", "$1:$3", with the dollars as asked.
-std::u16string AreaAddress(const SXlArea& area, bool rowAbsolute, bool colAbsolute);
+SXlAddressText AreaAddress(const SXlArea& area, bool rowAbsolute, bool colAbsolute);
 
 // A1-style text of a cell, an area, whole columns ("A:C") or whole rows
 // ("1:3"); dollars are allowed and ignored. Nothing when the text is not an

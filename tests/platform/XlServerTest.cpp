@@ -1,7 +1,9 @@
 // The object model as the automation client drives it: names, argument
 // order, kinds of call, and the refusals that leave the workbook unchanged.
+#include "CXlDispatchObject.h"
 #include "ComRuntime.h"
 #include "TestFiles.h"
+#include "Text.h"
 #include "XlServer.h"
 #include "XlTestDriver.h"
 #include "XlsDump.h"
@@ -165,6 +167,94 @@ TEST_F(XlServer, UnknownMembersAndArgumentNamesAreRefused)
     EXPECT_EQ(r.hr, DISP_E_UNKNOWNNAME);
     FreeResult(r);
     EXPECT_EQ(session.SheetCount(), 1);
+}
+
+TEST(XlMemberTable, FindsMembersByDispIdAndByNameInAnyCase)
+{
+    static const SXlMember kMembers[] = {
+        {u"Value", 3, kXlGet, {}},  {u"Value2", 4, kXlGet, {}}, {u"Item", 0, kXlGet, {}},
+        {u"VALUE", 9, kXlGet, {}},  {u"Other", 3, kXlGet, {}},  {u"Count", -5, kXlGet, {}},
+    };
+    const CXlMemberTable table(kMembers);
+    const struct {
+        const char16_t* name;
+        const SXlMember* found;
+    } byName[] = {
+        {u"Value", &kMembers[0]}, {u"vALUE", &kMembers[0]}, {u"value2", &kMembers[1]}, {u"ITEM", &kMembers[2]},
+        {u"count", &kMembers[5]}, {u"Val", nullptr},        {u"Values", nullptr},       {u"", nullptr},
+    };
+    for (const auto& c : byName)
+        EXPECT_EQ(table.Find(c.name), c.found) << ToUtf8(c.name);
+    const struct {
+        DISPID id;
+        const SXlMember* found;
+    } byId[] = {{3, &kMembers[0]}, {4, &kMembers[1]}, {0, &kMembers[2]}, {9, &kMembers[3]},
+                {-5, &kMembers[5]}, {1, nullptr},      {10, nullptr},      {-6, nullptr}};
+    for (const auto& c : byId)
+        EXPECT_EQ(table.Find(c.id), c.found) << c.id;
+}
+
+TEST_F(XlServer, MemberAndArgumentNamesAreFoundWhateverTheirCase)
+{
+    CDispatchRef sheet = session.Sheet(1);
+    CDispatchRef cell = session.Cell(sheet.get(), 2, 3);
+    EXPECT_EQ(CXlTestDriver::Put(cell.get(), u"numberformat", Text(u"0.00")), S_OK);
+    SXlCallResult r = CXlTestDriver::Get(cell.get(), u"NUMBERFORMAT");
+    ASSERT_EQ(r.value.vt, VT_BSTR);
+    EXPECT_EQ(BstrView(r.value.bstrVal), u"0.00");
+    FreeResult(r);
+    r = CXlTestDriver::Call(cell.get(), u"aDDRESS", DISPATCH_PROPERTYGET, {}, {{u"rowabsolute", MakeBoolVariant(false)}});
+    ASSERT_EQ(r.value.vt, VT_BSTR);
+    EXPECT_EQ(BstrView(r.value.bstrVal), u"$C2");
+    FreeResult(r);
+}
+
+TEST_F(XlServer, EmptyCellsFormattedOneByOneAreSavedAsOneRun)
+{
+    // Each cell of C3:J3 gets its fill and its left line, cell by cell, as
+    // the saver formats the empty cells of a report; K3 gets another fill.
+    CDispatchRef sheet = session.Sheet(1);
+    for (int col = 3; col <= 11; ++col) {
+        CDispatchRef cell = session.Cell(sheet.get(), 3, col);
+        CDispatchRef interior(CXlTestDriver::Object(cell.get(), u"Interior"));
+        ASSERT_EQ(CXlTestDriver::Put(interior.get(), u"ColorIndex", I2(col == 11 ? 4 : 6)), S_OK);
+        CDispatchRef left(CXlTestDriver::Object(cell.get(), u"Borders", {I2(1)}));
+        ASSERT_EQ(CXlTestDriver::Put(left.get(), u"LineStyle", I2(1)), S_OK);
+    }
+    ScratchDir dir;
+    const SXlsWorkbook book = SaveAndRead(session, dir);
+    ASSERT_EQ(book.sheets.size(), 1u);
+    const auto& records = book.sheets[0].records;
+    EXPECT_EQ(RecordsOf(records, 0x0201).size(), 1u); // K3 alone
+    const auto runs = RecordsOf(records, 0x00BE);
+    ASSERT_EQ(runs.size(), 1u);
+    const auto& body = runs[0].body;
+    ASSERT_EQ(body.size(), 6u + 2 * 8);
+    EXPECT_EQ(Le16(&body[0]), 2);             // row 3
+    EXPECT_EQ(Le16(&body[2]), 2);             // from column C
+    EXPECT_EQ(Le16(&body[body.size() - 2]), 9); // to column J
+    for (size_t i = 0; i < 8; ++i)
+        EXPECT_EQ(Le16(&body[4 + 2 * i]), Le16(&body[4])) << i;
+    EXPECT_EQ(book.sheets[0].cells.size(), 9u);
+}
+
+TEST_F(XlServer, WorkbookLargerThanWhatTheWriterHoldsReadsBackWhole)
+{
+    // 60,000 number records and their rows (1.5 MB) on the first sheet go to the file a
+    // piece at a time; the second sheet must still be found where the
+    // globals say it starts.
+    CDispatchRef first = session.Sheet(1);
+    CDispatchRef block = session.Range(first.get(), u"A1:C20000");
+    ASSERT_EQ(CXlTestDriver::Put(block.get(), u"Value", R8(2.5)), S_OK);
+    CDispatchRef second = session.AddSheetAtEnd();
+    ASSERT_EQ(session.SetCell(second.get(), 3, 2, R8(7)), S_OK);
+    ScratchDir dir;
+    const SXlsWorkbook book = SaveAndRead(session, dir);
+    ASSERT_EQ(book.sheets.size(), 2u);
+    EXPECT_EQ(book.sheets[0].cells.size(), 60000u);
+    EXPECT_EQ(book.sheets[0].cells.at({19999, 2}).number, 2.5);
+    ASSERT_EQ(book.sheets[1].cells.size(), 1u);
+    EXPECT_EQ(book.sheets[1].cells.at({2, 1}).number, 7);
 }
 
 TEST_F(XlServer, PutWithoutTheNamedPutArgumentIsRefused)
@@ -468,6 +558,38 @@ TEST_F(XlServer, SaversColumnRangeFormatStaysCompact)
     // One run per row, the value's row split around it.
     EXPECT_EQ(RecordsOf(records, 0x00BE).size() + RecordsOf(records, 0x0201).size(), 65535u + 1);
     EXPECT_EQ(book.sheets[0].cells.size(), 65535u * 3);
+}
+
+TEST_F(XlServer, InsideLinesAreSidesOfTheCellsOnBothOfTheirSides)
+{
+    // B2:D4: a thin line between the columns, a medium one between the
+    // rows, nothing round the edge.
+    CDispatchRef sheet = session.Sheet(1);
+    CDispatchRef block = session.Range(sheet.get(), u"B2:D4");
+    CDispatchRef vertical(CXlTestDriver::Object(block.get(), u"Borders", {I2(11)}));
+    ASSERT_EQ(CXlTestDriver::Put(vertical.get(), u"LineStyle", I2(1)), S_OK);
+    CDispatchRef horizontal(CXlTestDriver::Object(block.get(), u"Borders", {I2(12)}));
+    ASSERT_EQ(CXlTestDriver::Put(horizontal.get(), u"Weight", I2(-4138)), S_OK);
+    ScratchDir dir;
+    const SXlsWorkbook book = SaveAndRead(session, dir);
+    const auto xfs = RecordsOf(book.globals, 0x00E0);
+    // Left, right, top and bottom line styles of a cell, 0-based.
+    auto sides = [&](uint32_t row, uint32_t col) {
+        const SXlsCell& cell = book.sheets[0].cells.at({row, col});
+        const uint32_t border1 = Le32(&xfs.at(cell.xf).body[10]);
+        return std::array<uint32_t, 4>{border1 & 0xF, (border1 >> 4) & 0xF, (border1 >> 8) & 0xF,
+                                       (border1 >> 12) & 0xF};
+    };
+    constexpr uint32_t kThin = 1;
+    constexpr uint32_t kMedium = 2;
+    for (uint32_t row = 1; row <= 3; ++row) {
+        for (uint32_t col = 1; col <= 3; ++col) {
+            SCOPED_TRACE(std::to_string(row) + " " + std::to_string(col));
+            const std::array<uint32_t, 4> expected{col > 1 ? kThin : 0, col < 3 ? kThin : 0, row > 1 ? kMedium : 0,
+                                                   row < 3 ? kMedium : 0};
+            EXPECT_EQ(sides(row, col), expected);
+        }
+    }
 }
 
 TEST_F(XlServer, CellFormatsReachTheXfAndFontRecords)

@@ -5,9 +5,11 @@
 #include "ComRuntime.h"
 #include "RecordingServer.h"
 #include "Sinks.h"
+#include "XlFormatValues.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -141,6 +143,34 @@ TEST_F(AutomationClient, OperationsSendTheirCallsInOrder)
                 "Font.Underline put (=T)", "Font.ColorIndex put (=5s)"}})},
         {"font size", [](CXLAutomation& c) { return c.SetFontSize(1, 1, 2, 2, 11); }, true,
          Join({RangeCalls("1", "1", "2", "2"), {"Range.Font get ()", "Font.Size put (=11s)"}})},
+        {"one cell's format through the cell alone: interior, font, size, then each line",
+         [](CXLAutomation& c) {
+             SXlRangeFormat f;
+             f.interior = SXlInterior{6, 1, -4105};
+             f.font = SXlFontValues{u"Arial", true, false, true, 5, 10};
+             f.AddBorder(1, {{1, 2}, 8});
+             f.AddBorder(4, {{-4142, 0}, -4142});
+             return c.SetRangeFormat(2, 3, 2, 3, f);
+         },
+         true,
+         {"Worksheets.Cells get (3d,2d)", "Cells.Interior get ()", "Interior.ColorIndex put (=6s)",
+          "Interior.Pattern put (=1s)", "Interior.PatternColorIndex put (=-4105s)", "Cells.Font get ()",
+          "Font.Name put (='Arial')", "Font.Bold put (=T)", "Font.Italic put (=F)", "Font.Underline put (=T)",
+          "Font.ColorIndex put (=5s)", "Font.Size put (=10s)", "Cells.Borders get (1s)",
+          "Borders.LineStyle put (=1s)", "Borders.Weight put (=2s)", "Borders.ColorIndex put (=8s)",
+          "Cells.Borders get (4s)", "Borders.LineStyle put (=-4142s)", "Borders.ColorIndex put (=-4142s)"}},
+        {"a block's format through the range of its corner cells, a refused name leaving the size",
+         [](CXLAutomation& c) {
+             SXlRangeFormat f;
+             f.font = SXlFontValues{u"Arial", false, false, false, 0, 12};
+             f.AddBorder(11, {{1, 2}, 8});
+             return c.SetRangeFormat(1, 2, 3, 4, f);
+         },
+         true,
+         {"Worksheets.Cells get (2d,1d)", "Worksheets.Cells get (4d,3d)", "Worksheets.Range get (<Cells>,<Cells>)",
+          "Range.Font get ()", "Font.Name put (='Arial')", "Font.Size put (=12s)", "Range.Borders get (11s)",
+          "Borders.LineStyle put (=1s)", "Borders.Weight put (=2s)", "Borders.ColorIndex put (=8s)"},
+         "Name"},
         {"autofill puts the formula into its cell, then fills",
          [](CXLAutomation& c) { return c.AutoFillFormula(1, 2, u"=B2*2", 1, 2, 1, 5); }, true,
          Join({RangeCalls("2", "1", "5", "1"),
@@ -175,6 +205,53 @@ TEST_F(AutomationClient, OperationsSendTheirCallsInOrder)
     }
 }
 
+TEST_F(AutomationClient, LooksEachNameUpOncePerKindOfObject)
+{
+    CXLAutomation client(false);
+    ASSERT_TRUE(client.CreateWorkbook());
+    ASSERT_TRUE(client.SelectWorksheet(1));
+    m_server.ClearCalls();
+    ASSERT_TRUE(client.SetCellNumber(1, 1, 2, u"0"));
+    EXPECT_EQ(m_server.LookUps(), (Lines{"Worksheets.Cells", "Cells.Value", "Cells.NumberFormat"}));
+    m_server.ClearCalls();
+    ASSERT_TRUE(client.SetCellNumber(2, 3, 4, u"0.00"));
+    EXPECT_TRUE(m_server.LookUps().empty());
+    EXPECT_EQ(m_server.Calls(), (Lines{"Worksheets.Cells get (3d,2d)", "Cells.Value put (=4d)",
+                                       "Worksheets.Cells get (3d,2d)", "Cells.NumberFormat put (='0.00')"}));
+
+    // ColorIndex of an interior and of a font are members of two kinds of
+    // object: each is looked up once.
+    m_server.ClearCalls();
+    ASSERT_TRUE(client.SetCellInterior(1, 1, 6, 1, -4105));
+    ASSERT_TRUE(client.SetFont(1, 1, 1, 1, u"Arial", false, false, false, 3));
+    ASSERT_TRUE(client.SetFont(2, 2, 2, 2, u"Arial", false, false, false, 4));
+    const Lines lookUps = m_server.LookUps();
+    EXPECT_EQ(std::count(lookUps.begin(), lookUps.end(), "Interior.ColorIndex"), 1);
+    EXPECT_EQ(std::count(lookUps.begin(), lookUps.end(), "Font.ColorIndex"), 1);
+    // A range made by Range() is a range as one made by Cells() is.
+    EXPECT_EQ(std::count(lookUps.begin(), lookUps.end(), "Range.Select"), 0);
+    EXPECT_EQ(m_server.Calls().back(), "Font.ColorIndex put (=4s)");
+
+    // Values without a format, the date system and the Normal style's font:
+    // once each kind has met its names, a second round looks nothing up.
+    const auto others = [&client] {
+        return client.SetCellValue(1, 1, 2) && client.SetCellString(1, 2, u"x") && client.SetDate1904(true) &&
+               client.SetNormalStyleFont(u"Arial", false, false, false, 0, 10);
+    };
+    ASSERT_TRUE(others());
+    m_server.ClearCalls();
+    ASSERT_TRUE(others());
+    EXPECT_TRUE(m_server.LookUps().empty());
+
+    // Calls with named arguments look their names up every time.
+    m_server.ClearCalls();
+    ASSERT_TRUE(client.AutoFill(1, 1, 1, 1, 1, 3));
+    ASSERT_TRUE(client.AutoFill(1, 1, 1, 1, 1, 3));
+    const Lines fills = m_server.LookUps();
+    EXPECT_EQ(std::count(fills.begin(), fills.end(), "Cells.AutoFill"), 2);
+    EXPECT_TRUE(m_server.Faults().empty());
+}
+
 TEST_F(AutomationClient, AddWorksheetPutsTheNewSheetLast)
 {
     CXLAutomation client(false);
@@ -207,6 +284,7 @@ TEST_F(AutomationClient, CellOperationsNeedTheWorkbookFirst)
     EXPECT_FALSE(client.SetCellNumber(1, 1, 2, u"0"));
     EXPECT_FALSE(client.SetCellText(1, 1, u"x"));
     EXPECT_FALSE(client.AutoFillFormula(1, 1, u"=1", 1, 1, 1, 2));
+    EXPECT_FALSE(client.SetRangeFormat(1, 1, 2, 2, SXlRangeFormat{}));
     EXPECT_FALSE(client.SaveAs(u"/tmp/x.xls", -4143, u"", u"", false, false));
     EXPECT_EQ(client.GetWorksheetsCount(), -1);
     EXPECT_TRUE(m_server.Calls().empty());

@@ -12,6 +12,7 @@
 struct CRecordingServer::SState {
     mutable std::mutex mutex;
     std::vector<std::string> calls;
+    std::vector<std::string> lookUps;
     std::vector<std::string> faults;
     std::set<std::string> refused;
     std::vector<std::string> names; // DISPID = position
@@ -67,6 +68,8 @@ public:
             m_state->faults.push_back("look-up without the null interface or the system locale");
         for (UINT i = 0; i < count; ++i)
             ids[i] = m_state->IdOf(ToUtf8(names[i]));
+        if (count > 0)
+            m_state->lookUps.push_back(m_name + "." + ToUtf8(names[0]));
         return S_OK;
     }
 
@@ -165,10 +168,17 @@ std::vector<std::string> CRecordingServer::Calls() const
     return m_state->calls;
 }
 
+std::vector<std::string> CRecordingServer::LookUps() const
+{
+    std::lock_guard lock(m_state->mutex);
+    return m_state->lookUps;
+}
+
 void CRecordingServer::ClearCalls()
 {
     std::lock_guard lock(m_state->mutex);
     m_state->calls.clear();
+    m_state->lookUps.clear();
     m_state->addresses = 0;
 }
 

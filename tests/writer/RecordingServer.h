@@ -30,6 +30,9 @@ public:
     void Register();
 
     std::vector<std::string> Calls() const;
+    // The member names looked up, one line each: <object>.<Member>.
+    std::vector<std::string> LookUps() const;
+    // Forgets the calls and the look-ups.
     void ClearCalls();
     // Members that fail from now on (DISP_E_EXCEPTION).
     void Refuse(const std::string& member);

@@ -71,6 +71,16 @@ std::vector<uint8_t> Blank(uint16_t row, uint16_t column, uint16_t xf)
     return BiffRecord(0x0201, CellHead(row, column, xf));
 }
 
+std::vector<uint8_t> MulBlank(uint16_t row, uint16_t firstColumn, const std::vector<uint16_t>& xfs)
+{
+    ByteBuilder body;
+    body.u16(row).u16(firstColumn);
+    for (uint16_t xf : xfs)
+        body.u16(xf);
+    body.u16(static_cast<uint16_t>(firstColumn + xfs.size() - 1));
+    return BiffRecord(0x00BE, body);
+}
+
 std::vector<uint8_t> Formula(uint16_t row, uint16_t column, uint16_t xf, double result,
                              const std::vector<uint8_t>& tokens)
 {
@@ -161,11 +171,11 @@ std::vector<uint8_t> Ref3dTokens(uint16_t sheetRef, uint16_t row, uint16_t colum
 }
 
 std::vector<uint8_t> Font(uint16_t heightTwips, bool italic, uint16_t color, uint16_t weight, uint8_t underline,
-                          const std::string& name)
+                          const std::string& name, uint16_t moreOptions)
 {
     return BiffRecord(0x0031, ByteBuilder{}
                                   .u16(heightTwips)
-                                  .u16(italic ? 0x0002 : 0x0000)
+                                  .u16(static_cast<uint16_t>((italic ? 0x0002 : 0x0000) | moreOptions))
                                   .u16(color)
                                   .u16(weight)
                                   .u16(0) // escapement

@@ -27,6 +27,8 @@ std::vector<uint8_t> Rk(uint16_t row, uint16_t column, uint16_t xf, uint32_t rk)
 std::vector<uint8_t> Label(uint16_t row, uint16_t column, uint16_t xf, uint32_t sst);
 std::vector<uint8_t> BoolErr(uint16_t row, uint16_t column, uint16_t xf, uint8_t value, bool isError);
 std::vector<uint8_t> Blank(uint16_t row, uint16_t column, uint16_t xf);
+// Blank cells from firstColumn on, one XF each.
+std::vector<uint8_t> MulBlank(uint16_t row, uint16_t firstColumn, const std::vector<uint16_t>& xfs);
 // A FORMULA with a number result and the given tokens.
 std::vector<uint8_t> Formula(uint16_t row, uint16_t column, uint16_t xf, double result,
                              const std::vector<uint8_t>& tokens);
@@ -51,8 +53,10 @@ std::vector<uint8_t> RefNTimesTwo(int16_t rowOffset, int8_t columnOffset); // sh
 std::vector<uint8_t> Ref3dTokens(uint16_t sheetRef, uint16_t row, uint16_t column); // =Sheet!cell
 
 // Globals records.
+// moreOptions: option bits beside italic (0x01 bold, 0x04 underline, as the
+// saver reads them).
 std::vector<uint8_t> Font(uint16_t heightTwips, bool italic, uint16_t color, uint16_t weight, uint8_t underline,
-                          const std::string& name);
+                          const std::string& name, uint16_t moreOptions = 0);
 std::vector<uint8_t> Format(uint16_t index, const std::string& code);
 // A cell XF. used: bits of the used-attribute byte (0x04 number format,
 // 0x08 font, 0x20 border, 0x40 pattern); type: the type word, a locked cell
