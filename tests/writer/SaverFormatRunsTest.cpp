@@ -5,12 +5,10 @@
 // and borders, sides without a line included.
 #include "CSaveProcessManagerExcel.h"
 #include "CfbBuilder.h"
-#include "SaveState.h"
 #include "Sinks.h"
 #include "TestFiles.h"
 #include "Text.h"
 #include "WriterFixture.h"
-#include "XlServer.h"
 #include "Xlrd.h"
 #include "XlrdRoundTrip.h"
 
@@ -131,18 +129,7 @@ std::vector<uint8_t> RunsSheet()
     return sheet;
 }
 
-class SaverFormatRuns : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        RegisterExcelServer();
-        g_bAbortSave.store(0);
-    }
-
-    CRecordingMessageSink m_sink;
-    CScopedMessageSink m_install{m_sink};
-    ScratchDir m_dir;
-};
+using SaverFormatRuns = SavedWorkbookTest;
 
 std::string Describe(const SXlrdCell& c)
 {
