@@ -31,9 +31,6 @@ public:
     static constexpr uint32_t kColumns = 256;
     static constexpr uint32_t kRows = 65536;
 
-    CCellFormatBlocks() = default;
-    virtual ~CCellFormatBlocks() = default;
-
     void Add(uint16_t row, uint16_t column, uint32_t format);
     // Hands every gathered format on, block by block, and forgets them.
     void Send(const BlockSender& send);

@@ -336,13 +336,12 @@ void CXlSheet::MapRowSpan(uint32_t row, uint32_t c1, uint32_t c2, const GapBase&
     static const std::vector<SXlCell> kNoCells;
     const std::vector<SXlCell>& cells = row < m_rows.size() ? m_rows[row].cells : kNoCells;
     std::vector<SXlCell> out;
-    auto mapped = [&](uint16_t xf) { return mapping.Map(xf); };
     auto fillGap = [&](uint32_t from, uint32_t to) {
         for (uint32_t c = from; c <= to && c <= c2; ++c) {
             const auto base = gapBase(c);
             if (!base)
                 continue;
-            const uint16_t xf = mapped(*base);
+            const uint16_t xf = mapping.Map(*base);
             if (apply) {
                 if (!out.empty() && out.back().kind == EXlCellKind::Blank && out.back().xf == xf &&
                     out.back().last + 1u == c)
@@ -378,7 +377,7 @@ void CXlSheet::MapRowSpan(uint32_t row, uint32_t c1, uint32_t c2, const GapBase&
         SXlCell middle = cell;
         middle.first = static_cast<uint16_t>(from);
         middle.last = static_cast<uint16_t>(to);
-        middle.xf = mapped(cell.xf);
+        middle.xf = mapping.Map(cell.xf);
         if (apply)
             out.push_back(middle);
         if (apply && cell.last > c2)
