@@ -13,7 +13,8 @@
 namespace {
 
 constexpr double kGeneralScientificFrom = 100000000000.0;
-constexpr std::u16string_view kGeneralCode = u"#.#########";
+// The zero before the point stays, as a spreadsheet shows General numbers.
+constexpr std::u16string_view kGeneralCode = u"0.#########";
 constexpr int kMaxDenominatorPlaceholders = 9;
 // Beyond this a double no longer fits the 64-bit integers the rounding uses.
 constexpr double kLargestRoundable = 9.2e18;
@@ -153,20 +154,23 @@ std::u16string CFormatNumberApiFormating::FormatFraction(const std::u16string& c
     const bool fixedDenominator = fixed >= 1 && fixed <= std::numeric_limits<int32_t>::max();
     if (fixedDenominator) {
         denominator = fixed;
-        numerator = denominator * fraction;
+        numerator = RoundHalfUp(denominator * fraction);
     } else {
         long long top = 0, bottom = 1;
         const int digits = std::clamp(scan.placeholders, 1, kMaxDenominatorPlaceholders);
         ClosestFraction(fraction, static_cast<long long>(std::pow(10.0, digits)) - 1, top, bottom);
-        if (top == bottom)  // the fraction rounds up to the next whole number
-            whole += value < 0 ? -1 : 1;
-        numerator = static_cast<double>(top == bottom ? 0 : top);
+        numerator = static_cast<double>(top);
         denominator = static_cast<double>(bottom);
     }
+    // A fraction that rounds up to the denominator is the next whole number:
+    // 3.9 in quarters is 4, not 3 4/4.
+    if (numerator >= denominator) {
+        whole += value < 0 ? -1 : 1;
+        numerator = 0;
+    }
     std::u16string fractionText;
-    const double roundedNumerator = RoundHalfUp(numerator);
-    if (numerator != denominator && roundedNumerator > 0) {
-        std::u16string top = Widen(std::to_string(ToInt32(roundedNumerator)));
+    if (numerator > 0) {
+        std::u16string top = Widen(std::to_string(ToInt32(numerator)));
         if (value < 0 && whole == 0)  // the sign has no whole part to stand on
             top.insert(top.begin(), u'-');
         std::u16string bottom = Widen(std::to_string(ToInt32(RoundHalfUp(denominator))));

@@ -38,8 +38,8 @@ TEST(FormatNumberApiFormating, GeneralIsScientificFrom1E11AndDigitsBelow)
         {"General", 12, "12"},
         {"General", 0, "0"},
         {"General", 1234.5, "1234.5"},
-        {"General", 0.5, ".5"},
-        {"General", 1.0 / 3, ".333333333"},
+        {"General", 0.5, "0.5"},
+        {"General", 1.0 / 3, "0.333333333"},
         {"[Red]General;General", 7, "7"},
     });
 }
@@ -109,7 +109,7 @@ TEST(FormatNumberApiFormating, FractionsAreBuiltHere)
         {"# ?/4", 3.75, "3 3/4"},
         {"# ?/8", 2.25, "2 2/8"},
         {"# ?/ 16", 2.5, "2 8/16"},
-        {"# ?/4", 3.9, "3 4/4"},
+        {"# ?/4", 3.9, "4 "},
         {"# ?/4", 3, "3 "},
         {"# ?/8", 0.25, " 2/8"},
         {"# ?\?/?\?", 5.3, "5  3/10"},
@@ -127,6 +127,28 @@ TEST(FormatNumberApiFormating, FractionsAreBuiltHere)
         {"# ?/0", 2.5, "2 1/2"},
         {"# ?/abc", 2.5, "2 1/2"},
         {"# ?/1e30", 2.5, "2 1/2"},
+    });
+}
+
+// A spreadsheet keeps the zero before the point of a General number, and
+// shows a fraction that rounds to a whole number as that number.
+TEST(FormatNumberApiFormating, WholeNumbersAndZerosAsASpreadsheetShowsThem)
+{
+    ExpectTable({
+        {"General", 0.8437, "0.8437"},
+        {"General", -0.99, "-0.99"},
+        {"General", -0.5, "-0.5"},
+        {"General", 0.000123, "0.000123"},
+        {"[Blue]General", 0.25, "0.25"},
+        {"# ?/2", -0.99, "-1 "},
+        {"?/4", -0.99, "-1 "},
+        {"# ?/8", -0.99, "-1 "},
+        {"# ?\?/16", -0.99, "-1 "},
+        {"# ?/10", -0.99, "-1 "},
+        {"# ?/2", 0.99, "1 "},
+        {"# ?/4", -2.9, "-3 "},
+        {"# ?/4", 2.1, "2 "},
+        {"# ?/4", -2.75, "-2 3/4"},
     });
 }
 
