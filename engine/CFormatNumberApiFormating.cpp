@@ -188,9 +188,14 @@ std::u16string CFormatNumberApiFormating::FormatFraction(const std::u16string& c
     return wholeText + u" " + fractionText;
 }
 
+bool CFormatNumberApiFormating::IsGeneral(const std::u16string& code)
+{
+    return code.find(u"General") != std::u16string::npos;
+}
+
 std::u16string CFormatNumberApiFormating::Format(std::u16string code, double value, EDateSystem system) const
 {
-    if (code.find(u"General") != std::u16string::npos) {
+    if (IsGeneral(code)) {
         if (std::fabs(value) >= kGeneralScientificFrom) {
             char buf[64];
             std::snprintf(buf, sizeof buf, "%G", value);

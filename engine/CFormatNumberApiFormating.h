@@ -15,6 +15,8 @@ public:
 
     // Dates count in the workbook's date system.
     std::u16string Format(std::u16string code, double value, EDateSystem system = EDateSystem::Jan1900) const;
+    // True for a code that Format shows as General.
+    static bool IsGeneral(const std::u16string& code);
     // For a code holding "?/".
     std::u16string FormatFraction(const std::u16string& code, double value) const;
     // Takes the first bracket group of the code when it names a currency

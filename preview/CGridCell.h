@@ -43,6 +43,15 @@ public:
     {
         m_strText = text;
         m_bNumber = number;
+        m_bGeneral = false;
+    }
+    // A number in the General format keeps its value too: when its text is
+    // too wide it shows with fewer decimals, or in E notation, before "#".
+    void SetGeneralNumber(const QString& text, double value)
+    {
+        SetText(text, true);
+        m_dValue = value;
+        m_bGeneral = true;
     }
     void SetFormat(uint32_t format) { m_nFormat = format; }
     void SetBackClr(COLORREF colour) { m_nBkColour = colour; m_bHasBk = true; }
@@ -56,6 +65,8 @@ public:
 
     const QString& GetText() const { return m_strText; }
     bool IsNumber() const { return m_bNumber; }
+    bool IsGeneral() const { return m_bGeneral; }
+    double GetValue() const { return m_dValue; }
     uint32_t GetFormat() const { return m_nFormat; }
     bool HasBackClr() const { return m_bHasBk; }
     COLORREF GetBackClr() const { return m_nBkColour; }
@@ -69,6 +80,7 @@ public:
 
 private:
     QString m_strText;
+    double m_dValue = 0;
     uint32_t m_nFormat = kDefaultFormat;
     COLORREF m_nBkColour = 0;
     COLORREF m_nFgColour = 0;
@@ -80,4 +92,5 @@ private:
     bool m_bHasBk = false;
     bool m_bHasFg = false;
     bool m_bNumber = false;
+    bool m_bGeneral = false;
 };

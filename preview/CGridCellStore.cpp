@@ -87,6 +87,15 @@ bool CGridCellStore::SetText(int32_t row, int32_t col, const QString& text, bool
     return true;
 }
 
+bool CGridCellStore::SetGeneralNumber(int32_t row, int32_t col, const QString& text, double value)
+{
+    std::lock_guard lock(m_mutex);
+    if (!IsDataCell(row, col))
+        return false;
+    Touch(row, col).SetGeneralNumber(text, value);
+    return true;
+}
+
 bool CGridCellStore::SetFormat(int32_t row, int32_t col, uint32_t format)
 {
     std::lock_guard lock(m_mutex);

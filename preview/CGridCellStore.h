@@ -35,6 +35,7 @@ public:
     int32_t GetColumnCount() const;
 
     bool SetText(int32_t row, int32_t col, const QString& text, bool number = false);
+    bool SetGeneralNumber(int32_t row, int32_t col, const QString& text, double value);
     bool SetFormat(int32_t row, int32_t col, uint32_t format);
     bool SetBackColour(int32_t row, int32_t col, COLORREF colour);
     bool SetTextColour(int32_t row, int32_t col, COLORREF colour);

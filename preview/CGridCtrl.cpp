@@ -1,6 +1,7 @@
 #include "CGridCtrl.h"
 
 #include "CGridModel.h"
+#include "GeneralNumberText.h"
 
 #include <QHeaderView>
 #include <QPaintEvent>
@@ -10,6 +11,10 @@
 #include <algorithm>
 
 namespace {
+
+// Font sizes beyond this are taken as this.
+constexpr int64_t kMaxFontPixels = 400;
+constexpr int kReferenceEmPixels = 256;
 
 QColor ToColor(COLORREF colour) { return QColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF); }
 
@@ -102,6 +107,11 @@ bool CGridCtrl::SetItemText(int32_t row, int32_t col, const QString& text) { ret
 bool CGridCtrl::SetItemNumber(int32_t row, int32_t col, const QString& text)
 {
     return m_store.SetText(row, col, text, true);
+}
+
+bool CGridCtrl::SetItemGeneralNumber(int32_t row, int32_t col, const QString& text, double value)
+{
+    return m_store.SetGeneralNumber(row, col, text, value);
 }
 
 bool CGridCtrl::SetItemFormat(int32_t row, int32_t col, uint32_t format) { return m_store.SetFormat(row, col, format); }
@@ -294,21 +304,35 @@ QFont CGridCtrl::FontOf(const CGridCell* cell)
     const auto index = static_cast<size_t>(cell->GetFontIndex());
     if (m_screenFonts.size() <= index)
         m_screenFonts.resize(index + 1);
-    if (!m_screenFonts[index]) {
-        QFont screen = font();
-        const QString face = QString::fromUtf16(logFont->lfFaceName);
-        if (!face.isEmpty())
-            screen.setFamilies({face});
-        if (logFont->lfHeight != 0)
-            screen.setPixelSize(std::clamp(std::abs(logFont->lfHeight), 1, 400));
-        if (logFont->lfWeight > 0)
-            screen.setWeight(static_cast<QFont::Weight>(std::clamp(logFont->lfWeight, 1, 1000)));
-        screen.setItalic(logFont->lfItalic != 0);
-        screen.setUnderline(logFont->lfUnderline != 0);
-        screen.setStrikeOut(logFont->lfStrikeOut != 0);
-        m_screenFonts[index] = screen;
-    }
+    if (!m_screenFonts[index])
+        m_screenFonts[index] = ScreenFont(*logFont, font());
     return *m_screenFonts[index];
+}
+
+QFont CGridCtrl::ScreenFont(const LOGFONT& logFont, const QFont& base)
+{
+    QFont screen = base;
+    const QString face = QString::fromUtf16(logFont.lfFaceName);
+    if (!face.isEmpty())
+        screen.setFamilies({face});
+    if (logFont.lfWeight > 0)
+        screen.setWeight(static_cast<QFont::Weight>(std::clamp(logFont.lfWeight, 1, 1000)));
+    screen.setItalic(logFont.lfItalic != 0);
+    screen.setUnderline(logFont.lfUnderline != 0);
+    screen.setStrikeOut(logFont.lfStrikeOut != 0);
+    const int pixels = static_cast<int>(std::clamp<int64_t>(std::abs(int64_t{logFont.lfHeight}), 1, kMaxFontPixels));
+    if (logFont.lfHeight < 0) {
+        screen.setPixelSize(pixels);
+    } else if (logFont.lfHeight > 0) {
+        // The em that gives this cell height in this face: measured once at
+        // a large size, where the metrics are not rounded to whole pixels.
+        QFont reference = screen;
+        reference.setPixelSize(kReferenceEmPixels);
+        const QFontMetricsF metrics(reference);
+        const qreal cellPerEm = (metrics.ascent() + metrics.descent()) / kReferenceEmPixels;
+        screen.setPixelSize(cellPerEm > 0 ? std::max(qRound(pixels / cellPerEm), 1) : pixels);
+    }
+    return screen;
 }
 
 void CGridCtrl::DrawCell(QPainter& painter, const QRect& rect, const CGridCell* cell, bool selected, bool focus)
@@ -347,6 +371,10 @@ QString CGridCtrl::DisplayText(const CGridCell& cell, const QFontMetrics& metric
         // another number.
         if (metrics.horizontalAdvance(text) <= width)
             return text;
+        if (cell.IsGeneral())
+            for (const QString& shorter : ShorterGeneralTexts(text, cell.GetValue()))
+                if (metrics.horizontalAdvance(shorter) <= width)
+                    return shorter;
         const int hash = std::max(metrics.horizontalAdvance(QLatin1Char('#')), 1);
         return QString(std::max(width, 0) / hash, QLatin1Char('#'));
     }

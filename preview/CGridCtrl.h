@@ -51,6 +51,9 @@ public:
     // The text of a number: when it does not fit the cell it shows as "#"
     // characters filling the cell, as a spreadsheet shows it.
     bool SetItemNumber(int32_t row, int32_t col, const QString& text);
+    // A number in the General format: too wide, it first shows with fewer
+    // decimals, then in E notation, and only then as "#" characters.
+    bool SetItemGeneralNumber(int32_t row, int32_t col, const QString& text, double value);
     bool SetItemFormat(int32_t row, int32_t col, uint32_t format);
     bool SetItemBkColour(int32_t row, int32_t col, COLORREF colour);
     bool SetItemFgColour(int32_t row, int32_t col, COLORREF colour);
@@ -89,9 +92,14 @@ public:
     void SyncWithStore();
 
     // What a cell shows in width pixels of metrics' font: a number too wide
-    // becomes "#" characters filling the width, other text too wide is
-    // elided when its format asks for the ellipsis.
+    // becomes "#" characters filling the width (a General number first tries
+    // its shorter texts), other text too wide is elided when its format asks
+    // for the ellipsis.
     static QString DisplayText(const CGridCell& cell, const QFontMetrics& metrics, int width);
+    // The font a cell's LOGFONT is drawn in, made from the grid's font. A
+    // positive height is the font's cell height (ascent and descent), as the
+    // sheet's fonts give it; a negative one is its em size.
+    static QFont ScreenFont(const LOGFONT& logFont, const QFont& base);
 
 protected:
     // Called on every change of the focus cell or the selection.

@@ -116,9 +116,11 @@ QString CSheetView::FormulaBarText(int32_t row, int32_t col)
     CExcelRecordFormula* formula = FindFormulaAt(row - 1, col - 1);
     if (!formula)
         formula = FindFormulaCovering(row - 1, col - 1);
-    if (formula)
-        text = QString::fromStdU16String(formula->GetFormulaText(m_pData, m_pWorkbook, m_pSheet));
-    return text;
+    if (!formula)
+        return text;
+    // The "=" tells a formula from a text that reads like one.
+    text = QString::fromStdU16String(formula->GetFormulaText(m_pData, m_pWorkbook, m_pSheet));
+    return text.isEmpty() ? text : QLatin1Char('=') + text;
 }
 
 void CSheetView::SelectCells(CCellID current)

@@ -54,9 +54,9 @@ public:
     CSheetViewDataFiller* GetFiller() const { return m_pFiller; }
     CExcelWorkSheet* GetSheet() const { return m_pSheet; }
 
-    // The formula bar text of a data cell: the formula of the FORMULA record
-    // at exactly that cell, else of the first whose shared range covers it,
-    // else the cell's text.
+    // The formula bar text of a data cell: the formula, after "=", of the
+    // FORMULA record at exactly that cell, else of the first whose shared
+    // range covers it, else the cell's text.
     QString FormulaBarText(int32_t row, int32_t col);
 
     // "A".."Z", "AA".. for grid column index (1 is A); "" for the header.

@@ -23,21 +23,33 @@ constexpr size_t kFaceNameChars = 31;
 
 QString ToQString(const std::u16string& text) { return QString::fromStdU16String(text); }
 
+// What a record shows: its text and, for a number, the value and whether
+// its format is General (the grid may shorten such a number to fit).
+struct SCellContent {
+    std::u16string text;
+    bool number = false;
+    bool general = false;
+    double value = 0;
+};
+
+SCellContent NumberContent(const CSheetViewDataFiller& filler, double value, const std::u16string& code)
+{
+    return {filler.NumberText(value, code), true, CFormatNumberApiFormating::IsGeneral(code), value};
+}
+
 // The cell lists the filler shows, one description each: where a record's
 // admission position lies (record row and column + 3 or + 4), whether its
 // text is looked up only once it is admitted (shared strings: an empty text
-// is still written), whether it is right-aligned, and whether the record
-// shows a number.
+// is still written), and what the record shows. Numbers are right-aligned,
+// formula results among them.
 struct SNumberCells {
     using Record = CExcelRecordNUMBER;
     static constexpr uint32_t kAdmission = 3;
     static constexpr bool kTextAfterAdmission = false;
-    static constexpr bool kRightAligned = true;
     static const Record* Head(const CExcelWorkSheet& sheet) { return sheet.m_NumberList.m_pHead; }
-    static bool IsNumber(const Record&) { return true; }
-    static std::u16string Text(const CSheetViewDataFiller& filler, const Record& record)
+    static SCellContent Content(const CSheetViewDataFiller& filler, const Record& record)
     {
-        return filler.NumberText(record.GetValue(), record.GetNumberFormat(filler.GetWorkbook()));
+        return NumberContent(filler, record.GetValue(), record.GetNumberFormat(filler.GetWorkbook()));
     }
 };
 
@@ -45,12 +57,10 @@ struct SRkCells {
     using Record = CExcelRecordRKVALUE;
     static constexpr uint32_t kAdmission = 4;
     static constexpr bool kTextAfterAdmission = false;
-    static constexpr bool kRightAligned = true;
     static const Record* Head(const CExcelWorkSheet& sheet) { return sheet.m_RKList.m_pHead; }
-    static bool IsNumber(const Record&) { return true; }
-    static std::u16string Text(const CSheetViewDataFiller& filler, const Record& record)
+    static SCellContent Content(const CSheetViewDataFiller& filler, const Record& record)
     {
-        return filler.NumberText(record.GetValue(), record.GetNumberFormat(filler.GetWorkbook()));
+        return NumberContent(filler, record.GetValue(), record.GetNumberFormat(filler.GetWorkbook()));
     }
 };
 
@@ -58,14 +68,12 @@ struct SFormulaCells {
     using Record = CExcelRecordFormula;
     static constexpr uint32_t kAdmission = 4;
     static constexpr bool kTextAfterAdmission = false;
-    static constexpr bool kRightAligned = false;
     static const Record* Head(const CExcelWorkSheet& sheet) { return sheet.m_FormulaList.m_pHead; }
-    static bool IsNumber(const Record& record) { return record.GetResultKind() == CExcelRecordFormula::Number; }
-    static std::u16string Text(const CSheetViewDataFiller& filler, const Record& record)
+    static SCellContent Content(const CSheetViewDataFiller& filler, const Record& record)
     {
         if (record.GetResultKind() == CExcelRecordFormula::Number)
-            return filler.NumberText(record.GetNumber(), record.GetNumberFormat(filler.GetWorkbook()));
-        return record.GetValueText(filler.GetWorkbook());
+            return NumberContent(filler, record.GetNumber(), record.GetNumberFormat(filler.GetWorkbook()));
+        return {record.GetValueText(filler.GetWorkbook())};
     }
 };
 
@@ -73,24 +81,20 @@ struct SBoolErrCells {
     using Record = CExcelRecordBOOLERR;
     static constexpr uint32_t kAdmission = 3;
     static constexpr bool kTextAfterAdmission = false;
-    static constexpr bool kRightAligned = false;
     static const Record* Head(const CExcelWorkSheet& sheet) { return sheet.m_BoolErrList.m_pHead; }
-    static bool IsNumber(const Record&) { return false; }
-    static std::u16string Text(const CSheetViewDataFiller&, const Record& record) { return record.GetText(); }
+    static SCellContent Content(const CSheetViewDataFiller&, const Record& record) { return {record.GetText()}; }
 };
 
 struct SStringCells {
     using Record = CExcelRecordLABELSST;
     static constexpr uint32_t kAdmission = 3;
     static constexpr bool kTextAfterAdmission = true;
-    static constexpr bool kRightAligned = false;
     static const Record* Head(const CExcelWorkSheet& sheet) { return sheet.m_LabelSSTList.m_pHead; }
-    static bool IsNumber(const Record&) { return false; }
-    static std::u16string Text(const CSheetViewDataFiller& filler, const Record& record)
+    static SCellContent Content(const CSheetViewDataFiller& filler, const Record& record)
     {
         bool found = false;
         std::u16string text = filler.GetWorkbook()->GetSSTString(record.GetSSTIndex(), found);
-        return found ? text : u"Lost string";
+        return {found ? text : u"Lost string"};
     }
 };
 
@@ -208,7 +212,7 @@ void CSheetViewDataFiller::RaiseHighestFromOutside(SCellIndex& index, uint32_t l
         if (entry.position >= low && entry.position <= high)
             continue;
         const auto& record = *static_cast<const typename Kind::Record*>(entry.record);
-        if (Kind::kTextAfterAdmission || !Kind::Text(*this, record).empty()) {
+        if (Kind::kTextAfterAdmission || !Kind::Content(*this, record).text.empty()) {
             IsRowInCurrentChunk(entry.position);
             return;
         }
@@ -247,23 +251,26 @@ void CSheetViewDataFiller::WriteCell(const typename Kind::Record& record)
 {
     const uint32_t row = record.GetRow();
     const uint32_t col = record.GetColumn();
-    std::u16string text;
+    SCellContent content;
     if (!Kind::kTextAfterAdmission) {
-        text = Kind::Text(*this, record);
-        if (text.empty())
+        content = Kind::Content(*this, record);
+        if (content.text.empty())
             return;
     }
     if (!m_pView->GrowToCell(row + Kind::kAdmission, col + Kind::kAdmission))
         return;
     if (Kind::kTextAfterAdmission)
-        text = Kind::Text(*this, record);
+        content = Kind::Content(*this, record);
     const auto gridRow = static_cast<int32_t>(row + 1);
     const auto gridCol = static_cast<int32_t>(col + 1);
-    if (Kind::IsNumber(record))
-        m_pView->SetItemNumber(gridRow, gridCol, ToQString(text));
+    const QString text = ToQString(content.text);
+    if (content.general)
+        m_pView->SetItemGeneralNumber(gridRow, gridCol, text, content.value);
+    else if (content.number)
+        m_pView->SetItemNumber(gridRow, gridCol, text);
     else
-        m_pView->SetItemText(gridRow, gridCol, ToQString(text));
-    if (Kind::kRightAligned)
+        m_pView->SetItemText(gridRow, gridCol, text);
+    if (content.number)
         m_pView->SetItemFormat(gridRow, gridCol, DT_RIGHT);
     ApplyCellFormat(row + 1, col + 1, record.GetXF());
 }

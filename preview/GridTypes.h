@@ -27,7 +27,7 @@ enum : uint32_t {
 // A cell's font as the sheet code describes it, field for field; the grid
 // turns it into a screen font when it paints.
 struct LOGFONT {
-    int32_t lfHeight = 0; // pixels; 0 keeps the grid's own size
+    int32_t lfHeight = 0; // pixels: above 0 the cell height, below 0 the em; 0 keeps the grid's own size
     int32_t lfEscapement = 0;
     int32_t lfOrientation = 0;
     int32_t lfWeight = 0; // 400 normal, 700 bold; 0 normal

@@ -152,19 +152,35 @@ TEST_F(FillerTest, CellTextsOfEveryKind)
     auto* text = Formula(*sheet, 16, 0, TypedResult(0, 0), IntTokens(1));
     const auto stringBody = ByteBuilder{}.u16(3).u8(0).ascii("abc").data();
     text->SetString(stringBody.data(), static_cast<uint32_t>(stringBody.size()));
+    Formula(*sheet, 17, 0, NumberResult(-0.25), IntTokens(1));
     EXPECT_EQ(FillNow(), 0);
 
     const std::pair<int32_t, const char*> expected[] = {
         {0, "3.14"},  {1, "25.00%"}, {2, "42"},    {3, "123"},   {4, "123.45"},  {5, "alpha"},
         {6, ""},      {7, "Lost string"}, {8, "TRUE"}, {9, "FALSE"}, {10, "#DIV/0!"}, {11, "#N/A"},
-        {12, "1.50"}, {13, "TRUE"},  {14, "#REF!"}, {15, ""},      {16, "abc"},
+        {12, "1.50"}, {13, "TRUE"},  {14, "#REF!"}, {15, ""},      {16, "abc"},   {17, "-0.25"},
     };
     for (const auto& [row, shown] : expected)
         EXPECT_EQ(Text(row, 0), QString(shown)) << row;
-    // Numbers are right-aligned; others keep the default layout.
+    // Numbers are right-aligned, a formula's numeric result too; others keep
+    // the default layout.
     EXPECT_EQ(Cell(0, 0).GetFormat(), DT_RIGHT);
     EXPECT_EQ(Cell(3, 0).GetFormat(), DT_RIGHT);
+    EXPECT_EQ(Cell(12, 0).GetFormat(), DT_RIGHT);
     EXPECT_EQ(Cell(5, 0).GetFormat(), CGridCell::kDefaultFormat);
+    EXPECT_EQ(Cell(13, 0).GetFormat(), CGridCell::kDefaultFormat);
+    EXPECT_EQ(Cell(16, 0).GetFormat(), CGridCell::kDefaultFormat);
+    // A General number keeps its value, for a shorter text when it is too
+    // wide; a number under another code does not.
+    EXPECT_TRUE(Cell(2, 0).IsGeneral());
+    EXPECT_EQ(Cell(2, 0).GetValue(), 42);
+    EXPECT_TRUE(Cell(4, 0).IsGeneral());
+    EXPECT_EQ(Cell(4, 0).GetValue(), 123.45);
+    EXPECT_FALSE(Cell(0, 0).IsGeneral());
+    EXPECT_FALSE(Cell(12, 0).IsGeneral());
+    EXPECT_TRUE(Cell(17, 0).IsGeneral());
+    EXPECT_EQ(Cell(17, 0).GetValue(), -0.25);
+    EXPECT_EQ(Cell(17, 0).GetFormat(), DT_RIGHT);
     // Numbers, and formulas whose result is one, show "#"s when too wide.
     for (int32_t row = 0; row <= 14; ++row) {
         EXPECT_EQ(Cell(row, 0).IsNumber(), row <= 4 || row == 12) << row;

@@ -243,47 +243,59 @@ TEST_F(GridCtrlTest, TextColourAndFontReachTheScreen)
 }
 
 // A number wider than its cell is never cut: it shows "#" characters filling
-// the cell. Text keeps its ellipsis, or is drawn as it stands without one.
+// the cell, after a General number has tried fewer decimals and then E
+// notation, as a spreadsheet does. Text keeps its ellipsis, or is drawn as it
+// stands without one.
 TEST_F(GridCtrlTest, ANumberTooWideShowsHashesTextKeepsItsEllipsis)
 {
     const QFontMetrics metrics(grid->font());
     const int hash = metrics.horizontalAdvance(QLatin1Char('#'));
     const auto width = [&metrics](const char* text) { return metrics.horizontalAdvance(QString(text)); };
+    constexpr const char* kHashes = "#";
+    constexpr const char* kElided = "...";
     struct SCase {
         const char* text;
-        bool number;
+        enum { Label, Number, General } kind;
+        double value;
         uint32_t format;
         int width;
-        enum { Whole, Hashes, Elided } shown;
+        const char* shown;
     };
     const SCase cases[] = {
-        {"323,832.76", true, DT_RIGHT, width("323,832.76"), SCase::Whole},
-        {"323,832.76", true, DT_RIGHT, width("323,832.76") - 1, SCase::Hashes},
-        {".6109195434", true, CGridCell::kDefaultFormat, width(".61"), SCase::Hashes},
-        {"64977", true, DT_RIGHT, 3 * hash - 1, SCase::Hashes},
-        {"A long label", false, CGridCell::kDefaultFormat, width("A long"), SCase::Elided},
-        {"A long label", false, DT_RIGHT, width("A long"), SCase::Whole},
+        {"323,832.76", SCase::Number, 0, DT_RIGHT, width("323,832.76"), "323,832.76"},
+        {"323,832.76", SCase::Number, 0, DT_RIGHT, width("323,832.76") - 1, kHashes},
+        {"0.6109195434", SCase::General, 0.6109195434, CGridCell::kDefaultFormat, width("0.61"), "0.61"},
+        {"0.6109195434", SCase::General, 0.6109195434, CGridCell::kDefaultFormat, width("0.61") - 1, "0.6"},
+        {"1234567.891", SCase::General, 1234567.891, DT_RIGHT, width("1234568"), "1234568"},
+        {"1234567.891", SCase::General, 1234567.891, DT_RIGHT, width("1234568") - 1, "1.2E+06"},
+        {"1234567.891", SCase::Number, 1234567.891, DT_RIGHT, width("1234568"), kHashes},
+        {"-0.000000123", SCase::General, -1.23e-7, DT_RIGHT, width("-1.2E-07"), "-1.2E-07"},
+        {"123456789012", SCase::General, 123456789012.0, DT_RIGHT, width("1.23E+11"), "1.23E+11"},
+        {"64977", SCase::Number, 0, DT_RIGHT, 3 * hash - 1, kHashes},
+        {"64977", SCase::General, 64977, DT_RIGHT, 3 * hash - 1, kHashes},
+        {"A long label", SCase::Label, 0, CGridCell::kDefaultFormat, width("A long"), kElided},
+        {"A long label", SCase::Label, 0, DT_RIGHT, width("A long"), "A long label"},
     };
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.text);
+        SCOPED_TRACE(c.width);
         CGridCell cell;
-        cell.SetText(QString::fromLatin1(c.text), c.number);
+        if (c.kind == SCase::General)
+            cell.SetGeneralNumber(QString::fromLatin1(c.text), c.value);
+        else
+            cell.SetText(QString::fromLatin1(c.text), c.kind == SCase::Number);
         cell.SetFormat(c.format);
         const QString shown = CGridCtrl::DisplayText(cell, metrics, c.width);
-        switch (c.shown) {
-        case SCase::Whole:
-            EXPECT_EQ(shown, QString::fromLatin1(c.text));
-            break;
-        case SCase::Hashes:
+        if (c.shown == kHashes) {
             // Only "#" characters, as many as the width takes.
             EXPECT_EQ(shown, QString(shown.size(), QLatin1Char('#')));
             EXPECT_LE(metrics.horizontalAdvance(shown), c.width);
             EXPECT_GT(metrics.horizontalAdvance(shown + QLatin1Char('#')), c.width);
-            break;
-        case SCase::Elided:
+        } else if (c.shown == kElided) {
             EXPECT_TRUE(shown.startsWith(QStringLiteral("A"))) << shown.toStdString();
             EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
-            break;
+        } else {
+            EXPECT_EQ(shown.toStdString(), c.shown);
         }
     }
     // Through the grid: a number written as one, and text written over it.
@@ -294,6 +306,45 @@ TEST_F(GridCtrlTest, ANumberTooWideShowsHashesTextKeepsItsEllipsis)
     ASSERT_TRUE(grid->SetItemText(2, 2, QStringLiteral("one")));
     ASSERT_TRUE(grid->GetCell(2, 2, cell));
     EXPECT_FALSE(cell.IsNumber());
+}
+
+// The sheet's fonts come as cell heights (a 10-point font is 15 pixels of
+// ascent and descent); a spreadsheet draws that font with a 13-pixel em. The
+// face is one that is installed, and every width below is measured in it:
+// the check does not depend on which face stands in for "Arial".
+TEST_F(GridCtrlTest, APositiveFontHeightIsTheCellHeightSoDatesFitWhereASpreadsheetShowsThem)
+{
+    const QString face = QFontInfo(grid->font()).family();
+    LOGFONT logFont;
+    face.toStdU16String().copy(logFont.lfFaceName, 31);
+    logFont.lfHeight = 15;
+    const QFont drawn = CGridCtrl::ScreenFont(logFont, grid->font());
+    QFont large = drawn;
+    large.setPixelSize(1000);
+    const QFontMetricsF largeMetrics(large);
+    const qreal cellPerEm = (largeMetrics.ascent() + largeMetrics.descent()) / 1000;
+    EXPECT_EQ(drawn.pixelSize(), qRound(15 / cellPerEm));
+    EXPECT_LT(drawn.pixelSize(), 15);
+    const QFontMetricsF drawnMetrics(drawn);
+    EXPECT_NEAR(drawnMetrics.ascent() + drawnMetrics.descent(), 15, 1);
+    // A negative height is the em itself.
+    logFont.lfHeight = -13;
+    EXPECT_EQ(CGridCtrl::ScreenFont(logFont, grid->font()).pixelSize(), 13);
+
+    // Columns as wide as a spreadsheet draws these texts in a 10-point font.
+    QFont spreadsheet = drawn;
+    spreadsheet.setPixelSize(13);
+    const QFontMetrics spreadsheetMetrics(spreadsheet);
+    const QFontMetrics metrics(drawn);
+    for (const char* text : {"10/1/1998", "12/1/1998", "$106.00"}) {
+        SCOPED_TRACE(text);
+        CGridCell cell;
+        cell.SetText(QString::fromLatin1(text), true);
+        const int width = spreadsheetMetrics.horizontalAdvance(QString::fromLatin1(text));
+        EXPECT_EQ(CGridCtrl::DisplayText(cell, metrics, width), QString::fromLatin1(text));
+        cell.SetText(QStringLiteral("1,234,567.89"), true);
+        EXPECT_EQ(CGridCtrl::DisplayText(cell, metrics, width), QString(width / metrics.horizontalAdvance('#'), '#'));
+    }
 }
 
 TEST_F(GridCtrlTest, WorkerWritesWhileInterfacePaints)

@@ -159,7 +159,7 @@ TEST_F(PreviewPage, AWorkbookRecoveredFromBytesShowsItsSheets)
         EXPECT_EQ(Grid()->GetItemText(301, 3), QString::number(std::stoi(first) * 2));
         EXPECT_EQ(Grid()->GetRowCount(), 403);
         Grid()->SetFocusCell(3, 1);
-        EXPECT_EQ(page->GetFormulaBar()->text(), "A1+1");
+        EXPECT_EQ(page->GetFormulaBar()->text(), "=A1+1");
     }
 }
 
@@ -225,7 +225,8 @@ TEST_F(PreviewPage, FormulaBarShowsTheSelectedCellsFormula)
     Grid()->SetFocusCell(3, 2);
     const QString expected = QString::fromStdU16String(formula->GetFormulaText(&Data(), book, sheet));
     EXPECT_EQ(expected, "1+2");
-    EXPECT_EQ(page->GetFormulaBar()->text(), expected);
+    // The "=" tells the formula from a text.
+    EXPECT_EQ(page->GetFormulaBar()->text(), "=" + expected);
     Grid()->SetFocusCell(1, 1);
     EXPECT_EQ(page->GetFormulaBar()->text(), "text");
 }

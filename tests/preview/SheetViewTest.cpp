@@ -142,6 +142,7 @@ TEST_F(SheetViewTest, FormulaBarPrefersTheCellsOwnFormulaOverASharedRange)
     shared->SetSharedFormula(range.data(), static_cast<uint32_t>(range.size()));
     CExcelRecordFormula* own = Formula(*sheet, 3, 1, NumberResult(7), IntTokens(7));
     Number(*sheet, 8, 3, 2.5);
+    Number(*sheet, 9, 3, -0.8437);
     MakeView();
     FillNow();
 
@@ -151,11 +152,13 @@ TEST_F(SheetViewTest, FormulaBarPrefersTheCellsOwnFormulaOverASharedRange)
     EXPECT_EQ(ownText, "7");
 
     view->SetFocusCell(4, 2); // record cell (3, 1): its own formula
-    EXPECT_EQ(page.formulaBar, ownText);
+    EXPECT_EQ(page.formulaBar, "=" + ownText);
     view->SetFocusCell(3, 2); // record cell (2, 1): inside the shared range only
-    EXPECT_EQ(page.formulaBar, sharedText);
+    EXPECT_EQ(page.formulaBar, "=" + sharedText);
     view->SetFocusCell(9, 4); // a plain number: its displayed text
     EXPECT_EQ(page.formulaBar, "2.5");
+    view->SetFocusCell(10, 4); // General keeps the zero before the point
+    EXPECT_EQ(page.formulaBar, "-0.8437");
     view->SetFocusCell(20, 20); // an empty cell
     EXPECT_EQ(page.formulaBar, "");
 }
