@@ -371,10 +371,12 @@ QString CGridCtrl::DisplayText(const CGridCell& cell, const QFontMetrics& metric
         // another number.
         if (metrics.horizontalAdvance(text) <= width)
             return text;
-        if (cell.IsGeneral())
-            for (const QString& shorter : ShorterGeneralTexts(text, cell.GetValue()))
-                if (metrics.horizontalAdvance(shorter) <= width)
-                    return shorter;
+        if (cell.IsGeneral()) {
+            const QString shorter = ShorterGeneralText(
+                text, cell.GetValue(), [&](const QString& candidate) { return metrics.horizontalAdvance(candidate) <= width; });
+            if (!shorter.isEmpty())
+                return shorter;
+        }
         const int hash = std::max(metrics.horizontalAdvance(QLatin1Char('#')), 1);
         return QString(std::max(width, 0) / hash, QLatin1Char('#'));
     }

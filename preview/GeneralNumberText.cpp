@@ -22,30 +22,56 @@ QString TrimDecimals(const QString& text)
     return exponent < 0 ? mantissa : mantissa + text.mid(exponent);
 }
 
-void AddOnce(QStringList& texts, const QString& shown, const QString& text)
+// Digits from the first that is not zero, up to the exponent.
+int SignificantDigits(const QString& text)
 {
-    if (text != shown && !texts.contains(text))
-        texts.append(text);
+    int digits = 0;
+    bool started = false;
+    for (const QChar c : text) {
+        if (c == QLatin1Char('E'))
+            break;
+        started = started || (c.isDigit() && c != QLatin1Char('0'));
+        digits += started && c.isDigit() ? 1 : 0;
+    }
+    return digits;
+}
+
+// The decimal text with the most decimals below those shown that fits.
+QString FittingDecimalText(const QString& shown, double value, const std::function<bool(const QString&)>& fits)
+{
+    const qsizetype point = shown.indexOf(QLatin1Char('.'));
+    if (point < 0 || shown.contains(QLatin1Char('E')))
+        return {};
+    for (auto decimals = static_cast<int>(shown.size() - point - 2); decimals >= 0; --decimals) {
+        const QString text = TrimDecimals(QString::number(value, 'f', decimals));
+        // A value that is not zero never shows as zero.
+        if (value != 0 && SignificantDigits(text) == 0)
+            return {};
+        if (fits(text))
+            return text;
+    }
+    return {};
+}
+
+QString FittingExponentText(double value, const std::function<bool(const QString&)>& fits)
+{
+    for (int decimals = kMaxMantissaDecimals; decimals >= 0; --decimals) {
+        const QString text = TrimDecimals(QString::number(value, 'E', decimals));
+        if (fits(text))
+            return text;
+    }
+    return {};
 }
 
 } // namespace
 
-QStringList ShorterGeneralTexts(const QString& shown, double value)
+QString ShorterGeneralText(const QString& shown, double value, const std::function<bool(const QString&)>& fits)
 {
-    QStringList texts;
     if (!std::isfinite(value))
-        return texts;
-    const qsizetype point = shown.indexOf(QLatin1Char('.'));
-    if (point >= 0 && !shown.contains(QLatin1Char('E'))) {
-        for (auto decimals = static_cast<int>(shown.size() - point - 2); decimals >= 0; --decimals) {
-            const QString text = TrimDecimals(QString::number(value, 'f', decimals));
-            // A value that is not zero never shows as zero.
-            if (value != 0 && (text == QLatin1String("0") || text == QLatin1String("-0")))
-                break;
-            AddOnce(texts, shown, text);
-        }
-    }
-    for (int decimals = kMaxMantissaDecimals; decimals >= 0; --decimals)
-        AddOnce(texts, shown, TrimDecimals(QString::number(value, 'E', decimals)));
-    return texts;
+        return {};
+    const QString decimal = FittingDecimalText(shown, value, fits);
+    const QString exponent = FittingExponentText(value, fits);
+    if (exponent.isEmpty() || (!decimal.isEmpty() && SignificantDigits(decimal) >= SignificantDigits(exponent)))
+        return decimal;
+    return exponent;
 }

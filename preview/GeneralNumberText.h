@@ -1,10 +1,13 @@
 #pragma once
 
-#include <QStringList>
+#include <QString>
 
-// The shorter texts a spreadsheet tries, in this order, when a number in the
-// General format does not fit its cell: fewer decimals, as long as the value
-// does not round to zero, then E notation with fewer and fewer mantissa
-// digits. `shown` is the text the General format gave; no text is repeated
-// and none is the shown text itself. Empty for a value that is not finite.
-QStringList ShorterGeneralTexts(const QString& shown, double value);
+#include <functional>
+
+// What a spreadsheet shows for a number in the General format whose text
+// `shown` does not fit its cell: of the shorter texts that fit (fewer
+// decimals, as long as the value does not round to zero, or E notation with
+// fewer mantissa digits) the one that keeps the most significant digits, the
+// decimal one when both keep as many. Empty when none fits or the value is
+// not finite.
+QString ShorterGeneralText(const QString& shown, double value, const std::function<bool(const QString&)>& fits);

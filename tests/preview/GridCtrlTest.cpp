@@ -270,6 +270,8 @@ TEST_F(GridCtrlTest, ANumberTooWideShowsHashesTextKeepsItsEllipsis)
         {"1234567.891", SCase::General, 1234567.891, DT_RIGHT, width("1234568") - 1, "1.2E+06"},
         {"1234567.891", SCase::Number, 1234567.891, DT_RIGHT, width("1234568"), kHashes},
         {"-0.000000123", SCase::General, -1.23e-7, DT_RIGHT, width("-1.2E-07"), "-1.2E-07"},
+        // E notation keeps more of this value's digits than "0.0000001".
+        {"0.000000123", SCase::General, 1.23e-7, DT_RIGHT, width("0.0000001"), "1.23E-07"},
         {"123456789012", SCase::General, 123456789012.0, DT_RIGHT, width("1.23E+11"), "1.23E+11"},
         {"64977", SCase::Number, 0, DT_RIGHT, 3 * hash - 1, kHashes},
         {"64977", SCase::General, 64977, DT_RIGHT, 3 * hash - 1, kHashes},
