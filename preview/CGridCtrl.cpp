@@ -14,7 +14,10 @@ namespace {
 
 // Font sizes beyond this are taken as this.
 constexpr int64_t kMaxFontPixels = 400;
-constexpr int kReferenceEmPixels = 256;
+// The sheet's standard font, Arial, in its own units: the em, and the cell
+// (ascent 1854 and descent 434).
+constexpr int64_t kStandardEmUnits = 2048;
+constexpr int64_t kStandardCellUnits = 2288;
 
 QColor ToColor(COLORREF colour) { return QColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF); }
 
@@ -320,20 +323,16 @@ QFont CGridCtrl::ScreenFont(const LOGFONT& logFont, const QFont& base)
     screen.setItalic(logFont.lfItalic != 0);
     screen.setUnderline(logFont.lfUnderline != 0);
     screen.setStrikeOut(logFont.lfStrikeOut != 0);
-    const int pixels = static_cast<int>(std::clamp<int64_t>(std::abs(int64_t{logFont.lfHeight}), 1, kMaxFontPixels));
-    if (logFont.lfHeight < 0) {
-        screen.setPixelSize(pixels);
-    } else if (logFont.lfHeight > 0) {
-        // The em that gives this cell height in this face: measured once at
-        // a large size, where the metrics are not rounded to whole pixels.
-        QFont reference = screen;
-        reference.setPixelSize(kReferenceEmPixels);
-        const QFontMetricsF metrics(reference);
-        const qreal cellPerEm = (metrics.ascent() + metrics.descent()) / kReferenceEmPixels;
-        screen.setPixelSize(cellPerEm > 0 ? std::max(qRound(pixels / cellPerEm), 1) : pixels);
-    }
+    const int64_t pixels = std::clamp<int64_t>(std::abs(int64_t{logFont.lfHeight}), 1, kMaxFontPixels);
+    if (logFont.lfHeight < 0)
+        screen.setPixelSize(static_cast<int>(pixels));
+    else if (logFont.lfHeight > 0)
+        screen.setPixelSize(static_cast<int>(std::max<int64_t>(
+            (pixels * kStandardEmUnits + kStandardCellUnits / 2) / kStandardCellUnits, 1)));
     return screen;
 }
+
+QRect CGridCtrl::TextArea(const QRect& cell) { return cell.adjusted(kCellMargin, 0, -kCellMargin - 1, -1); }
 
 void CGridCtrl::DrawCell(QPainter& painter, const QRect& rect, const CGridCell* cell, bool selected, bool focus)
 {
@@ -353,7 +352,7 @@ void CGridCtrl::DrawCell(QPainter& painter, const QRect& rect, const CGridCell* 
     if (!cell || cell->GetText().isEmpty())
         return;
     const uint32_t format = cell->GetFormat();
-    const QRect area = rect.adjusted(kCellMargin, 0, -kCellMargin - 1, -1);
+    const QRect area = TextArea(rect);
     painter.setFont(FontOf(cell));
     painter.setPen(text);
     const QString shown = DisplayText(*cell, painter.fontMetrics(), area.width());

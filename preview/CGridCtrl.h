@@ -29,8 +29,11 @@ public:
     // The grid lines and the fill of a selected cell.
     static constexpr COLORREF kGridLineColour = RGB(192, 192, 192);
     static constexpr COLORREF kSelectionColour = RGB(182, 202, 234);
-    // Text margin inside a cell, in pixels.
-    static constexpr int kCellMargin = 3;
+    // Text margin inside a cell, in pixels, on either side of the text; the
+    // grid line takes one more on the right. A spreadsheet's column widths
+    // leave the same room round the text, so what it shows in a column fits
+    // here too.
+    static constexpr int kCellMargin = 2;
     // The shortest time between two updates of what the view shows: a fill
     // asks for a repaint several times per 100 rows, and the interface thread
     // must stay free for the user.
@@ -97,9 +100,14 @@ public:
     // for the ellipsis.
     static QString DisplayText(const CGridCell& cell, const QFontMetrics& metrics, int width);
     // The font a cell's LOGFONT is drawn in, made from the grid's font. A
-    // positive height is the font's cell height (ascent and descent), as the
-    // sheet's fonts give it; a negative one is its em size.
+    // negative height is the em size; a positive one, as the sheet's fonts
+    // give it, is a cell height (ascent and descent) of the sheet's standard
+    // font, whose em is its fraction 2048/2288: 15 pixels are a 13-pixel em,
+    // as a spreadsheet draws a 10-point font. The face that stands in for a
+    // missing one has no say: its line spacing is its own, not the sheet's.
     static QFont ScreenFont(const LOGFONT& logFont, const QFont& base);
+    // Where a cell's text is drawn in the cell's rectangle.
+    static QRect TextArea(const QRect& cell);
 
 protected:
     // Called on every change of the focus cell or the selection.

@@ -310,42 +310,50 @@ TEST_F(GridCtrlTest, ANumberTooWideShowsHashesTextKeepsItsEllipsis)
     EXPECT_FALSE(cell.IsNumber());
 }
 
-// The sheet's fonts come as cell heights (a 10-point font is 15 pixels of
-// ascent and descent); a spreadsheet draws that font with a 13-pixel em. The
-// face is one that is installed, and every width below is measured in it:
-// the check does not depend on which face stands in for "Arial".
+// The sheet's fonts come as cell heights of its standard font: a 10-point
+// font is 15 pixels of ascent and descent, which a spreadsheet draws with a
+// 13-pixel em. The widths compared below are all measured in one installed
+// face, so the check does not depend on which face stands in for "Arial".
 TEST_F(GridCtrlTest, APositiveFontHeightIsTheCellHeightSoDatesFitWhereASpreadsheetShowsThem)
 {
-    const QString face = QFontInfo(grid->font()).family();
-    LOGFONT logFont;
-    face.toStdU16String().copy(logFont.lfFaceName, 31);
-    logFont.lfHeight = 15;
-    const QFont drawn = CGridCtrl::ScreenFont(logFont, grid->font());
-    QFont large = drawn;
-    large.setPixelSize(1000);
-    const QFontMetricsF largeMetrics(large);
-    const qreal cellPerEm = (largeMetrics.ascent() + largeMetrics.descent()) / 1000;
-    EXPECT_EQ(drawn.pixelSize(), qRound(15 / cellPerEm));
-    EXPECT_LT(drawn.pixelSize(), 15);
-    const QFontMetricsF drawnMetrics(drawn);
-    EXPECT_NEAR(drawnMetrics.ascent() + drawnMetrics.descent(), 15, 1);
-    // A negative height is the em itself.
-    logFont.lfHeight = -13;
-    EXPECT_EQ(CGridCtrl::ScreenFont(logFont, grid->font()).pixelSize(), 13);
+    struct SHeight {
+        int32_t lfHeight;
+        int em;
+    };
+    const SHeight heights[] = {{15, 13}, {18, 16},  {21, 19},  {9, 8},           {1, 1},
+                               {-13, 13}, {-15, 15}, {-1, 1}, {INT32_MIN, 400}, {INT32_MAX, 358}};
+    for (const SHeight& height : heights) {
+        LOGFONT logFont;
+        logFont.lfHeight = height.lfHeight;
+        EXPECT_EQ(CGridCtrl::ScreenFont(logFont, grid->font()).pixelSize(), height.em) << height.lfHeight;
+    }
 
-    // Columns as wide as a spreadsheet draws these texts in a 10-point font.
-    QFont spreadsheet = drawn;
-    spreadsheet.setPixelSize(13);
-    const QFontMetrics spreadsheetMetrics(spreadsheet);
+    LOGFONT tenPoints;
+    tenPoints.lfHeight = 15;
+    QFontInfo(grid->font()).family().toStdU16String().copy(tenPoints.lfFaceName, 31);
+    const QFont drawn = CGridCtrl::ScreenFont(tenPoints, grid->font());
+    // A spreadsheet's default column holds 8.43 digits of the font it draws
+    // and leaves 5 pixels round them: 64 pixels, 59 for text, in Arial.
+    EXPECT_EQ(CGridCtrl::TextArea(QRect(0, 0, 64, 20)).width(), 59);
+    QFont spreadsheetFont = drawn;
+    spreadsheetFont.setPixelSize(13);
+    const QFontMetricsF spreadsheet(spreadsheetFont);
+    qreal digit = 0;
+    for (char c = '0'; c <= '9'; ++c)
+        digit = std::max(digit, spreadsheet.horizontalAdvance(QLatin1Char(c)));
+    const int width = CGridCtrl::TextArea(QRect(0, 0, static_cast<int>(8.43 * digit) + 5, 20)).width();
+
     const QFontMetrics metrics(drawn);
-    for (const char* text : {"10/1/1998", "12/1/1998", "$106.00"}) {
+    const QString hashes(width / metrics.horizontalAdvance(QLatin1Char('#')), QLatin1Char('#'));
+    const std::pair<const char*, bool> texts[] = {
+        {"10/1/1998", true}, {"11/1/1998", true}, {"12/1/1998", true}, {"$106.00", true},
+        {"12/31/1998", false}, {"1,234,567.89", false},
+    };
+    for (const auto& [text, fits] : texts) {
         SCOPED_TRACE(text);
         CGridCell cell;
         cell.SetText(QString::fromLatin1(text), true);
-        const int width = spreadsheetMetrics.horizontalAdvance(QString::fromLatin1(text));
-        EXPECT_EQ(CGridCtrl::DisplayText(cell, metrics, width), QString::fromLatin1(text));
-        cell.SetText(QStringLiteral("1,234,567.89"), true);
-        EXPECT_EQ(CGridCtrl::DisplayText(cell, metrics, width), QString(width / metrics.horizontalAdvance('#'), '#'));
+        EXPECT_EQ(CGridCtrl::DisplayText(cell, metrics, width), fits ? QString::fromLatin1(text) : hashes);
     }
 }
 
