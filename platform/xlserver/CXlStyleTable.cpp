@@ -1,56 +1,10 @@
 #include "CXlStyleTable.h"
 
+#include "BuiltInNumberFormats.h"
+
 #include <algorithm>
 
 namespace {
-
-struct SBuiltInFormat {
-    uint16_t code;
-    const char16_t* text;
-};
-
-// The built-in codes by their texts: the ones that are the same in every
-// locale, and the locale's own ones (currency, dates, accounting) in the
-// texts the recovery engine gives them, so that a recovered cell keeps its
-// built-in code and every reader shows it in its own locale.
-constexpr SBuiltInFormat kBuiltInFormats[] = {
-    {0, u"General"},
-    {1, u"0"},
-    {2, u"0.00"},
-    {3, u"#,##0"},
-    {4, u"#,##0.00"},
-    {5, u"\"$\"#,##0_);(\"$\"#,##0)"},
-    {6, u"\"$\"#,##0_);[Red](\"$\"#,##0)"},
-    {7, u"\"$\"#,##0.00_);(\"$\"#,##0.00)"},
-    {8, u"\"$\"#,##0.00_);[Red](\"$\"#,##0.00)"},
-    {9, u"0%"},
-    {10, u"0.00%"},
-    {11, u"0.00E+00"},
-    {12, u"# ?/?"},
-    {13, u"# ?\?/?\?"},
-    {14, u"M/D/YYYY"},
-    {15, u"D-MMM-YY"},
-    {16, u"D-MMM"},
-    {17, u"MMM-YY"},
-    {18, u"h:mm AM/PM"},
-    {19, u"h:mm:ss AM/PM"},
-    {20, u"h:mm"},
-    {21, u"h:mm:ss"},
-    {22, u"M/D/YYYY h:mm"},
-    {37, u"_(#,##0_);(#,##0)"},
-    {38, u"_(#,##0_);[Red](#,##0)"},
-    {39, u"_(#,##0.00_);(#,##0.00)"},
-    {40, u"_(#,##0.00_);[Red](#,##0.00)"},
-    {41, u"_(\"$\"* #,##0_);_(\"$\"* (#,##0);_(\"$\"* \"-\"_);_(@_)"},
-    {42, u"_(* #,##0_);_(* (#,##0);_(* \"-\"_);_(@_)"},
-    {43, u"_(\"$\"* #,##0.00_);_(\"$\"* (#,##0.00);_(\"$\"* \"-\"??_);_(@_)"},
-    {44, u"_(* #,##0.00_);_(* (#,##0.00);_(* \"-\"??_);_(@_)"},
-    {45, u"mm:ss"},
-    {46, u"[h]:mm:ss"},
-    {47, u"mm:ss.0"},
-    {48, u"##0.0E+0"},
-    {49, u"@"},
-};
 
 bool EqualsIgnoringCase(std::u16string_view a, std::u16string_view b)
 {
@@ -128,9 +82,12 @@ std::optional<uint16_t> CXlStyleTable::InternNumberFormat(std::u16string_view te
 
 std::optional<uint16_t> CXlStyleTable::FindOrAddNumberFormat(std::u16string_view text)
 {
-    for (const auto& builtIn : kBuiltInFormats) {
-        if (EqualsIgnoringCase(text, builtIn.text))
-            return builtIn.code;
+    // The built-in codes by their texts: a recovered cell keeps its built-in
+    // code, so every reader shows it in its own locale.
+    for (uint16_t code = 0; code < kBuiltInNumberFormatCount; ++code) {
+        const std::u16string_view builtIn = BuiltInNumberFormat(code);
+        if (!builtIn.empty() && EqualsIgnoringCase(text, builtIn))
+            return code;
     }
     const auto found = m_numberFormatIndex.find(text);
     if (found != m_numberFormatIndex.end())
@@ -147,9 +104,6 @@ std::u16string CXlStyleTable::NumberFormatText(uint16_t code) const
 {
     if (code >= kFirstUserNumberFormat && size_t(code - kFirstUserNumberFormat) < m_userNumberFormats.size())
         return m_userNumberFormats[code - kFirstUserNumberFormat];
-    for (const auto& builtIn : kBuiltInFormats) {
-        if (builtIn.code == code)
-            return builtIn.text;
-    }
-    return u"General";
+    const std::u16string_view builtIn = BuiltInNumberFormat(code);
+    return builtIn.empty() ? u"General" : std::u16string(builtIn);
 }
