@@ -83,6 +83,27 @@ std::optional<uint32_t> ExpAnchor(const CExcelRecordFormula& formula)
     return CellKey(row, column);
 }
 
+// Whether every cell of a shared formula's range holds one of its members.
+bool MembersCoverRange(const CExcelRecordFormula& first, const std::vector<CExcelRecordFormula*>& members)
+{
+    const uint32_t r1 = first.GetSharedFirstRow();
+    const uint32_t r2 = first.GetSharedLastRow();
+    const uint32_t c1 = first.GetSharedFirstColumn();
+    const uint32_t c2 = first.GetSharedLastColumn();
+    const uint64_t cells = Span(r1, r2) * Span(c1, c2);
+    if (cells == 0 || cells > members.size())
+        return false;
+    std::vector<uint32_t> covered;
+    for (const CExcelRecordFormula* member : members) {
+        const uint32_t row = member->GetRow();
+        const uint32_t column = member->GetColumn();
+        if (row >= r1 && row <= r2 && column >= c1 && column <= c2)
+            covered.push_back(CellKey(row, column));
+    }
+    std::sort(covered.begin(), covered.end());
+    return uint64_t(std::unique(covered.begin(), covered.end()) - covered.begin()) == cells;
+}
+
 SXlInterior InteriorOf(const CExcelRecordWBXF& xf)
 {
     return InteriorOfFill(xf.GetFillPattern(), xf.GetPatternColor(), xf.GetPatternBackColor());
@@ -619,18 +640,16 @@ bool CSaveProcessManagerExcel::HasNumberCellIn(uint32_t r1, uint32_t r2, uint32_
 bool CSaveProcessManagerExcel::FillSharedFormula(const CExcelRecordFormula& formula, int row, int column)
 {
     // The range is what the file claims: a damaged record may claim the
-    // whole sheet for a handful of members, and filling it would make
-    // millions of cells that never existed. The fill is trusted where the
-    // members found cover at least half of the range, which leaves room for
-    // members the damage took; otherwise they keep their cached values.
-    const uint64_t cells = Span(formula.GetSharedFirstRow(), formula.GetSharedLastRow()) *
-                           Span(formula.GetSharedFirstColumn(), formula.GetSharedLastColumn());
+    // whole sheet for a handful of members. A fill puts a formula on every
+    // cell of the range, so it is made only where each of them holds a
+    // member, and only from a first cell met before its members: one met
+    // earlier was written with its own format and result, which the fill
+    // would replace.
     const std::vector<CExcelRecordFormula*>& members = Members(CellKey(formula.GetRow(), formula.GetColumn()));
-    if (cells > 2 * uint64_t{members.size()})
+    if (members.empty() || members.front() != &formula || !MembersCoverRange(formula, members))
         return false;
-    // A cell inside the range that holds a number of its own is no member
-    // (it was edited after the formula was shared); a fill would replace
-    // its value, so the members keep their cached values instead.
+    // A number written at a member's cell as well keeps its value: a fill
+    // would replace it, so the members keep their cached values instead.
     if (HasNumberCellIn(formula.GetSharedFirstRow(), formula.GetSharedLastRow(), formula.GetSharedFirstColumn(),
                         formula.GetSharedLastColumn()))
         return false;
