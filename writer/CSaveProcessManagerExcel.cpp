@@ -4,6 +4,7 @@
 #include "CExcelData.h"
 #include "CExcelWorkBook.h"
 #include "CXLEzAutomation.h"
+#include "ExcelSheetName.h"
 #include "Guid.h"
 #include "SaveState.h"
 #include "Sinks.h"
@@ -293,6 +294,7 @@ bool CSaveProcessManagerExcel::InitProgress()
 int CSaveProcessManagerExcel::AddWorksheets()
 {
     g_strSaveLog.Replace(u"Saving recovered file");
+    m_SheetNameNumbers.clear();
     g_strSaveLog.Append(u"\r\nAdding worksheets");
     int32_t n = 0;
     for (CExcelWorkBook* book = m_pData->m_pWorkBookList->m_pHead; book; book = book->m_pNext) {
@@ -306,7 +308,7 @@ int CSaveProcessManagerExcel::AddWorksheets()
             else if (m_pAutomation->AddWorksheet() < 1)
                 return kSheetRefused;
             m_pAutomation->SelectWorksheet(1);
-            m_pAutomation->SetSheetName(name);
+            NameWorksheet(name, n);
             if (SaveStopRequested())
                 return 1;
         }
@@ -318,6 +320,23 @@ int CSaveProcessManagerExcel::AddWorksheets()
         m_pAutomation->SetSheetName(u"Unnamed1");
     }
     return 0;
+}
+
+void CSaveProcessManagerExcel::NameWorksheet(const std::u16string& name, int32_t sheets)
+{
+    const std::u16string valid = ExcelSheetName(name);
+    std::u16string saved = valid;
+    // The server refuses a name another sheet has; of the numbers up to
+    // the count of sheets, one is free. Each name's numbers go on from the
+    // last one taken, so many sheets of one name are named in one pass.
+    bool named = m_pAutomation->SetSheetName(saved);
+    int& number = m_SheetNameNumbers.try_emplace(valid, 1).first->second;
+    while (!named && number <= sheets) {
+        saved = NumberedSheetName(valid, ++number);
+        named = m_pAutomation->SetSheetName(saved);
+    }
+    if (named && saved != name)
+        g_strSaveLog.Append(u"\r\n  Saved as " + saved);
 }
 
 int CSaveProcessManagerExcel::WriteWorksheets()

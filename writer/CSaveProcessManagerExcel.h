@@ -59,6 +59,10 @@ private:
     bool InitProgress();
     // 0 done, 1 stopped, kSheetRefused.
     int AddWorksheets();
+    // Names the current worksheet after a recovered sheet: as near to its
+    // name as Excel takes, made unique with a number, logged when changed.
+    // sheets: how many worksheets there are.
+    void NameWorksheet(const std::u16string& name, int32_t sheets);
     int WriteWorksheets();
     // True on failure.
     bool SaveWorkbook();
@@ -135,6 +139,8 @@ private:
     std::optional<SXlFontValues> m_StandardFontValues;
     // The cell formats of the write step under way.
     CCellFormatBlocks m_CellFormats;
+    // NameWorksheet's last number given to each name.
+    std::unordered_map<std::u16string, int> m_SheetNameNumbers;
     // First cells (row << 16 | column) of the shared formulas of the sheet
     // being written whose ranges were filled.
     std::unordered_set<uint32_t> m_FilledSharedFormulas;
