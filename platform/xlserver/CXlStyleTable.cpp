@@ -40,6 +40,7 @@ CXlStyleTable::CXlStyleTable()
     m_formats.emplace_back();
     m_formatIndex.emplace(m_formats.front(), 0);
     m_fonts.emplace_back();
+    m_fontFree.push_back(false);
 }
 
 std::optional<uint16_t> CXlStyleTable::InternFormat(const SXlCellFormat& format)
@@ -47,23 +48,74 @@ std::optional<uint16_t> CXlStyleTable::InternFormat(const SXlCellFormat& format)
     const auto found = m_formatIndex.find(format);
     if (found != m_formatIndex.end())
         return found->second;
-    if (m_formats.size() >= kMaxCellFormats)
+    if (FormatCount() >= kMaxCellFormats) {
+        ++m_capRefusals;
         return std::nullopt;
-    const auto index = static_cast<uint16_t>(m_formats.size());
-    m_formats.push_back(format);
+    }
+    uint16_t index = 0;
+    if (m_freeFormats.empty()) {
+        index = static_cast<uint16_t>(m_formats.size());
+        m_formats.push_back(format);
+    } else {
+        index = m_freeFormats.back();
+        m_freeFormats.pop_back();
+        m_formats[index] = format;
+    }
     m_formatIndex.emplace(format, index);
     return index;
 }
 
 std::optional<uint16_t> CXlStyleTable::InternFont(const SXlFont& font)
 {
-    const auto found = std::find(m_fonts.begin(), m_fonts.end(), font);
-    if (found != m_fonts.end())
-        return static_cast<uint16_t>(found - m_fonts.begin());
-    if (m_fonts.size() >= kMaxFonts)
+    for (size_t i = 0; i < m_fonts.size(); ++i) {
+        if (!m_fontFree[i] && m_fonts[i] == font)
+            return static_cast<uint16_t>(i);
+    }
+    if (FontCount() >= kMaxFonts) {
+        ++m_capRefusals;
         return std::nullopt;
-    m_fonts.push_back(font);
-    return static_cast<uint16_t>(m_fonts.size() - 1);
+    }
+    if (m_freeFonts.empty()) {
+        m_fonts.push_back(font);
+        m_fontFree.push_back(false);
+        return static_cast<uint16_t>(m_fonts.size() - 1);
+    }
+    const uint16_t index = m_freeFonts.back();
+    m_freeFonts.pop_back();
+    m_fonts[index] = font;
+    m_fontFree[index] = false;
+    return index;
+}
+
+void CXlStyleTable::ReleaseUnused(const std::vector<bool>& used)
+{
+    std::vector<bool> free(m_formats.size(), false);
+    for (uint16_t index : m_freeFormats)
+        free[index] = true;
+    for (size_t i = 1; i < m_formats.size(); ++i) {
+        if (free[i] || (i < used.size() && used[i]))
+            continue;
+        m_formatIndex.erase(m_formats[i]);
+        m_freeFormats.push_back(static_cast<uint16_t>(i));
+    }
+    // The lowest places are taken first.
+    std::sort(m_freeFormats.rbegin(), m_freeFormats.rend());
+    ReleaseUnusedFonts();
+}
+
+void CXlStyleTable::ReleaseUnusedFonts()
+{
+    std::vector<bool> used(m_fonts.size(), false);
+    used[0] = true;
+    for (const auto& [format, index] : m_formatIndex)
+        used[format.font] = true;
+    for (size_t i = 1; i < m_fonts.size(); ++i) {
+        if (used[i] || m_fontFree[i])
+            continue;
+        m_fontFree[i] = true;
+        m_freeFonts.push_back(static_cast<uint16_t>(i));
+    }
+    std::sort(m_freeFonts.rbegin(), m_freeFonts.rend());
 }
 
 std::optional<uint16_t> CXlStyleTable::InternNumberFormat(std::u16string_view text)
