@@ -183,6 +183,9 @@ SXlSideLine BottomOf(const CExcelRecordWBXF& xf)
 // its font.
 constexpr uint32_t kXfOfKey = 0xFFFF;
 constexpr uint32_t kForceFontKey = 0x10000;
+// The bit of a blank cell's key: the cell is made even where its format
+// changes nothing.
+constexpr uint32_t kBlankKey = 0x20000;
 
 std::u16string FormatOrGeneral(std::u16string format)
 {
@@ -535,9 +538,17 @@ void CSaveProcessManagerExcel::ApplyRangeFormat(int c1, int r1, int c2, int r2, 
     SXlRangeFormat format;
     if (const CExcelRecordWBFONT* font = FontToApply(xf, false))
         format.font = FontValuesOf(*font);
-    // The edges of the range only.
+    // Whole columns (whole rows) take the edges along their length as
+    // every cell's sides; between the columns of a range go the lines
+    // inside it, or where its two sides differ each column takes its own.
     if (xf.UsesBorder()) {
-        AddSidePair(format, kLeft, LeftOf(xf), kRight, RightOf(xf), kInsideVertical, 1, false);
+        const bool wholeRows = c1 == 1 && c2 == kLastColumn;
+        const uint32_t across = wholeRows ? 1 : uint32_t(c2 - c1 + 1);
+        if (!AddSidePair(format, kLeft, LeftOf(xf), kRight, RightOf(xf), kInsideVertical, across, false)) {
+            for (int c = c1; c <= c2; ++c)
+                ApplyRangeFormat(c, r1, c, r2, xf);
+            return;
+        }
         AddSidePair(format, kTop, TopOf(xf), kBottom, BottomOf(xf), kInsideHorizontal, 1, false);
         AddDiagonals(format, xf, false);
     }
@@ -793,7 +804,7 @@ int CSaveProcessManagerExcel::FormatBlankCells()
     }
     auto formatBlank = [&](uint16_t row, uint32_t column, uint16_t xf) {
         if (column <= kLastTextColumn && !std::binary_search(values.begin(), values.end(), CellKey(row, column)))
-            ApplyCellFormat(row + 1, static_cast<int>(column + 1), xf, false);
+            AddCellFormat(row + 1, static_cast<int>(column + 1), xf, kBlankKey);
     };
     if (ForEachRecord(m_pWorkSheet->m_BlankList.m_pHead, [&](const CExcelRecordBLANK& record) {
             formatBlank(record.GetRow(), record.GetColumn(), record.GetXF());
@@ -834,12 +845,16 @@ int CSaveProcessManagerExcel::WriteMergedCells()
 
 int CSaveProcessManagerExcel::ApplyCellFormat(int row, int column, uint16_t xfIndex, bool forceFont)
 {
+    return AddCellFormat(row, column, xfIndex, forceFont ? kForceFontKey : 0);
+}
+
+int CSaveProcessManagerExcel::AddCellFormat(int row, int column, uint16_t xfIndex, uint32_t flags)
+{
     if (!m_pWorkBook->GetXF(xfIndex))
         return 1;
     // A cell beyond the sheet takes no format.
     if (row >= 1 && row <= kLastRow && column >= 1 && column <= kLastColumn)
-        m_CellFormats.Add(static_cast<uint16_t>(row - 1), static_cast<uint16_t>(column - 1),
-                          xfIndex | (forceFont ? kForceFontKey : 0));
+        m_CellFormats.Add(static_cast<uint16_t>(row - 1), static_cast<uint16_t>(column - 1), xfIndex | flags);
     return 0;
 }
 
@@ -881,8 +896,9 @@ void CSaveProcessManagerExcel::SendBlockFormat(const CCellFormatBlocks::SBlock& 
         AddDiagonals(format, xf, fresh);
     }
     // A format makes the cells it goes to, empty ones included, even where
-    // it changes nothing: fresh cells are given the interior they have.
-    if (format.IsEmpty() && (xf.UsesPattern() || hasFont || xf.UsesBorder()))
+    // it changes nothing (a blank keeps the saved sheet's used range the
+    // source's): fresh cells are given the interior they have.
+    if (format.IsEmpty() && (xf.UsesPattern() || hasFont || xf.UsesBorder() || (block.format & kBlankKey) != 0))
         format.interior = kNewWorkbookInterior;
     if (!format.IsEmpty())
         m_pAutomation->SetRangeFormat(c1, r1, c2, r2, format);

@@ -86,6 +86,8 @@ private:
     // sent with the other cells of its write step when the step ends; 1
     // when the index names no XF.
     int ApplyCellFormat(int row, int column, uint16_t xfIndex, bool forceFont);
+    // The same with the bits of the cell's format key beside the XF.
+    int AddCellFormat(int row, int column, uint16_t xfIndex, uint32_t flags);
     // The font a cell or range of xf must be sent, or null when the
     // standard font it shows already is its own (and force is off).
     const CExcelRecordWBFONT* FontToApply(const CExcelRecordWBXF& xf, bool force) const;

@@ -84,6 +84,21 @@ struct SBorderPart {
 // line, none for the inside lines of a single row or column.
 std::vector<SBorderPart> BorderParts(const SXlArea& area, const SBorderIndex& b)
 {
+    // A border on whole columns (rows) belongs to them: the line of their
+    // first or last row (column), or between their rows (columns), becomes
+    // that side of every cell, kept once in the columns' (rows') format,
+    // and makes no cells.
+    const bool alongRows = b.where == SBorderIndex::kFirstRow || b.where == SBorderIndex::kLastRow ||
+                           b.where == SBorderIndex::kInsideRows;
+    const bool alongColumns = b.where == SBorderIndex::kFirstCol || b.where == SBorderIndex::kLastCol ||
+                              b.where == SBorderIndex::kInsideCols;
+    if ((alongRows && area.WholeColumns()) || (alongColumns && area.WholeRows())) {
+        if (b.where == SBorderIndex::kInsideRows)
+            return {{area, kBorderBottom}, {area, kBorderTop}};
+        if (b.where == SBorderIndex::kInsideCols)
+            return {{area, kBorderRight}, {area, kBorderLeft}};
+        return {{area, b.side}};
+    }
     SXlArea part = area;
     switch (b.where) {
     case SBorderIndex::kFirstCol:
