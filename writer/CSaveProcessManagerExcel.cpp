@@ -4,6 +4,7 @@
 #include "CExcelData.h"
 #include "CExcelWorkBook.h"
 #include "CXLEzAutomation.h"
+#include "ExcelSheetName.h"
 #include "Guid.h"
 #include "SaveState.h"
 #include "Sinks.h"
@@ -81,6 +82,27 @@ std::optional<uint32_t> ExpAnchor(const CExcelRecordFormula& formula)
     const uint32_t row = tokens[kTokenStart + 1] | (uint32_t{tokens[kTokenStart + 2]} << 8);
     const uint32_t column = tokens[kTokenStart + 3] | (uint32_t{tokens[kTokenStart + 4]} << 8);
     return CellKey(row, column);
+}
+
+// Whether every cell of a shared formula's range holds one of its members.
+bool MembersCoverRange(const CExcelRecordFormula& first, const std::vector<CExcelRecordFormula*>& members)
+{
+    const uint32_t r1 = first.GetSharedFirstRow();
+    const uint32_t r2 = first.GetSharedLastRow();
+    const uint32_t c1 = first.GetSharedFirstColumn();
+    const uint32_t c2 = first.GetSharedLastColumn();
+    const uint64_t cells = Span(r1, r2) * Span(c1, c2);
+    if (cells == 0 || cells > members.size())
+        return false;
+    std::vector<uint32_t> covered;
+    for (const CExcelRecordFormula* member : members) {
+        const uint32_t row = member->GetRow();
+        const uint32_t column = member->GetColumn();
+        if (row >= r1 && row <= r2 && column >= c1 && column <= c2)
+            covered.push_back(CellKey(row, column));
+    }
+    std::sort(covered.begin(), covered.end());
+    return uint64_t(std::unique(covered.begin(), covered.end()) - covered.begin()) == cells;
 }
 
 SXlInterior InteriorOf(const CExcelRecordWBXF& xf)
@@ -161,6 +183,9 @@ SXlSideLine BottomOf(const CExcelRecordWBXF& xf)
 // its font.
 constexpr uint32_t kXfOfKey = 0xFFFF;
 constexpr uint32_t kForceFontKey = 0x10000;
+// The bit of a blank cell's key: the cell is made even where its format
+// changes nothing.
+constexpr uint32_t kBlankKey = 0x20000;
 
 std::u16string FormatOrGeneral(std::u16string format)
 {
@@ -272,6 +297,7 @@ bool CSaveProcessManagerExcel::InitProgress()
 int CSaveProcessManagerExcel::AddWorksheets()
 {
     g_strSaveLog.Replace(u"Saving recovered file");
+    m_SheetNameNumbers.clear();
     g_strSaveLog.Append(u"\r\nAdding worksheets");
     int32_t n = 0;
     for (CExcelWorkBook* book = m_pData->m_pWorkBookList->m_pHead; book; book = book->m_pNext) {
@@ -285,7 +311,7 @@ int CSaveProcessManagerExcel::AddWorksheets()
             else if (m_pAutomation->AddWorksheet() < 1)
                 return kSheetRefused;
             m_pAutomation->SelectWorksheet(1);
-            m_pAutomation->SetSheetName(name);
+            NameWorksheet(name, n);
             if (SaveStopRequested())
                 return 1;
         }
@@ -297,6 +323,23 @@ int CSaveProcessManagerExcel::AddWorksheets()
         m_pAutomation->SetSheetName(u"Unnamed1");
     }
     return 0;
+}
+
+void CSaveProcessManagerExcel::NameWorksheet(const std::u16string& name, int32_t sheets)
+{
+    const std::u16string valid = ExcelSheetName(name);
+    std::u16string saved = valid;
+    // The server refuses a name another sheet has; of the numbers up to
+    // the count of sheets, one is free. Each name's numbers go on from the
+    // last one taken, so many sheets of one name are named in one pass.
+    bool named = m_pAutomation->SetSheetName(saved);
+    int& number = m_SheetNameNumbers.try_emplace(valid, 1).first->second;
+    while (!named && number <= sheets) {
+        saved = NumberedSheetName(valid, ++number);
+        named = m_pAutomation->SetSheetName(saved);
+    }
+    if (named && saved != name)
+        g_strSaveLog.Append(u"\r\n  Saved as " + saved);
 }
 
 int CSaveProcessManagerExcel::WriteWorksheets()
@@ -495,9 +538,17 @@ void CSaveProcessManagerExcel::ApplyRangeFormat(int c1, int r1, int c2, int r2, 
     SXlRangeFormat format;
     if (const CExcelRecordWBFONT* font = FontToApply(xf, false))
         format.font = FontValuesOf(*font);
-    // The edges of the range only.
+    // Whole columns (whole rows) take the edges along their length as
+    // every cell's sides; between the columns of a range go the lines
+    // inside it, or where its two sides differ each column takes its own.
     if (xf.UsesBorder()) {
-        AddSidePair(format, kLeft, LeftOf(xf), kRight, RightOf(xf), kInsideVertical, 1, false);
+        const bool wholeRows = c1 == 1 && c2 == kLastColumn;
+        const uint32_t across = wholeRows ? 1 : uint32_t(c2 - c1 + 1);
+        if (!AddSidePair(format, kLeft, LeftOf(xf), kRight, RightOf(xf), kInsideVertical, across, false)) {
+            for (int c = c1; c <= c2; ++c)
+                ApplyRangeFormat(c, r1, c, r2, xf);
+            return;
+        }
         AddSidePair(format, kTop, TopOf(xf), kBottom, BottomOf(xf), kInsideHorizontal, 1, false);
         AddDiagonals(format, xf, false);
     }
@@ -619,18 +670,16 @@ bool CSaveProcessManagerExcel::HasNumberCellIn(uint32_t r1, uint32_t r2, uint32_
 bool CSaveProcessManagerExcel::FillSharedFormula(const CExcelRecordFormula& formula, int row, int column)
 {
     // The range is what the file claims: a damaged record may claim the
-    // whole sheet for a handful of members, and filling it would make
-    // millions of cells that never existed. The fill is trusted where the
-    // members found cover at least half of the range, which leaves room for
-    // members the damage took; otherwise they keep their cached values.
-    const uint64_t cells = Span(formula.GetSharedFirstRow(), formula.GetSharedLastRow()) *
-                           Span(formula.GetSharedFirstColumn(), formula.GetSharedLastColumn());
+    // whole sheet for a handful of members. A fill puts a formula on every
+    // cell of the range, so it is made only where each of them holds a
+    // member, and only from a first cell met before its members: one met
+    // earlier was written with its own format and result, which the fill
+    // would replace.
     const std::vector<CExcelRecordFormula*>& members = Members(CellKey(formula.GetRow(), formula.GetColumn()));
-    if (cells > 2 * uint64_t{members.size()})
+    if (members.empty() || members.front() != &formula || !MembersCoverRange(formula, members))
         return false;
-    // A cell inside the range that holds a number of its own is no member
-    // (it was edited after the formula was shared); a fill would replace
-    // its value, so the members keep their cached values instead.
+    // A number written at a member's cell as well keeps its value: a fill
+    // would replace it, so the members keep their cached values instead.
     if (HasNumberCellIn(formula.GetSharedFirstRow(), formula.GetSharedLastRow(), formula.GetSharedFirstColumn(),
                         formula.GetSharedLastColumn()))
         return false;
@@ -755,7 +804,7 @@ int CSaveProcessManagerExcel::FormatBlankCells()
     }
     auto formatBlank = [&](uint16_t row, uint32_t column, uint16_t xf) {
         if (column <= kLastTextColumn && !std::binary_search(values.begin(), values.end(), CellKey(row, column)))
-            ApplyCellFormat(row + 1, static_cast<int>(column + 1), xf, false);
+            AddCellFormat(row + 1, static_cast<int>(column + 1), xf, kBlankKey);
     };
     if (ForEachRecord(m_pWorkSheet->m_BlankList.m_pHead, [&](const CExcelRecordBLANK& record) {
             formatBlank(record.GetRow(), record.GetColumn(), record.GetXF());
@@ -796,12 +845,16 @@ int CSaveProcessManagerExcel::WriteMergedCells()
 
 int CSaveProcessManagerExcel::ApplyCellFormat(int row, int column, uint16_t xfIndex, bool forceFont)
 {
+    return AddCellFormat(row, column, xfIndex, forceFont ? kForceFontKey : 0);
+}
+
+int CSaveProcessManagerExcel::AddCellFormat(int row, int column, uint16_t xfIndex, uint32_t flags)
+{
     if (!m_pWorkBook->GetXF(xfIndex))
         return 1;
     // A cell beyond the sheet takes no format.
     if (row >= 1 && row <= kLastRow && column >= 1 && column <= kLastColumn)
-        m_CellFormats.Add(static_cast<uint16_t>(row - 1), static_cast<uint16_t>(column - 1),
-                          xfIndex | (forceFont ? kForceFontKey : 0));
+        m_CellFormats.Add(static_cast<uint16_t>(row - 1), static_cast<uint16_t>(column - 1), xfIndex | flags);
     return 0;
 }
 
@@ -843,8 +896,9 @@ void CSaveProcessManagerExcel::SendBlockFormat(const CCellFormatBlocks::SBlock& 
         AddDiagonals(format, xf, fresh);
     }
     // A format makes the cells it goes to, empty ones included, even where
-    // it changes nothing: fresh cells are given the interior they have.
-    if (format.IsEmpty() && (xf.UsesPattern() || hasFont || xf.UsesBorder()))
+    // it changes nothing (a blank keeps the saved sheet's used range the
+    // source's): fresh cells are given the interior they have.
+    if (format.IsEmpty() && (xf.UsesPattern() || hasFont || xf.UsesBorder() || (block.format & kBlankKey) != 0))
         format.interior = kNewWorkbookInterior;
     if (!format.IsEmpty())
         m_pAutomation->SetRangeFormat(c1, r1, c2, r2, format);

@@ -59,6 +59,10 @@ private:
     bool InitProgress();
     // 0 done, 1 stopped, kSheetRefused.
     int AddWorksheets();
+    // Names the current worksheet after a recovered sheet: as near to its
+    // name as Excel takes, made unique with a number, logged when changed.
+    // sheets: how many worksheets there are.
+    void NameWorksheet(const std::u16string& name, int32_t sheets);
     int WriteWorksheets();
     // True on failure.
     bool SaveWorkbook();
@@ -82,6 +86,8 @@ private:
     // sent with the other cells of its write step when the step ends; 1
     // when the index names no XF.
     int ApplyCellFormat(int row, int column, uint16_t xfIndex, bool forceFont);
+    // The same with the bits of the cell's format key beside the XF.
+    int AddCellFormat(int row, int column, uint16_t xfIndex, uint32_t flags);
     // The font a cell or range of xf must be sent, or null when the
     // standard font it shows already is its own (and force is off).
     const CExcelRecordWBFONT* FontToApply(const CExcelRecordWBXF& xf, bool force) const;
@@ -135,6 +141,8 @@ private:
     std::optional<SXlFontValues> m_StandardFontValues;
     // The cell formats of the write step under way.
     CCellFormatBlocks m_CellFormats;
+    // NameWorksheet's last number given to each name.
+    std::unordered_map<std::u16string, int> m_SheetNameNumbers;
     // First cells (row << 16 | column) of the shared formulas of the sheet
     // being written whose ranges were filled.
     std::unordered_set<uint32_t> m_FilledSharedFormulas;

@@ -434,7 +434,11 @@ bool CXLAutomation::SetCellText(double column, double row, const std::u16string&
     ResetArguments();
     if (!m_pFirstWorksheet || text.empty())
         return false;
-    return PutCellText(column, row, u"NumberFormat", u"@") && PutCellText(column, row, u"Value", text);
+    if (PutCellText(column, row, u"NumberFormat", u"@"))
+        return PutCellText(column, row, u"Value", text);
+    // A refused format (a full format table) must not lose the text: put as
+    // typed text it stays text whatever the cell's format.
+    return SetCellString(column, row, text);
 }
 
 bool CXLAutomation::SetCellNumber(double column, double row, double value, const std::u16string& format)

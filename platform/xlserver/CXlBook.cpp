@@ -98,6 +98,29 @@ bool CXlBook::RenameSheet(CXlSheet* sheet, std::u16string_view name)
     return true;
 }
 
+std::vector<bool> CXlBook::UsedFormats() const
+{
+    std::vector<bool> used(m_styles.FormatSlots(), false);
+    used[0] = true;
+    auto use = [&used](uint16_t xf) {
+        if (xf < used.size())
+            used[xf] = true;
+    };
+    for (const auto& sheet : m_sheets) {
+        for (const SXlRow& row : sheet->Rows()) {
+            if (row.flags & SXlRow::kFormatted)
+                use(row.xf);
+            for (const SXlCell& cell : row.cells)
+                use(cell.xf);
+        }
+        for (const SXlColumn& column : sheet->Columns()) {
+            if (column.flags & SXlColumn::kFormatted)
+                use(column.xf);
+        }
+    }
+    return used;
+}
+
 void CXlBook::Activate(const CXlSheet* sheet)
 {
     const size_t index = IndexOf(sheet);

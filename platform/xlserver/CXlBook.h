@@ -56,6 +56,11 @@ public:
     void SetDate1904(bool date1904) { m_date1904 = date1904; }
 
     CXlStyleTable& Styles() { return m_styles; }
+    // Which formats of the style table a cell, row or column of some sheet
+    // shows (by format index); format 0 always.
+    std::vector<bool> UsedFormats() const;
+    // Lets go of the formats and fonts nothing shows.
+    void ReleaseUnusedStyles() { m_styles.ReleaseUnused(UsedFormats()); }
     const CXlStyleTable& Styles() const { return m_styles; }
     CXlStringPool& Strings() { return m_strings; }
     const CXlStringPool& Strings() const { return m_strings; }

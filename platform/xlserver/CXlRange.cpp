@@ -446,11 +446,22 @@ HRESULT CXlRange::PutNumberFormat(const CXlCall& call)
     const auto code = styles.InternNumberFormat(*text);
     if (!code)
         return call.Refuse(u"Unable to set the NumberFormat property of the Range class.");
-    const bool ok = m_sheet->ApplyFormat(m_area, [&](uint16_t xf) {
-        SXlCellFormat format = styles.Format(xf);
-        format.numberFormat = *code;
-        return styles.InternFormat(format);
-    });
+    const uint16_t numberFormat = *code;
+    auto change = [&] {
+        return m_sheet->ApplyFormat(m_area, [&](uint16_t xf) {
+            SXlCellFormat format = styles.Format(xf);
+            format.numberFormat = numberFormat;
+            return styles.InternFormat(format);
+        });
+    };
+    const uint64_t refusals = styles.CapRefusals();
+    bool ok = change();
+    // A full table lets go of the formats nothing shows, then takes the
+    // change once more.
+    if (!ok && styles.CapRefusals() != refusals) {
+        m_book->ReleaseUnusedStyles();
+        ok = change();
+    }
     return ok ? S_OK : call.Refuse(u"Too many different cell formats.");
 }
 

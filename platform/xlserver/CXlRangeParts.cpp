@@ -84,6 +84,21 @@ struct SBorderPart {
 // line, none for the inside lines of a single row or column.
 std::vector<SBorderPart> BorderParts(const SXlArea& area, const SBorderIndex& b)
 {
+    // A border on whole columns (rows) belongs to them: the line of their
+    // first or last row (column), or between their rows (columns), becomes
+    // that side of every cell, kept once in the columns' (rows') format,
+    // and makes no cells.
+    const bool alongRows = b.where == SBorderIndex::kFirstRow || b.where == SBorderIndex::kLastRow ||
+                           b.where == SBorderIndex::kInsideRows;
+    const bool alongColumns = b.where == SBorderIndex::kFirstCol || b.where == SBorderIndex::kLastCol ||
+                              b.where == SBorderIndex::kInsideCols;
+    if ((alongRows && area.WholeColumns()) || (alongColumns && area.WholeRows())) {
+        if (b.where == SBorderIndex::kInsideRows)
+            return {{area, kBorderBottom}, {area, kBorderTop}};
+        if (b.where == SBorderIndex::kInsideCols)
+            return {{area, kBorderRight}, {area, kBorderLeft}};
+        return {{area, b.side}};
+    }
     SXlArea part = area;
     switch (b.where) {
     case SBorderIndex::kFirstCol:
@@ -144,28 +159,44 @@ const SXlCellFormat& CXlRangePart::TopLeftFormat() const
 HRESULT CXlRangePart::ApplyToArea(const SXlArea& area, const CXlCall& call,
                                   const std::function<bool(SXlCellFormat&)>& change)
 {
+    const CXlStyleTable& styles = m_book->Styles();
+    uint64_t refusals = styles.CapRefusals();
+    bool changed = ChangeArea(area, change);
+    if (!changed && styles.CapRefusals() != refusals) {
+        // The table is full, mostly of formats cells passed through on
+        // their way to the ones they show: those go, and the change is
+        // tried once more.
+        m_book->ReleaseUnusedStyles();
+        refusals = styles.CapRefusals();
+        changed = ChangeArea(area, change);
+    }
+    if (changed)
+        return S_OK;
+    return call.Refuse(styles.CapRefusals() != refusals ? u"Too many different cell formats."
+                                                        : u"That value is not valid here.");
+}
+
+bool CXlRangePart::ChangeArea(const SXlArea& area, const std::function<bool(SXlCellFormat&)>& change)
+{
     CXlStyleTable& styles = m_book->Styles();
     // A change that cannot apply to the first format is refused before any
     // cell is touched.
     const uint16_t first = m_sheet->FormatAt(area.firstRow, area.firstCol);
     SXlCellFormat probe = styles.Format(first);
     if (!change(probe))
-        return call.Refuse(u"That value is not valid here.");
+        return false;
     if (area.CellCount() == 1) {
         // The probe is the cell's new format; one that stays as it was
         // needs no look-up.
         const auto xf = probe == styles.Format(first) ? std::optional<uint16_t>(first) : styles.InternFormat(probe);
-        return xf && m_sheet->SetCellFormat(area.firstRow, area.firstCol, *xf)
-                   ? S_OK
-                   : call.Refuse(u"Too many different cell formats.");
+        return xf && m_sheet->SetCellFormat(area.firstRow, area.firstCol, *xf);
     }
-    const bool ok = m_sheet->ApplyFormat(area, [&](uint16_t xf) -> std::optional<uint16_t> {
+    return m_sheet->ApplyFormat(area, [&](uint16_t xf) -> std::optional<uint16_t> {
         SXlCellFormat format = styles.Format(xf);
         if (!change(format))
             return std::nullopt;
         return styles.InternFormat(format);
     });
-    return ok ? S_OK : call.Refuse(u"Too many different cell formats.");
 }
 
 const CXlMemberTable& CXlInterior::Members() const

@@ -1,56 +1,10 @@
 #include "CXlStyleTable.h"
 
+#include "BuiltInNumberFormats.h"
+
 #include <algorithm>
 
 namespace {
-
-struct SBuiltInFormat {
-    uint16_t code;
-    const char16_t* text;
-};
-
-// The built-in codes by their texts: the ones that are the same in every
-// locale, and the locale's own ones (currency, dates, accounting) in the
-// texts the recovery engine gives them, so that a recovered cell keeps its
-// built-in code and every reader shows it in its own locale.
-constexpr SBuiltInFormat kBuiltInFormats[] = {
-    {0, u"General"},
-    {1, u"0"},
-    {2, u"0.00"},
-    {3, u"#,##0"},
-    {4, u"#,##0.00"},
-    {5, u"\"$\"#,##0_);(\"$\"#,##0)"},
-    {6, u"\"$\"#,##0_);[Red](\"$\"#,##0)"},
-    {7, u"\"$\"#,##0.00_);(\"$\"#,##0.00)"},
-    {8, u"\"$\"#,##0.00_);[Red](\"$\"#,##0.00)"},
-    {9, u"0%"},
-    {10, u"0.00%"},
-    {11, u"0.00E+00"},
-    {12, u"# ?/?"},
-    {13, u"# ?\?/?\?"},
-    {14, u"M/D/YYYY"},
-    {15, u"D-MMM-YY"},
-    {16, u"D-MMM"},
-    {17, u"MMM-YY"},
-    {18, u"h:mm AM/PM"},
-    {19, u"h:mm:ss AM/PM"},
-    {20, u"h:mm"},
-    {21, u"h:mm:ss"},
-    {22, u"M/D/YYYY h:mm"},
-    {37, u"_(#,##0_);(#,##0)"},
-    {38, u"_(#,##0_);[Red](#,##0)"},
-    {39, u"_(#,##0.00_);(#,##0.00)"},
-    {40, u"_(#,##0.00_);[Red](#,##0.00)"},
-    {41, u"_(\"$\"* #,##0_);_(\"$\"* (#,##0);_(\"$\"* \"-\"_);_(@_)"},
-    {42, u"_(* #,##0_);_(* (#,##0);_(* \"-\"_);_(@_)"},
-    {43, u"_(\"$\"* #,##0.00_);_(\"$\"* (#,##0.00);_(\"$\"* \"-\"??_);_(@_)"},
-    {44, u"_(* #,##0.00_);_(* (#,##0.00);_(* \"-\"??_);_(@_)"},
-    {45, u"mm:ss"},
-    {46, u"[h]:mm:ss"},
-    {47, u"mm:ss.0"},
-    {48, u"##0.0E+0"},
-    {49, u"@"},
-};
 
 bool EqualsIgnoringCase(std::u16string_view a, std::u16string_view b)
 {
@@ -86,6 +40,7 @@ CXlStyleTable::CXlStyleTable()
     m_formats.emplace_back();
     m_formatIndex.emplace(m_formats.front(), 0);
     m_fonts.emplace_back();
+    m_fontFree.push_back(false);
 }
 
 std::optional<uint16_t> CXlStyleTable::InternFormat(const SXlCellFormat& format)
@@ -93,23 +48,74 @@ std::optional<uint16_t> CXlStyleTable::InternFormat(const SXlCellFormat& format)
     const auto found = m_formatIndex.find(format);
     if (found != m_formatIndex.end())
         return found->second;
-    if (m_formats.size() >= kMaxCellFormats)
+    if (FormatCount() >= kMaxCellFormats) {
+        ++m_capRefusals;
         return std::nullopt;
-    const auto index = static_cast<uint16_t>(m_formats.size());
-    m_formats.push_back(format);
+    }
+    uint16_t index = 0;
+    if (m_freeFormats.empty()) {
+        index = static_cast<uint16_t>(m_formats.size());
+        m_formats.push_back(format);
+    } else {
+        index = m_freeFormats.back();
+        m_freeFormats.pop_back();
+        m_formats[index] = format;
+    }
     m_formatIndex.emplace(format, index);
     return index;
 }
 
 std::optional<uint16_t> CXlStyleTable::InternFont(const SXlFont& font)
 {
-    const auto found = std::find(m_fonts.begin(), m_fonts.end(), font);
-    if (found != m_fonts.end())
-        return static_cast<uint16_t>(found - m_fonts.begin());
-    if (m_fonts.size() >= kMaxFonts)
+    for (size_t i = 0; i < m_fonts.size(); ++i) {
+        if (!m_fontFree[i] && m_fonts[i] == font)
+            return static_cast<uint16_t>(i);
+    }
+    if (FontCount() >= kMaxFonts) {
+        ++m_capRefusals;
         return std::nullopt;
-    m_fonts.push_back(font);
-    return static_cast<uint16_t>(m_fonts.size() - 1);
+    }
+    if (m_freeFonts.empty()) {
+        m_fonts.push_back(font);
+        m_fontFree.push_back(false);
+        return static_cast<uint16_t>(m_fonts.size() - 1);
+    }
+    const uint16_t index = m_freeFonts.back();
+    m_freeFonts.pop_back();
+    m_fonts[index] = font;
+    m_fontFree[index] = false;
+    return index;
+}
+
+void CXlStyleTable::ReleaseUnused(const std::vector<bool>& used)
+{
+    std::vector<bool> free(m_formats.size(), false);
+    for (uint16_t index : m_freeFormats)
+        free[index] = true;
+    for (size_t i = 1; i < m_formats.size(); ++i) {
+        if (free[i] || (i < used.size() && used[i]))
+            continue;
+        m_formatIndex.erase(m_formats[i]);
+        m_freeFormats.push_back(static_cast<uint16_t>(i));
+    }
+    // The lowest places are taken first.
+    std::sort(m_freeFormats.rbegin(), m_freeFormats.rend());
+    ReleaseUnusedFonts();
+}
+
+void CXlStyleTable::ReleaseUnusedFonts()
+{
+    std::vector<bool> used(m_fonts.size(), false);
+    used[0] = true;
+    for (const auto& [format, index] : m_formatIndex)
+        used[format.font] = true;
+    for (size_t i = 1; i < m_fonts.size(); ++i) {
+        if (used[i] || m_fontFree[i])
+            continue;
+        m_fontFree[i] = true;
+        m_freeFonts.push_back(static_cast<uint16_t>(i));
+    }
+    std::sort(m_freeFonts.rbegin(), m_freeFonts.rend());
 }
 
 std::optional<uint16_t> CXlStyleTable::InternNumberFormat(std::u16string_view text)
@@ -128,9 +134,12 @@ std::optional<uint16_t> CXlStyleTable::InternNumberFormat(std::u16string_view te
 
 std::optional<uint16_t> CXlStyleTable::FindOrAddNumberFormat(std::u16string_view text)
 {
-    for (const auto& builtIn : kBuiltInFormats) {
-        if (EqualsIgnoringCase(text, builtIn.text))
-            return builtIn.code;
+    // The built-in codes by their texts: a recovered cell keeps its built-in
+    // code, so every reader shows it in its own locale.
+    for (uint16_t code = 0; code < kBuiltInNumberFormatCount; ++code) {
+        const std::u16string_view builtIn = BuiltInNumberFormat(code);
+        if (!builtIn.empty() && EqualsIgnoringCase(text, builtIn))
+            return code;
     }
     const auto found = m_numberFormatIndex.find(text);
     if (found != m_numberFormatIndex.end())
@@ -147,9 +156,6 @@ std::u16string CXlStyleTable::NumberFormatText(uint16_t code) const
 {
     if (code >= kFirstUserNumberFormat && size_t(code - kFirstUserNumberFormat) < m_userNumberFormats.size())
         return m_userNumberFormats[code - kFirstUserNumberFormat];
-    for (const auto& builtIn : kBuiltInFormats) {
-        if (builtIn.code == code)
-            return builtIn.text;
-    }
-    return u"General";
+    const std::u16string_view builtIn = BuiltInNumberFormat(code);
+    return builtIn.empty() ? u"General" : std::u16string(builtIn);
 }

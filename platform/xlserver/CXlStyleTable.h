@@ -45,7 +45,10 @@ struct SXlCellFormat {
 
 // The workbook's fonts, number formats and cell formats, each kept once.
 // Format 0 and font 0 are the defaults; number format codes below 164 are
-// BIFF's built-in ones.
+// BIFF's built-in ones. Every put makes the format it gives, so formats and
+// fonts that cells only passed through on their way to the ones they show
+// build up: the caps count the ones in use, the others are let go when the
+// table is full (ReleaseUnused) and their places taken by new ones.
 class CXlStyleTable {
 public:
     static constexpr uint16_t kFirstUserNumberFormat = 164;
@@ -56,14 +59,24 @@ public:
     CXlStyleTable();
 
     const SXlCellFormat& Format(uint16_t index) const { return m_formats[index]; }
-    size_t FormatCount() const { return m_formats.size(); }
+    // The places of formats (and fonts), those let go included.
+    size_t FormatSlots() const { return m_formats.size(); }
+    size_t FormatCount() const { return m_formats.size() - m_freeFormats.size(); }
     std::optional<uint16_t> InternFormat(const SXlCellFormat& format);
 
     const SXlFont& Font(uint16_t index) const { return m_fonts[index]; }
-    size_t FontCount() const { return m_fonts.size(); }
+    size_t FontSlots() const { return m_fonts.size(); }
+    size_t FontCount() const { return m_fonts.size() - m_freeFonts.size(); }
     std::optional<uint16_t> InternFont(const SXlFont& font);
     // Font 0: the font of every cell that sets none of its own.
     void SetStandardFont(const SXlFont& font) { m_fonts.front() = font; }
+
+    // How many times a format or font was refused because its table was
+    // full: a change refused for it may succeed after ReleaseUnused.
+    uint64_t CapRefusals() const { return m_capRefusals; }
+    // Lets go of every format that used (by format index) does not mark and
+    // of every font that no format kept uses; format 0 and font 0 stay.
+    void ReleaseUnused(const std::vector<bool>& used);
 
     // The code of a number format text: a built-in code where BIFF has one,
     // else a user code. Nothing for empty text or a full table.
@@ -81,10 +94,16 @@ private:
         size_t operator()(std::u16string_view text) const { return std::hash<std::u16string_view>{}(text); }
     };
     std::optional<uint16_t> FindOrAddNumberFormat(std::u16string_view text);
+    void ReleaseUnusedFonts();
 
     std::vector<SXlCellFormat> m_formats;
     std::unordered_map<SXlCellFormat, uint16_t, SFormatHash> m_formatIndex;
+    // Places let go, taken again before the table grows.
+    std::vector<uint16_t> m_freeFormats;
     std::vector<SXlFont> m_fonts;
+    std::vector<bool> m_fontFree;
+    std::vector<uint16_t> m_freeFonts;
+    uint64_t m_capRefusals = 0;
     std::vector<std::u16string> m_userNumberFormats;
     std::unordered_map<std::u16string, uint16_t, STextHash, std::equal_to<>> m_numberFormatIndex;
     // A save puts one number format on cell after cell: the last one found

@@ -161,11 +161,11 @@ void XfRecord(CXlRecordWriter& w, const SXfBody& xf)
     w.End();
 }
 
-SXfBody CellXfBody(const SXlCellFormat& f)
+SXfBody CellXfBody(const SXlCellFormat& f, uint16_t biffFont)
 {
     const SXlCellFormat plain;
     SXfBody xf;
-    xf.font = CXlWorkbookWriter::BiffFontIndex(f.font);
+    xf.font = biffFont;
     xf.format = f.numberFormat;
     xf.protection = 0x0001; // locked, parent style 0
     if (f.numberFormat != plain.numberFormat)
@@ -201,13 +201,37 @@ SXfBody CellXfBody(const SXlCellFormat& f)
 
 } // namespace
 
+void CXlWorkbookWriter::IndexStyles()
+{
+    const CXlStyleTable& styles = m_book.Styles();
+    const std::vector<bool> used = m_book.UsedFormats();
+    std::vector<bool> fontUsed(styles.FontSlots(), false);
+    m_usedFormats.clear();
+    m_xfIndex.assign(styles.FormatSlots(), kStyleXfCount);
+    for (size_t i = 0; i < used.size(); ++i) {
+        if (!used[i])
+            continue;
+        m_xfIndex[i] = static_cast<uint16_t>(kStyleXfCount + m_usedFormats.size());
+        m_usedFormats.push_back(static_cast<uint16_t>(i));
+        fontUsed[styles.Format(static_cast<uint16_t>(i)).font] = true;
+    }
+    m_usedFonts.clear();
+    m_fontIndex.assign(styles.FontSlots(), 0);
+    for (size_t i = 1; i < fontUsed.size(); ++i) {
+        if (!fontUsed[i])
+            continue;
+        m_usedFonts.push_back(static_cast<uint16_t>(i));
+        m_fontIndex[i] = static_cast<uint16_t>(m_usedFonts.size() + 4);
+    }
+}
+
 void CXlWorkbookWriter::WriteFonts(CXlRecordWriter& w)
 {
     const CXlStyleTable& styles = m_book.Styles();
     for (int i = 0; i < 4; ++i)
         FontRecord(w, styles.Font(0));
-    for (size_t i = 1; i < styles.FontCount(); ++i)
-        FontRecord(w, styles.Font(static_cast<uint16_t>(i)));
+    for (uint16_t font : m_usedFonts)
+        FontRecord(w, styles.Font(font));
 }
 
 void CXlWorkbookWriter::WriteXfs(CXlRecordWriter& w)
@@ -219,8 +243,10 @@ void CXlWorkbookWriter::WriteXfs(CXlRecordWriter& w)
         XfRecord(w, style);
     }
     const CXlStyleTable& styles = m_book.Styles();
-    for (size_t i = 0; i < styles.FormatCount(); ++i)
-        XfRecord(w, CellXfBody(styles.Format(static_cast<uint16_t>(i))));
+    for (uint16_t format : m_usedFormats) {
+        const SXlCellFormat& f = styles.Format(format);
+        XfRecord(w, CellXfBody(f, BiffFontIndex(f.font)));
+    }
     w.Begin(kStyle, 4);
     w.U16(0x8000); // built-in style on style format 0
     w.U8(0);       // Normal
@@ -537,6 +563,7 @@ void CXlWorkbookWriter::FlushWhenFull(CXlRecordWriter& w)
 
 bool CXlWorkbookWriter::Write(const XlStreamSink& sink, size_t& streamSize)
 {
+    IndexStyles();
     IndexStrings();
     m_sink = &sink;
     m_sinkFailed = false;

@@ -18,15 +18,14 @@ public:
     // the sink failed.
     bool Write(const XlStreamSink& sink, size_t& streamSize);
 
+private:
+    // Lists the cell formats some cell, row or column shows and the fonts
+    // they use, with their BIFF indexes: only those are written.
+    void IndexStyles();
     // The BIFF index of a model cell format (after the 15 style formats) and
     // of a model font (BIFF has no font 4).
-    static uint16_t BiffXfIndex(uint16_t modelXf) { return static_cast<uint16_t>(modelXf + 15); }
-    static uint16_t BiffFontIndex(uint16_t modelFont)
-    {
-        return modelFont == 0 ? 0 : static_cast<uint16_t>(modelFont + 4);
-    }
-
-private:
+    uint16_t BiffXfIndex(uint16_t modelXf) const { return m_xfIndex[modelXf]; }
+    uint16_t BiffFontIndex(uint16_t modelFont) const { return m_fontIndex[modelFont]; }
     // Lists the strings some cell still shows, in the order they go into
     // the SST.
     void IndexStrings();
@@ -45,6 +44,10 @@ private:
     const CXlBook& m_book;
     const XlStreamSink* m_sink = nullptr;
     bool m_sinkFailed = false;
+    std::vector<uint16_t> m_usedFormats; // model formats written, in order
+    std::vector<uint16_t> m_usedFonts;   // model fonts written after font 0
+    std::vector<uint16_t> m_xfIndex;     // model format -> BIFF XF index
+    std::vector<uint16_t> m_fontIndex;   // model font -> BIFF font index
     std::vector<uint32_t> m_sstIndex; // pool index -> SST index
     uint32_t m_sstTotal = 0;
     std::vector<uint32_t> m_sstUsed;

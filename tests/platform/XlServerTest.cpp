@@ -14,6 +14,7 @@
 #include <cmath>
 #include <fstream>
 #include <limits>
+#include <map>
 #include <unistd.h>
 
 namespace {
@@ -541,6 +542,48 @@ TEST_F(XlServer, WholeColumnAndRowFormatsAreStoredOnce)
     ASSERT_LT(xf, xfs.size());
     EXPECT_EQ(Le32(&xfs[xf].body[14]) >> 26, 1u);
     EXPECT_EQ(Le16(&xfs[xf].body[18]) & 0x7F, 10);
+}
+
+// A border on whole columns or whole rows is their format: the lines of
+// their first and last row (column) and between them are every cell's sides,
+// and no cell is made but where a row's format meets a column's.
+TEST_F(XlServer, BordersOnWholeColumnsOrRowsAreTheirFormatAndMakeNoCells)
+{
+    CDispatchRef sheet = session.Sheet(1);
+    auto thinLines = [&](const std::u16string& address, std::initializer_list<int16_t> indexes) {
+        CDispatchRef range = session.Range(sheet.get(), address);
+        for (int16_t index : indexes) {
+            CDispatchRef border(CXlTestDriver::Object(range.get(), u"Borders", {I2(index)}));
+            ASSERT_EQ(CXlTestDriver::Put(border.get(), u"LineStyle", I2(1)), S_OK) << index;
+        }
+    };
+    thinLines(u"B:C", {3, 4, 11});
+    thinLines(u"5:5", {1, 2, 3, 4});
+    ScratchDir dir;
+    const SXlsWorkbook book = SaveAndRead(session, dir);
+    const auto& records = book.sheets.at(0).records;
+    // Only where the row crosses the columns do cells stand.
+    std::vector<std::pair<uint32_t, uint32_t>> cells;
+    for (const auto& [at, cell] : book.sheets[0].cells)
+        cells.push_back(at);
+    EXPECT_EQ(cells, (std::vector<std::pair<uint32_t, uint32_t>>{{4, 1}, {4, 2}}));
+    const auto xfs = RecordsOf(book.globals, 0x00E0);
+    // Left, right, top and bottom: 1 where a thin line is.
+    auto sides = [&](uint16_t xf) {
+        const uint32_t border1 = Le32(&xfs.at(xf).body[10]);
+        return std::array<uint32_t, 4>{border1 & 0xF, (border1 >> 4) & 0xF, (border1 >> 8) & 0xF,
+                                       (border1 >> 12) & 0xF};
+    };
+    std::map<uint16_t, std::array<uint32_t, 4>> columns;
+    for (const auto& colinfo : RecordsOf(records, 0x007D))
+        for (uint16_t c = Le16(&colinfo.body[0]); c <= Le16(&colinfo.body[2]); ++c)
+            columns[c] = sides(Le16(&colinfo.body[6]));
+    EXPECT_EQ(columns, (std::map<uint16_t, std::array<uint32_t, 4>>{{1, {0, 1, 1, 1}}, {2, {1, 0, 1, 1}}}));
+    const auto rows = RecordsOf(records, 0x0208);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(Le16(&rows[0].body[0]), 4);
+    EXPECT_EQ(sides(static_cast<uint16_t>(Le32(&rows[0].body[12]) >> 16 & 0x0FFF)),
+              (std::array<uint32_t, 4>{1, 1, 1, 1}));
 }
 
 TEST_F(XlServer, SaversColumnRangeFormatStaysCompact)

@@ -33,6 +33,7 @@ for path in sys.argv[1:]:
     out.append('book %d' % book.datemode)
     for s in book.sheets():
         out.append('sheet ' + esc(s.name))
+        out.append('size %d %d' % (s.nrows, s.ncols))
         for r in range(s.nrows):
             for c in range(s.row_len(r)):
                 cell = s.cell(r, c)
@@ -196,7 +197,7 @@ std::optional<std::vector<std::optional<SXlrdBook>>> ReadWithXlrd(const std::vec
         } else if (line.rfind("book ", 0) == 0) {
             books.emplace_back(SXlrdBook{std::atoi(line.c_str() + 5), {}});
         } else if (line.rfind("sheet ", 0) == 0 && !books.empty() && books.back()) {
-            books.back()->sheets.push_back(SXlrdSheet{line.substr(6), {}, {}});
+            books.back()->sheets.push_back(SXlrdSheet{line.substr(6), 0, 0, {}, {}});
         } else if (!books.empty() && books.back() && !books.back()->sheets.empty()) {
             SXlrdSheet& sheet = books.back()->sheets.back();
             std::array<uint32_t, 4> range{};
@@ -208,6 +209,8 @@ std::optional<std::vector<std::optional<SXlrdBook>>> ReadWithXlrd(const std::vec
                 }
             } else if (std::sscanf(line.c_str(), "merge %u %u %u %u", &range[0], &range[1], &range[2], &range[3]) == 4) {
                 sheet.merges.insert(range);
+            } else {
+                std::sscanf(line.c_str(), "size %u %u", &sheet.rows, &sheet.columns);
             }
         }
     }
@@ -256,6 +259,11 @@ std::string ValueText(const SXlrdCell& cell)
 std::string CellName(uint32_t row, uint32_t column)
 {
     return ToUtf8(CExcelCelRange::ColumnLetters(column)) + std::to_string(row + 1);
+}
+
+std::string SizeText(const SXlrdSheet& sheet)
+{
+    return std::to_string(sheet.rows) + " rows " + std::to_string(sheet.columns) + " columns";
 }
 
 std::string RangeText(const std::array<uint32_t, 4>& r)
@@ -323,6 +331,10 @@ std::vector<std::string> RoundTripDifferences(const RecoveredSheets& recovered, 
         for (const auto& area : to.merges)
             if (!from->merges.count(area))
                 out.push_back(sheet.name + "!" + RangeText(area) + " merge: not merged | merged");
+        // A damaged source read two ways may hold cells the engine did not
+        // recover.
+        if (!onlyWhereEngineAgrees && (from->rows != to.rows || from->columns != to.columns))
+            out.push_back(sheet.name + " used-range: " + SizeText(*from) + " | " + SizeText(to));
     }
     return out;
 }

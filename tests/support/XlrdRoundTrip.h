@@ -26,6 +26,9 @@ struct SXlrdCell {
 
 struct SXlrdSheet {
     std::string name;
+    // The used range: one past the last row and column with a cell.
+    uint32_t rows = 0;
+    uint32_t columns = 0;
     std::map<std::pair<uint32_t, uint32_t>, SXlrdCell> cells;
     std::set<std::array<uint32_t, 4>> merges; // first row, last row, first column, last column
 };
@@ -62,7 +65,8 @@ std::optional<std::vector<std::optional<SXlrdBook>>> ReadWithXlrd(const std::vec
 // workbook saved from its recovery, over the cells the engine recovered
 // (values, formula results, blanks) and its merged ranges, one line each:
 // "<sheet>!<cell> <aspect>: <source> | <saved>", the aspect one of value,
-// format, font, fill, borders, merge. A date compares in its workbook's own
+// format, font, fill, borders, merge, and "<sheet> used-range: ..." where
+// the sheets' used ranges differ. A date compares in its workbook's own
 // date system. With onlyWhereEngineAgrees, cells whose recovered value is not
 // what xlrd reads in the source (a damaged file read two ways) are left out.
 std::vector<std::string> RoundTripDifferences(const RecoveredSheets& recovered, const SXlrdBook& source,

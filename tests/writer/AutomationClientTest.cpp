@@ -4,8 +4,13 @@
 #include "CXLEzAutomation.h"
 #include "ComRuntime.h"
 #include "RecordingServer.h"
+#include "CExcelData.h"
+#include "EngineCellLines.h"
 #include "Sinks.h"
+#include "TestFiles.h"
+#include "Text.h"
 #include "XlFormatValues.h"
+#include "XlServer.h"
 
 #include <gtest/gtest.h>
 
@@ -82,6 +87,11 @@ TEST_F(AutomationClient, OperationsSendTheirCallsInOrder)
          [](CXLAutomation& c) { return c.SetCellText(1, 2, u"=A1"); }, true,
          {"Worksheets.Cells get (2d,1d)", "Cells.NumberFormat put (='@')", "Worksheets.Cells get (2d,1d)",
           "Cells.Value put (='=A1')"}},
+        {"a text whose text format is refused is still put, as text",
+         [](CXLAutomation& c) { return c.SetCellText(1, 2, u"=A1"); }, true,
+         {"Worksheets.Cells get (2d,1d)", "Cells.NumberFormat put (='@')", "Worksheets.Cells get (2d,1d)",
+          "Cells.Value put (=''=A1')"},
+         "NumberFormat"},
         {"empty text sends nothing", [](CXLAutomation& c) { return c.SetCellText(1, 2, u""); }, false, {}},
         {"Boolean value", [](CXLAutomation& c) { return c.SetCellBoolean(2, 1, true); }, true,
          {"Worksheets.Cells get (1d,2d)", "Cells.Value put (=T)"}},
@@ -316,4 +326,37 @@ TEST_F(AutomationClient, FacadeSavesWithFixedValues)
     EXPECT_TRUE(client.SaveAs(u"/tmp/y.xls", 1, u"secret", u"other", true, true));
     EXPECT_EQ(m_server.Calls(), (Lines{"Add.SaveAs method (CreateBackup:=F,ReadOnlyRecommended:=F,"
                                        "WriteResPassword:='',Password:='',FileName:='/tmp/y.xls')"}));
+}
+
+// The spreadsheet server's format table full of formats cells show: a text
+// and a number put then are both kept, without a format of their own.
+TEST(AutomationClientOnTheServer, AFullFormatTableKeepsTextsAndNumbers)
+{
+    ASSERT_TRUE(RegisterExcelServer());
+    ScratchDir dir;
+    const auto file = dir.path() / "full.xls";
+    {
+        CXLAutomation client(false);
+        ASSERT_TRUE(client.CreateWorkbook());
+        ASSERT_TRUE(client.SelectWorksheet(1));
+        // 2,000 number formats, then as many again with a fill: with the
+        // default format, the table's 4,000.
+        constexpr int kFormats = 2000;
+        for (int k = 0; k < 2 * kFormats - 1; ++k) {
+            const std::u16string format = u"0\"" + FromUtf8(std::to_string(k % kFormats)) + u"\"";
+            ASSERT_TRUE(client.SetCellNumber(1, k + 1, k, format)) << k;
+            if (k >= kFormats) {
+                ASSERT_TRUE(client.SetCellInterior(k + 1, 1, 3, 1, -4105)) << k;
+            }
+        }
+        EXPECT_TRUE(client.SetCellText(2, 1, u"=kept"));
+        client.SetCellNumber(2, 2, 1.5, u"0.00");
+        ASSERT_TRUE(client.SaveAs(TextFromPath(file), -4143, u"", u"", false, false));
+        client.ReleaseExcel();
+    }
+    const auto saved = ParseWithEngine(file);
+    ASSERT_TRUE(saved);
+    const auto lines = CellLines(*saved);
+    for (const char* line : {"Sheet1!0 1 s =kept", "Sheet1!1 1 n 1.5", "Sheet1!3998 0 n 3998"})
+        EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << line;
 }

@@ -158,6 +158,43 @@ TEST_F(Saver, WithEveryBitClearTheSheetsAreNamedAndEmpty)
     EXPECT_EQ(sheets.m_pHead->m_pNext->GetName(), u"Two");
 }
 
+// A sheet name Excel cannot take is saved as near to it as Excel allows,
+// never as the new sheet's own "SheetN", and the log says so.
+TEST_F(Saver, SheetNamesExcelCannotTakeAreMadeIntoNamesItCan)
+{
+    struct SCase {
+        std::string source;
+        std::u16string saved;
+    };
+    const SCase cases[] = {
+        {"ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789", u"ABCDEFGHIJKLMNOPQRSTUVWXYZ01234"},
+        {"a:b\\c/d?e*f[g]h", u"a_b_c_d_e_f_g_h"},
+        {"'quoted'", u"_quoted_"},
+        {"", u"unnamed"},
+        {"Data", u"Data"},
+        {"DATA", u"DATA (2)"},
+        {"ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789", u"ABCDEFGHIJKLMNOPQRSTUVWXYZ0 (2)"},
+    };
+    std::vector<Sheet> sheets;
+    for (const SCase& c : cases)
+        sheets.push_back({c.source, Number(0, 0, kPlainXf, 1)});
+    auto data = Recovered(sheets);
+    ASSERT_TRUE(data);
+    ASSERT_EQ(Save(*data, Destination("names.xls")), 0);
+    auto saved = ParseWithEngine(Destination("names.xls"));
+    ASSERT_TRUE(saved);
+    const std::u16string log = g_strSaveLog.Copy();
+    const CExcelWorkSheet* sheet = saved->m_pWorkBookList->m_pHead->m_SheetList.m_pHead;
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.source);
+        ASSERT_TRUE(sheet);
+        EXPECT_EQ(sheet->GetName(), c.saved);
+        const bool renamed = FromUtf8(c.source) != c.saved && !c.source.empty();
+        EXPECT_EQ(log.find(u"\r\n  Saved as " + c.saved + u"\r\n") != std::u16string::npos, renamed);
+        sheet = sheet->m_pNext;
+    }
+}
+
 TEST_F(Saver, FormulasTheServerCannotTakeKeepTheirValues)
 {
     // tFuncVar ABS with three arguments: a formula the server refuses.

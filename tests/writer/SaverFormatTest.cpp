@@ -1,10 +1,13 @@
 // A saved cell looks as its source cell did: its borders, fill, font and
 // number format reach the new workbook unchanged.
 #include "CExcelWorkBook.h"
+#include "EngineCellLines.h"
 #include "Text.h"
 #include "WriterFixture.h"
 
 #include <gtest/gtest.h>
+
+#include <map>
 
 using namespace wfx;
 
@@ -195,4 +198,95 @@ TEST_F(SavedFormat, ABlankNeverFormatsAValueCell)
         EXPECT_EQ(font->GetName(), c.font);
         EXPECT_EQ(xf->GetLeftLineStyle() != 0, c.bordered);
     }
+}
+
+// A large workbook within the server's caps (3,300 cell formats on 400 fonts
+// over 30 sheets, each format used by a text or a number): every cell
+// is saved with its text and its format, however many formats the puts
+// that made them passed through.
+TEST_F(SavedFormat, ALargeWorkbookKeepsEveryCellsFormatAndText)
+{
+    constexpr int kFonts = 400;
+    constexpr int kSheets = 30;
+    constexpr int kXfsPerSheet = 110;
+    constexpr int kXfs = kSheets * kXfsPerSheet;
+    constexpr uint16_t kFirstXf = 16;
+    const char* const names[] = {"Arial", "Verdana", "Georgia", "Tahoma", "Courier New"};
+    // Font f: a name, a size from 8 to 15 points, bold, italic and a colour
+    // from 8 to 10, each combination once.
+    auto fontOf = [&](int f) {
+        return Font(static_cast<uint16_t>(160 + 20 * ((f / 5) % 8)), (f / 80) % 2 != 0,
+                    static_cast<uint16_t>(8 + f / 160), (f / 40) % 2 ? 700 : 400, 0, names[f % 5]);
+    };
+    // XF k: font k % 400, a solid fill in colour 8 + k / 400, a thin or
+    // medium left line in one of 16 colours, and for a number one of ten
+    // formats, for a text "@".
+    auto isText = [](int k) { return k % 2 != 0; };
+    auto leftLineOf = [](int k) { return uint32_t(1 + k % 2) | uint32_t(8 + (k / 200) % 16) << 16; };
+    auto formatOf = [&](int k) { return isText(k) ? uint16_t{49} : static_cast<uint16_t>(164 + (k / 2) % 10); };
+    std::vector<uint8_t> globals;
+    for (int f = 0; f < kFonts; ++f)
+        globals = Concat({globals, fontOf(f)});
+    for (int n = 0; n < 10; ++n)
+        globals = Concat({globals, Format(static_cast<uint16_t>(164 + n), "0." + std::string(n + 1, '0'))});
+    for (int i = 0; i < kFirstXf; ++i)
+        globals = Concat({globals, Xf(0, 0, 0, 0, 0, 0, i == 0 ? kStyleXf : 0x0001)});
+    for (int k = 0; k < kXfs; ++k) {
+        const int f = k % kFonts;
+        const auto color = static_cast<uint16_t>(8 + k / kFonts);
+        globals = Concat({globals, Xf(static_cast<uint16_t>(f < 4 ? f : f + 1), formatOf(k), 0x04 | 0x08 | 0x20 | 0x40,
+                                      leftLineOf(k), uint32_t{1} << 26, static_cast<uint16_t>(color | (65 << 7)))});
+    }
+    // As many texts as one SST record holds without a CONTINUE.
+    constexpr int kStrings = 500;
+    std::vector<std::string> strings;
+    for (int n = 0; n < kStrings; ++n)
+        strings.push_back("t" + std::to_string(n));
+    globals = Concat({globals, Sst(strings)});
+    std::vector<Sheet> sheets;
+    for (int s = 0; s < kSheets; ++s) {
+        Sheet sheet{"S" + std::to_string(s), {}};
+        for (int i = 0; i < kXfsPerSheet; ++i) {
+            const int k = s * kXfsPerSheet + i;
+            const auto xf = static_cast<uint16_t>(kFirstXf + k);
+            const auto row = static_cast<uint16_t>(i);
+            sheet.records = Concat({sheet.records, isText(k) ? Label(row, 0, xf, static_cast<uint32_t>(k % kStrings))
+                                                             : Number(row, 0, xf, k + 0.5)});
+        }
+        sheets.push_back(sheet);
+    }
+    const auto saved = SaveAndRereadSheets(globals, sheets);
+    ASSERT_TRUE(saved);
+    const CExcelWorkBook& book = Book(*saved);
+    const CExcelWorkSheet* sheet = book.m_SheetList.m_pHead;
+    int wrong = 0;
+    for (int s = 0; s < kSheets && sheet; ++s, sheet = sheet->m_pNext) {
+        // Each saved cell of the sheet by its row: its value and its XF.
+        std::map<int, std::pair<std::string, uint16_t>> cells;
+        for (auto* r = sheet->m_NumberList.m_pHead; r; r = r->m_pNext)
+            cells[r->GetRow()] = {"n " + CellLineNumber(r->GetValue()), r->GetXF()};
+        for (auto* r = sheet->m_LabelSSTList.m_pHead; r; r = r->m_pNext) {
+            bool found = false;
+            cells[r->GetRow()] = {"s " + ToUtf8(book.GetSSTString(r->GetSSTIndex(), found)), r->GetXF()};
+        }
+        for (int i = 0; i < kXfsPerSheet; ++i) {
+            const int k = s * kXfsPerSheet + i;
+            const int f = k % kFonts;
+            const auto cell = cells.find(i);
+            const CExcelRecordWBXF* xf = cell != cells.end() ? book.GetXF(cell->second.second) : nullptr;
+            const CExcelRecordWBFONT* font = xf ? book.GetCellFont(*xf) : nullptr;
+            const std::string value = isText(k) ? "s t" + std::to_string(k % kStrings) : "n " + CellLineNumber(k + 0.5);
+            const bool kept =
+                font && cell->second.first == value && ToUtf8(font->GetName()) == names[f % 5] && font->GetHeightPoints() == 8 + (f / 5) % 8 &&
+                font->IsBold() == ((f / 40) % 2 != 0) && font->IsItalic() == ((f / 80) % 2 != 0) &&
+                font->GetColorIndex() == 8 + f / 160 && xf->GetFillPattern() == 1 &&
+                xf->GetPatternColor() == 8 + k / kFonts &&
+                (xf->GetLeftLineStyle() | uint32_t{xf->GetLeftLineColor()} << 16) == leftLineOf(k) &&
+                book.GetNumberFormat(cell->second.second) ==
+                    (isText(k) ? u"@" : u"0." + std::u16string(size_t((k / 2) % 10 + 1), u'0'));
+            if (!kept && ++wrong <= 5)
+                ADD_FAILURE() << "sheet " << s << " row " << i << " lost its value or format";
+        }
+    }
+    EXPECT_EQ(wrong, 0);
 }

@@ -14,7 +14,7 @@ using SavedFormulas = SavedWorkbookTest;
 
 // Each formula cell of the first sheet as "row col =text result format",
 // the result written as "n 6", "s six", "b 1" or "e 7"; a cell saved as a
-// plain value has no "=text".
+// plain value has no "=text", a text cell is "t text".
 std::vector<std::string> FormulaLines(CExcelData& data)
 {
     std::vector<std::string> lines;
@@ -43,6 +43,11 @@ std::vector<std::string> FormulaLines(CExcelData& data)
     for (auto* r = sheet.m_NumberList.m_pHead; r; r = r->m_pNext)
         lines.push_back(at(r->GetRow(), r->GetColumn()) + "n " + CellLineNumber(r->GetValue()) + " " +
                         ToUtf8(r->GetNumberFormat(&book)));
+    for (auto* r = sheet.m_LabelSSTList.m_pHead; r; r = r->m_pNext) {
+        bool found = false;
+        lines.push_back(at(r->GetRow(), r->GetColumn()) + "t " + ToUtf8(book.GetSSTString(r->GetSSTIndex(), found)) +
+                        " " + ToUtf8(book.GetNumberFormat(r->GetXF())));
+    }
     for (auto* r = sheet.m_BoolErrList.m_pHead; r; r = r->m_pNext)
         lines.push_back(at(r->GetRow(), r->GetColumn()) + (r->IsError() ? "e " : "b ") +
                         std::to_string(r->GetValue()) + " " + ToUtf8(book.GetNumberFormat(r->GetXF())));
@@ -150,5 +155,42 @@ TEST_F(SavedFormulas, ThatTheirTextDoesNotStandForAreSavedAsTheirValues)
                                         "1 0 n 42 General",
                                         "2 0 n 7 General",
                                         "3 0 =A1+1 n 2 General",
+                                    }));
+}
+
+// A shared formula is filled only from a first cell met before its members
+// and only onto cells that hold a member. A member met before its first cell
+// keeps its own format and result; a range half covered by members puts no
+// formula on the cells between them.
+TEST_F(SavedFormulas, AreFilledOnlyOntoTheirMembersFromAFirstCellMetFirst)
+{
+    const auto extra = Concat({
+        Format(165, "# ?/2"),
+        Xf(0, 49, 0x04),  // 18: "@"
+        Xf(0, 165, 0x04), // 19
+    });
+    const auto saved = SaveAndReread(
+        Concat({extra, ExternSheet(1)}),
+        Concat({
+            Number(0, 0, kPlainXf, 1), Number(1, 0, kPlainXf, 2), Number(2, 0, kPlainXf, 3),
+            Number(3, 0, kPlainXf, 4),
+            // Column B: the member B2 comes before its first cell B1.
+            FormulaOther(1, 1, 18, 0, 0, ExpTokens(0, 1)), StringRecord("NO"),
+            Formula(0, 1, 19, 2, ExpTokens(0, 1)), SharedFormula(0, 1, 1, 1, RefNTimesTwo(0, -1)),
+            // Column C: a range of four rows with members in the first two;
+            // C3 is a formatted blank, C4 holds nothing.
+            Formula(0, 2, kPlainXf, 2, ExpTokens(0, 2)), SharedFormula(0, 3, 2, 2, RefNTimesTwo(0, -2)),
+            Formula(1, 2, kPlainXf, 4, ExpTokens(0, 2)), Blank(2, 2, 19),
+        }));
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(FormulaLines(*saved), (std::vector<std::string>{
+                                        "0 0 n 1 General",
+                                        "0 1 =A1*2 n 2 # ?/2",
+                                        "0 2 =A1*2 n 2 General",
+                                        "1 0 n 2 General",
+                                        "1 1 t NO @",
+                                        "1 2 n 4 General",
+                                        "2 0 n 3 General",
+                                        "3 0 n 4 General",
                                     }));
 }

@@ -13,6 +13,8 @@
 #include "WriterFixture.h"
 #include "XlServer.h"
 #include "XlsDump.h"
+#include "Xlrd.h"
+#include "XlrdRoundTrip.h"
 
 #include <gtest/gtest.h>
 
@@ -261,4 +263,56 @@ TEST_F(SaverRoundTrip, XlrdReadsTheSavedWorkbook)
                              "cell 2 1 e 7", "cell 65535 255 n 7", "merge 5 6 0 1", "rowh 3 240",
                              "cell 0 0 n 200.25"})
         EXPECT_TRUE(has(line)) << line;
+}
+
+// A column's or row's format belongs to the column or row: its lines stay
+// the column's or row's own and make no cells; a blank keeps its cell. xlrd
+// reads each saved sheet with its source's used range.
+TEST_F(SaverRoundTrip, ColumnAndRowFormatsKeepTheSheetsUsedRange)
+{
+    if (!XlrdAvailable())
+        GTEST_SKIP() << "python3 with xlrd is not installed";
+    const std::vector<Sheet> sheets = {
+        {"Columns", Concat({ColInfo(1, 2, 2340, kBorderXf), Number(3, 1, kPlainXf, 1)})},
+        {"Row", Concat({Row(5, 255, true, kBorderXf), Number(0, 0, kPlainXf, 1)})},
+        {"Blank", Concat({Number(0, 0, kPlainXf, 1), Blank(6, 4, kPlainXf)})},
+    };
+    const auto source = m_dir.Write(
+        "ranges.xls", CfbBuilder{}.Stream(u"Workbook", Stream(StandardGlobals(kStrings), sheets)).Build().bytes);
+    const auto destination = m_dir.path() / "saved.xls";
+    const auto saved = SaveAndParseAgain(source, destination);
+    ASSERT_TRUE(saved);
+    std::string error;
+    const auto books = ReadWithXlrd({source, destination}, &error);
+    ASSERT_TRUE(books) << error;
+    ASSERT_TRUE(books->at(0) && books->at(1));
+    ASSERT_EQ(books->at(1)->sheets.size(), sheets.size());
+    for (size_t k = 0; k < sheets.size(); ++k) {
+        SCOPED_TRACE(sheets[k].name);
+        EXPECT_EQ(books->at(1)->sheets[k].rows, books->at(0)->sheets[k].rows);
+        EXPECT_EQ(books->at(1)->sheets[k].columns, books->at(0)->sheets[k].columns);
+    }
+    // Every column and the row show the bordered format's four sides.
+    const CExcelWorkBook& book = *saved->m_pWorkBookList->m_pHead;
+    auto sides = [&](uint16_t xf) {
+        const CExcelRecordWBXF* format = book.GetXF(xf);
+        return format ? std::vector<int>{format->GetLeftLineStyle(), format->GetRightLineStyle(),
+                                         format->GetTopLineStyle(), format->GetBottomLineStyle()}
+                      : std::vector<int>{};
+    };
+    const std::vector<int> bordered{1, 2, 4, 6};
+    const CExcelWorkSheet& columns = *book.m_SheetList.m_pHead;
+    for (uint16_t column : {1, 2}) {
+        const CExcelRecordCOLINFO* info = columns.m_ColInfoList.m_pHead;
+        while (info && !(info->GetFirstColumn() <= column && column <= info->GetLastColumn()))
+            info = info->m_pNext;
+        ASSERT_TRUE(info) << column;
+        EXPECT_EQ(sides(info->GetXF()), bordered) << column;
+    }
+    const CExcelWorkSheet& rows = *columns.m_pNext;
+    const CExcelRecordROW* row = rows.m_RowList.m_pHead;
+    while (row && row->GetRow() != 5)
+        row = row->m_pNext;
+    ASSERT_TRUE(row && row->HasFormat());
+    EXPECT_EQ(sides(row->GetXF()), bordered);
 }

@@ -313,7 +313,13 @@ std::unique_ptr<CExcelData> SavedWorkbookTest::SaveAndReread(const std::vector<u
 std::unique_ptr<CExcelData> SavedWorkbookTest::SaveAndRereadWith(const std::vector<uint8_t>& globals,
                                                                  const std::vector<uint8_t>& cells)
 {
-    const auto source = m_dir.Write("source.xls", Stream(globals, {{"S", cells}}));
+    return SaveAndRereadSheets(globals, {{"S", cells}});
+}
+
+std::unique_ptr<CExcelData> SavedWorkbookTest::SaveAndRereadSheets(const std::vector<uint8_t>& globals,
+                                                                   const std::vector<Sheet>& sheets)
+{
+    const auto source = m_dir.Write("source.xls", Stream(globals, sheets));
     auto recovered = ParseWithEngine(source);
     if (!recovered)
         return nullptr;

@@ -105,6 +105,9 @@ protected:
     // The same with globals of the test's own.
     std::unique_ptr<CExcelData> SaveAndRereadWith(const std::vector<uint8_t>& globals,
                                                   const std::vector<uint8_t>& cells);
+    // The same with sheets of the test's own.
+    std::unique_ptr<CExcelData> SaveAndRereadSheets(const std::vector<uint8_t>& globals,
+                                                    const std::vector<Sheet>& sheets);
 
     CRecordingMessageSink m_sink;
     CScopedMessageSink m_install{m_sink};
