@@ -200,11 +200,20 @@ TEST_F(ParseJob, SoundCompoundFileIsParsedFromItsStreamCopy)
 TEST_F(ParseJob, FragmentedStreamIsFoundWhateverTheCaseOfItsName)
 {
     // Out of order in the file, the stream's bytes would lose most cells to
-    // the fallback on the file's own bytes.
+    // the fallback on the file's own bytes. Some writers keep the older
+    // stream name "Book", and some leave the root entry unnamed.
     const auto stream = TwoSheetStream(200);
-    for (const char16_t* name : {u"Workbook", u"WORKBOOK", u"workbook"}) {
-        SCOPED_TRACE(ToUtf8(name));
-        const auto source = m_dir.Write("book.xls", CfbBuilder{}.Fragmented().Stream(name, stream).Build().bytes);
+    const struct {
+        const char16_t* name;
+        bool unnamedRoot;
+    } cases[] = {{u"Workbook", false}, {u"WORKBOOK", false}, {u"workbook", false},
+                 {u"Book", false},     {u"BOOK", false},     {u"Workbook", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(ToUtf8(c.name) + (c.unnamedRoot ? " under an unnamed root" : ""));
+        CfbFile file = CfbBuilder{}.Fragmented().Stream(c.name, stream).Build();
+        for (size_t i = 0; c.unnamedRoot && i < cfb::kEntryNameLength + 2; ++i)
+            file.PutU8(file.EntryOffset(0) + i, 0);
+        const auto source = m_dir.Write("book.xls", file.bytes);
         CExcelData data;
         ASSERT_TRUE(Parse(data, source));
         EXPECT_TRUE(IsStreamCopyName(data.GetWorkingFileName()));
