@@ -20,6 +20,10 @@ constexpr uint16_t kBof = 0x0809;
 constexpr uint16_t kArray = 0x0221;
 constexpr uint16_t kSharedFormula = 0x04BC;
 constexpr uint16_t kString = 0x0207;
+constexpr uint16_t kContinue = 0x003C;
+// A STRING body: character count, option byte (bit 0: 16-bit characters),
+// characters.
+constexpr uint32_t kStringHeaderSize = 3;
 constexpr uint16_t kWorksheetSubstream = 0x0010;
 constexpr uint16_t kGlobalsSubstream = 0x0005;
 // Substreams made of worksheet records: a record only a worksheet holds
@@ -45,6 +49,15 @@ uint16_t Word(const uint8_t* p)
 bool EndsOnlyAtItsEof(uint16_t substream)
 {
     return substream == kMacroSheetSubstream || substream == kModuleSubstream || substream == kWorkspaceSubstream;
+}
+
+// Appends the characters of bytes (size bytes, 16-bit ones when wide) to
+// text until it holds count characters.
+void AppendChars(std::u16string& text, const uint8_t* bytes, uint32_t size, bool wide, uint16_t count)
+{
+    const uint32_t width = wide ? 2 : 1;
+    for (uint32_t at = 0; at + width <= size && text.size() < count; at += width)
+        text.push_back(wide ? static_cast<char16_t>(Word(bytes + at)) : static_cast<char16_t>(bytes[at]));
 }
 
 // A record only a worksheet holds, met inside embedded substreams, shows
@@ -287,9 +300,47 @@ void CExcelWorkSheetParser::OnFormula(CExcelWorkSheet* sheet, uint16_t length)
     header = ReadBytes(kHeaderSize, next + extra);
     if (!header || Word(header) != kString)
         return;
-    const uint16_t stringLength = Word(header + 2);
-    if (const uint8_t* text = ReadBytes(stringLength, next + extra + kHeaderSize))
-        formula->SetString(text, stringLength);
+    const std::vector<uint8_t> text = ReadStringResult(next + extra, Word(header + 2));
+    if (!text.empty())
+        formula->SetString(text.data(), static_cast<uint32_t>(text.size()));
+}
+
+std::vector<uint8_t> CExcelWorkSheetParser::ReadStringResult(uint64_t at, uint16_t length)
+{
+    const uint8_t* body = ReadBytes(length, at + kHeaderSize);
+    if (!body)
+        return {};
+    std::vector<uint8_t> whole(body, body + length);
+    if (length < kStringHeaderSize)
+        return whole;
+    const uint16_t count = Word(body);
+    std::u16string text;
+    AppendChars(text, body + kStringHeaderSize, length - kStringHeaderSize, (body[2] & 0x01) != 0, count);
+    // The text runs on into CONTINUE records, each with its own option byte.
+    // Every read moves on, and none reaches past the sheet's end.
+    bool continued = false;
+    at += kHeaderSize + length;
+    while (text.size() < count) {
+        const uint8_t* header = ReadBytes(kHeaderSize, at);
+        const uint16_t pieceLength = header ? Word(header + 2) : 0;
+        if (!header || Word(header) != kContinue || pieceLength == 0 || pieceLength > kMaxRecordLength)
+            break;
+        const uint8_t* piece = ReadBytes(pieceLength, at + kHeaderSize);
+        if (!piece)
+            break;
+        AppendChars(text, piece + 1, pieceLength - 1u, (piece[0] & 0x01) != 0, count);
+        continued = true;
+        at += kHeaderSize + pieceLength;
+    }
+    if (!continued)
+        return whole;
+    // The whole text as one STRING body of 16-bit characters.
+    whole.assign({static_cast<uint8_t>(text.size()), static_cast<uint8_t>(text.size() >> 8), 0x01});
+    for (const char16_t ch : text) {
+        whole.push_back(static_cast<uint8_t>(ch));
+        whole.push_back(static_cast<uint8_t>(ch >> 8));
+    }
+    return whole;
 }
 
 void CExcelWorkSheetParser::OnTable(CExcelWorkSheet* sheet, uint16_t length)

@@ -252,6 +252,27 @@ TEST(WorkSheetParser, StringRecordOnlyForAStringResult)
     EXPECT_EQ(number->m_pNext->GetArray(), nullptr);
 }
 
+// A text result longer than one record holds goes on in CONTINUE records,
+// each starting with its own option byte.
+TEST(WorkSheetParser, ALongTextResultIsReadAcrossItsContinueRecords)
+{
+    std::u16string text;
+    for (size_t i = 0; i < 20000; ++i)
+        text.push_back(static_cast<char16_t>(i % 97 == 0 ? 0xE9 : u'a' + i % 26));
+    const std::vector<bool> cases[] = {
+        {false, false, false, false, false}, {true, true, true, true, true}, {false, true, true, false, true}};
+    for (const std::vector<bool>& wide : cases) {
+        SCOPED_TRACE(::testing::PrintToString(wide));
+        const auto globals = Globals();
+        const auto bytes = Concat({globals, BiffBof(0x0010), Formula(0, 0, kStringResult),
+                                   BiffStringRecords(text, wide), Number(1, 0, 2), BiffEof()});
+        Parsed parsed(bytes, {globals.size()});
+        ASSERT_EQ(parsed.Sheet().m_FormulaList.m_nCount, 1);
+        EXPECT_TRUE(parsed.Sheet().m_FormulaList.m_pHead->GetString() == text);
+        EXPECT_EQ(parsed.Numbers(), std::vector<double>{2});
+    }
+}
+
 TEST(WorkSheetParser, ABodyRunningPastTheEndIsNotRead)
 {
     const auto globals = Globals();
