@@ -101,12 +101,19 @@ void MendSheetPositions(const CExcelBOFRecordList& bofList, CExcelWorkBook& work
     }
 }
 
-void AppendEntry(CExcelData* data, const char16_t* name, uint64_t start)
+void AppendEntry(CExcelData* data, const char16_t* name, uint64_t start, bool supplied = false)
 {
     CExcelBOFRecord entry;
     entry.m_strName = name;
     entry.m_nStart = start;
+    entry.m_bSupplied = supplied;
     data->m_pBOFList->AddCopy(entry);
+}
+
+// The globals entry for worksheets that no globals BOF comes before.
+void AppendSuppliedGlobals(CExcelData* data)
+{
+    AppendEntry(data, CExcelBOFRecord::kGlobalsName, 0, true);
 }
 
 // What the search has met so far.
@@ -151,7 +158,7 @@ void ScanBlock(CExcelData* data, const uint8_t* block, size_t testable, uint64_t
                 }
             } else if (substream == kWorksheetSubstream && biff8) {
                 if (state.globalsSeen == 0) {
-                    AppendEntry(data, CExcelBOFRecord::kGlobalsName, 0);
+                    AppendSuppliedGlobals(data);
                     state.globalsSeen = 1;
                 }
                 AppendEntry(data, CExcelBOFRecord::kWorksheetName, offset);
@@ -202,7 +209,7 @@ bool CExcelScanFile::ScanBOFRecords(CExcelData* data)
     // A worksheet BOF counts too: it supplies the globals entry before it.
     m_bFoundBof = state.globalsSeen != 0;
     if (!m_bFoundBof)
-        AppendEntry(data, CExcelBOFRecord::kGlobalsName, 0);
+        AppendSuppliedGlobals(data);
 
     g_nParseProgress.store(static_cast<int64_t>(length / 2), std::memory_order_relaxed);
     SendProgressPos(progress, static_cast<int64_t>(length / 2));

@@ -1,6 +1,8 @@
 #include "ByteBuilder.h"
 #include "CExcelBOFRecord.h"
 #include "CExcelData.h"
+#include "CExcelProcessData.h"
+#include "CExcelWorkBook.h"
 #include "CExcelScanFile.h"
 #include "ParseState.h"
 #include "Sinks.h"
@@ -156,6 +158,34 @@ TEST_F(ScanFile, FindsSubstreamsInDamagedBytes)
         EXPECT_EQ(g_nSheets.load(), c.sheets) << c.name;
         EXPECT_EQ(foundBof, c.foundBof) << c.name;
     }
+}
+
+// A worksheet BOF met before any globals BOF makes the scan supply a globals
+// entry: it is marked, and so is the workbook built from it, which never
+// gives the saved workbook its defaults.
+TEST_F(ScanFile, TheGlobalsEntryTheScanSuppliesIsMarked)
+{
+    CExcelData data;
+    ASSERT_TRUE(Scan(Concat({Noise(600), BiffBof(0x0010), Noise(300), BiffBof(0x0005), Noise(50), BiffBof(0x0010),
+                             Noise(600)}),
+                     data));
+    std::vector<bool> supplied;
+    for (auto* e = data.m_pBOFList->m_pHead; e; e = e->m_pNext)
+        supplied.push_back(e->m_bSupplied);
+    EXPECT_EQ(supplied, (std::vector<bool>{true, false, false, false}));
+    CExcelProcessData().BuildWorkBooks(&data);
+    ASSERT_EQ(data.m_pWorkBookList->m_nCount, 2);
+    EXPECT_TRUE(data.m_pWorkBookList->m_pHead->m_bSupplied);
+    EXPECT_FALSE(data.m_pWorkBookList->m_pHead->m_pNext->m_bSupplied);
+    EXPECT_EQ(data.DefaultsWorkBook(), data.m_pWorkBookList->m_pHead->m_pNext);
+
+    CExcelData none;
+    ASSERT_TRUE(Scan(Noise(600), none));
+    ASSERT_TRUE(none.m_pBOFList->m_pHead);
+    EXPECT_TRUE(none.m_pBOFList->m_pHead->m_bSupplied);
+    CExcelProcessData().BuildWorkBooks(&none);
+    // With no globals BOF at all, the one workbook there is gives them.
+    EXPECT_EQ(none.DefaultsWorkBook(), none.m_pWorkBookList->m_pHead);
 }
 
 TEST_F(ScanFile, EveryOddLengthFindsTheClosingBof)
