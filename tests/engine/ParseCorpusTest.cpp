@@ -123,6 +123,21 @@ std::vector<uint8_t> SoundStream(const std::filesystem::path& file, const Scratc
     return biff8 ? bytes : std::vector<uint8_t>{};
 }
 
+// Parses file on the worker; false when the parse did not start, or did not
+// end within 10 s.
+bool ParseOnWorker(CExcelData& data, const std::filesystem::path& file)
+{
+    ResetParseCounters();
+    data.SetFileName(TextFromPath(file));
+    CFileParsingManager manager;
+    if (!manager.StartParsing(&data))
+        return false;
+    const auto started = std::chrono::steady_clock::now();
+    const bool ended = g_hParseDoneEvent.WaitFor(10s);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 10s);
+    return ended;
+}
+
 } // namespace
 
 TEST(ParseCorpus, EveryFileParsesOnTheWorkerInTime)
@@ -134,17 +149,8 @@ TEST(ParseCorpus, EveryFileParsesOnTheWorkerInTime)
     size_t compared = 0;
     for (const auto& file : files) {
         SCOPED_TRACE(file.filename().string());
-        ResetParseCounters();
         CExcelData data;
-        data.SetFileName(TextFromPath(file));
-        {
-            CFileParsingManager manager;
-            ASSERT_TRUE(manager.StartParsing(&data));
-            const auto started = std::chrono::steady_clock::now();
-            const bool ended = g_hParseDoneEvent.WaitFor(10s);
-            ASSERT_TRUE(ended) << "parse still running after 10 s";
-            EXPECT_LT(std::chrono::steady_clock::now() - started, 10s);
-        }
+        ASSERT_TRUE(ParseOnWorker(data, file)) << "parse not ended after 10 s";
         const auto stream = SoundStream(file, dir);
         if (stream.empty() || !g_bParseSucceeded.load())
             continue;
@@ -178,16 +184,10 @@ TEST(ParseCorpus, EveryBiff5WorkbookIsRefused)
         if (stream.size() < 8 || U16(stream, 0) != 0x0809 || U16(stream, 4) != 0x0500)
             continue;
         SCOPED_TRACE(file.filename().string());
-        ResetParseCounters();
         CRecordingMessageSink messages;
         CScopedMessageSink scoped(messages);
         CExcelData data;
-        data.SetFileName(TextFromPath(file));
-        {
-            CFileParsingManager manager;
-            ASSERT_TRUE(manager.StartParsing(&data));
-            ASSERT_TRUE(g_hParseDoneEvent.WaitFor(10s));
-        }
+        ASSERT_TRUE(ParseOnWorker(data, file));
         EXPECT_FALSE(g_bParseSucceeded.load());
         EXPECT_EQ(messages.Texts(),
                   std::vector<std::u16string>{u"error code 0x04 : No Excel 97-2003 workbook data found in source file"});
