@@ -14,7 +14,7 @@ class CExcelBOFRecord {
 public:
     CExcelBOFRecord() = default;
     CExcelBOFRecord(const CExcelBOFRecord& other)
-        : m_strName(other.m_strName), m_nEnd(other.m_nEnd), m_nStart(other.m_nStart)
+        : m_strName(other.m_strName), m_nEnd(other.m_nEnd), m_nStart(other.m_nStart), m_bSupplied(other.m_bSupplied)
     {
     }
     CExcelBOFRecord& operator=(const CExcelBOFRecord&) = delete;
@@ -29,6 +29,9 @@ public:
     std::u16string m_strName;
     uint64_t m_nEnd = 0;
     uint64_t m_nStart = 0;
+    // A globals entry the scan supplied itself, for worksheets met before
+    // any globals BOF (or for a file without one): no BOF stands behind it.
+    bool m_bSupplied = false;
     CExcelBOFRecord* m_pNext = nullptr;
 };
 

@@ -31,3 +31,15 @@ std::u16string CExcelData::GetWorkingFileName() const
 {
     return m_strWorkingPath.empty() ? m_strSourcePath : m_strWorkingPath;
 }
+
+const CExcelWorkBook* CExcelData::DefaultsWorkBook() const
+{
+    // The workbook the scan supplied for stray worksheets has no DATEMODE,
+    // fonts or palette of its own: taking its defaults would move every
+    // date of the real workbook by four years.
+    const CExcelWorkBook* first = m_pWorkBookList ? m_pWorkBookList->m_pHead : nullptr;
+    for (const CExcelWorkBook* book = first; book; book = book->m_pNext)
+        if (!book->m_bSupplied)
+            return book;
+    return first;
+}

@@ -14,6 +14,7 @@ void CExcelProcessData::BuildWorkBooks(CExcelData* data)
         auto* workbook = new CExcelWorkBook;
         workbook->m_nStart = entry->m_nStart;
         workbook->m_nEnd = entry->m_nEnd;
+        workbook->m_bSupplied = entry->m_bSupplied;
         data->m_pWorkBookList->Add(workbook);
     }
 }

@@ -19,6 +19,11 @@ namespace {
 
 constexpr uint16_t kBofType = 0x0809;
 constexpr uint16_t kBofBodyLength = 16;
+// Some writers give BIFF8 substreams the short BOF body of older versions;
+// so does Excel 95 for its worksheets, behind a globals BOF of its own
+// version.
+constexpr uint16_t kShortBofBodyLength = 8;
+constexpr uint16_t kBiff8Version = 0x0600;
 constexpr uint16_t kGlobalsSubstream = 0x0005;
 constexpr uint16_t kWorksheetSubstream = 0x0010;
 // A whole BOF record: 4 header bytes and a 16-byte body.
@@ -96,17 +101,43 @@ void MendSheetPositions(const CExcelBOFRecordList& bofList, CExcelWorkBook& work
     }
 }
 
-void AppendEntry(CExcelData* data, const char16_t* name, uint64_t start)
+void AppendEntry(CExcelData* data, const char16_t* name, uint64_t start, bool supplied = false)
 {
     CExcelBOFRecord entry;
     entry.m_strName = name;
     entry.m_nStart = start;
+    entry.m_bSupplied = supplied;
     data->m_pBOFList->AddCopy(entry);
 }
 
+// The globals entry for worksheets that no globals BOF comes before.
+void AppendSuppliedGlobals(CExcelData* data)
+{
+    AppendEntry(data, CExcelBOFRecord::kGlobalsName, 0, true);
+}
+
+// What the search has met so far.
+struct SScanState {
+    int globalsSeen = 0;
+    // The last globals BOF met was a BIFF8 one: short BIFF8 worksheet BOFs
+    // after it belong to its workbook, not to an Excel 95 one.
+    bool biff8Workbook = false;
+};
+
+// Whether the BOF candidate at p opens a BIFF8 substream: a whole BOF, or a
+// short one of version 0x0600 where the workbook it belongs to is BIFF8.
+bool IsBiff8Bof(const uint8_t* p, const SScanState& state)
+{
+    const uint16_t length = Word(p + 2);
+    if (length == kBofBodyLength)
+        return true;
+    if (length != kShortBofBodyLength || Word(p + 4) != kBiff8Version)
+        return false;
+    return Word(p + 6) == kGlobalsSubstream || state.biff8Workbook;
+}
+
 // Tests the candidates in block[0, testable) and appends the entries found.
-void ScanBlock(CExcelData* data, const uint8_t* block, size_t testable, uint64_t base,
-               int& globalsSeen)
+void ScanBlock(CExcelData* data, const uint8_t* block, size_t testable, uint64_t base, SScanState& state)
 {
     const uint8_t* p = block;
     const uint8_t* end = block + testable;
@@ -114,16 +145,21 @@ void ScanBlock(CExcelData* data, const uint8_t* block, size_t testable, uint64_t
         p = static_cast<const uint8_t*>(std::memchr(p, 0x09, static_cast<size_t>(end - p)));
         if (!p)
             break;
-        if (Word(p) == kBofType && Word(p + 2) == kBofBodyLength) {
+        const uint16_t length = Word(p + 2);
+        if (Word(p) == kBofType && (length == kBofBodyLength || length == kShortBofBodyLength)) {
             const uint16_t substream = Word(p + 6);
             const uint64_t offset = base + static_cast<uint64_t>(p - block);
+            const bool biff8 = IsBiff8Bof(p, state);
             if (substream == kGlobalsSubstream) {
-                ++globalsSeen;
-                AppendEntry(data, CExcelBOFRecord::kGlobalsName, offset);
-            } else if (substream == kWorksheetSubstream) {
-                if (globalsSeen == 0) {
-                    AppendEntry(data, CExcelBOFRecord::kGlobalsName, 0);
-                    globalsSeen = 1;
+                state.biff8Workbook = biff8;
+                if (biff8) {
+                    ++state.globalsSeen;
+                    AppendEntry(data, CExcelBOFRecord::kGlobalsName, offset);
+                }
+            } else if (substream == kWorksheetSubstream && biff8) {
+                if (state.globalsSeen == 0) {
+                    AppendSuppliedGlobals(data);
+                    state.globalsSeen = 1;
                 }
                 AppendEntry(data, CExcelBOFRecord::kWorksheetName, offset);
                 g_nSheets.fetch_add(1, std::memory_order_relaxed);
@@ -152,7 +188,7 @@ bool CExcelScanFile::ScanBOFRecords(CExcelData* data)
     if (ParseStopRequested())
         return false;
 
-    int globalsSeen = 0;
+    SScanState state;
     if (length >= kBofRecordSize) {
         // Every offset at which a whole BOF record fits is a candidate.
         const uint64_t candidates = length - kBofRecordSize + 1;
@@ -167,13 +203,13 @@ bool CExcelScanFile::ScanBOFRecords(CExcelData* data)
             const size_t got = file.ReadAt(base, buffer.data(), wanted);
             if (got < wanted) // the file shrank under us: test what was read
                 std::memset(buffer.data() + got, 0, wanted - got);
-            ScanBlock(data, buffer.data(), testable, base, globalsSeen);
+            ScanBlock(data, buffer.data(), testable, base, state);
         }
     }
     // A worksheet BOF counts too: it supplies the globals entry before it.
-    m_bFoundBof = globalsSeen != 0;
+    m_bFoundBof = state.globalsSeen != 0;
     if (!m_bFoundBof)
-        AppendEntry(data, CExcelBOFRecord::kGlobalsName, 0);
+        AppendSuppliedGlobals(data);
 
     g_nParseProgress.store(static_cast<int64_t>(length / 2), std::memory_order_relaxed);
     SendProgressPos(progress, static_cast<int64_t>(length / 2));

@@ -107,6 +107,9 @@ public:
     // The workbook's serial numbers count days from 1 January 1904 (DATEMODE
     // 1), not from 1900.
     bool m_bDate1904 = false;
+    // Built from the globals entry the scan supplied for worksheets met
+    // before any globals BOF: it holds no globals records of its own.
+    bool m_bSupplied = false;
 
     CExcelWorkBook* m_pNext = nullptr;
     uint64_t m_nEnd = 0;

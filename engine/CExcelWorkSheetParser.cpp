@@ -20,8 +20,17 @@ constexpr uint16_t kBof = 0x0809;
 constexpr uint16_t kArray = 0x0221;
 constexpr uint16_t kSharedFormula = 0x04BC;
 constexpr uint16_t kString = 0x0207;
+constexpr uint16_t kContinue = 0x003C;
+// A STRING body: character count, option byte (bit 0: 16-bit characters),
+// characters.
+constexpr uint32_t kStringHeaderSize = 3;
 constexpr uint16_t kWorksheetSubstream = 0x0010;
 constexpr uint16_t kGlobalsSubstream = 0x0005;
+// Substreams made of worksheet records: a record only a worksheet holds
+// says nothing about their end, only their own EOF does.
+constexpr uint16_t kMacroSheetSubstream = 0x0040;
+constexpr uint16_t kModuleSubstream = 0x0006;
+constexpr uint16_t kWorkspaceSubstream = 0x0100;
 // Longer lengths are damage: only the header is stepped over, so the walk
 // looks for the next record inside the claimed body.
 constexpr uint16_t kMaxRecordLength = 8224;
@@ -37,6 +46,28 @@ uint16_t Word(const uint8_t* p)
     return CDataReader().ReadWord(p);
 }
 
+bool EndsOnlyAtItsEof(uint16_t substream)
+{
+    return substream == kMacroSheetSubstream || substream == kModuleSubstream || substream == kWorkspaceSubstream;
+}
+
+// Appends the characters of bytes (size bytes, 16-bit ones when wide) to
+// text until it holds count characters.
+void AppendChars(std::u16string& text, const uint8_t* bytes, uint32_t size, bool wide, uint16_t count)
+{
+    const uint32_t width = wide ? 2 : 1;
+    for (uint32_t at = 0; at + width <= size && text.size() < count; at += width)
+        text.push_back(wide ? static_cast<char16_t>(Word(bytes + at)) : static_cast<char16_t>(bytes[at]));
+}
+
+// A record only a worksheet holds, met inside embedded substreams, shows
+// that the charts among the innermost ones lost their EOF: they end here.
+void EndChartsWithoutEof(std::vector<bool>& nested)
+{
+    while (!nested.empty() && !nested.back())
+        nested.pop_back();
+}
+
 } // namespace
 
 struct CExcelWorkSheetParser::Handler {
@@ -45,8 +76,8 @@ struct CExcelWorkSheetParser::Handler {
     uint16_t maxLength;
     void (CExcelWorkSheetParser::*handle)(CExcelWorkSheet*, uint16_t);
     // A record that only a worksheet holds (an embedded chart's data cache
-    // holds NUMBER, BOOLERR and BLANK records too): met inside an embedded
-    // substream, it shows that the substream's EOF was lost.
+    // holds NUMBER, LABEL, BOOLERR and BLANK records too): met inside an
+    // embedded chart, it shows that the chart's EOF was lost.
     bool worksheetOnly;
 };
 
@@ -66,7 +97,7 @@ const P::Handler P::kHandlers[] = {
     {0x0800, 10, kAnyLength, &P::OnQuickTip, true},
     {0x00E5, 2, kAnyLength, &P::OnMergedCells, true},
     {0x00FD, 10, 10, &P::OnLabelSST, true},
-    {0x0204, kMinTextCellLength, kAnyLength, &P::OnLabel, true},   // LABEL
+    {0x0204, kMinTextCellLength, kAnyLength, &P::OnLabel, false},  // LABEL
     {0x00D6, kMinTextCellLength, kAnyLength, &P::OnLabel, true},   // RSTRING
 };
 
@@ -125,8 +156,9 @@ bool CExcelWorkSheetParser::ParseSheet(CExcelWorkSheet* sheet)
     m_ValueOrder.Clear();
     const uint64_t sheetStart = m_nPosition;
     bool eofSeen = false;
-    // Depth of embedded substreams (charts and the like) being stepped over.
-    int nested = 0;
+    // The embedded substreams (charts and the like) being stepped over,
+    // innermost last; true for one that only its own EOF ends.
+    std::vector<bool> nested;
     do {
         if (ParseStopRequested())
             return false;
@@ -135,19 +167,19 @@ bool CExcelWorkSheetParser::ParseSheet(CExcelWorkSheet* sheet)
         ReadRecordHeader(type, length);
         g_nParseProgress.store(static_cast<int64_t>(m_nPosition), std::memory_order_relaxed);
         if (type == kEof && length == 0) {
-            if (nested > 0 && m_nPosition < m_nEnd)
-                --nested;
+            if (!nested.empty() && m_nPosition < m_nEnd)
+                nested.pop_back();
             else
                 eofSeen = true;
         } else if (type == kBof && m_nPosition != sheetStart) {
             const uint8_t* body = length >= 4 ? Body(length) : nullptr;
             const uint16_t substream = body ? Word(body + 2) : 0;
             if (body && substream != kWorksheetSubstream && substream != kGlobalsSubstream)
-                ++nested;
+                nested.push_back(EndsOnlyAtItsEof(substream));
         } else if (const Handler* handler = FindHandler(type, length)) {
-            if (nested > 0 && handler->worksheetOnly)
-                nested = 0;
-            if (nested == 0)
+            if (handler->worksheetOnly)
+                EndChartsWithoutEof(nested);
+            if (nested.empty())
                 (this->*handler->handle)(sheet, length);
         }
         if (length > kMaxRecordLength)
@@ -268,9 +300,47 @@ void CExcelWorkSheetParser::OnFormula(CExcelWorkSheet* sheet, uint16_t length)
     header = ReadBytes(kHeaderSize, next + extra);
     if (!header || Word(header) != kString)
         return;
-    const uint16_t stringLength = Word(header + 2);
-    if (const uint8_t* text = ReadBytes(stringLength, next + extra + kHeaderSize))
-        formula->SetString(text, stringLength);
+    const std::vector<uint8_t> text = ReadStringResult(next + extra, Word(header + 2));
+    if (!text.empty())
+        formula->SetString(text.data(), static_cast<uint32_t>(text.size()));
+}
+
+std::vector<uint8_t> CExcelWorkSheetParser::ReadStringResult(uint64_t at, uint16_t length)
+{
+    const uint8_t* body = ReadBytes(length, at + kHeaderSize);
+    if (!body)
+        return {};
+    std::vector<uint8_t> whole(body, body + length);
+    if (length < kStringHeaderSize)
+        return whole;
+    const uint16_t count = Word(body);
+    std::u16string text;
+    AppendChars(text, body + kStringHeaderSize, length - kStringHeaderSize, (body[2] & 0x01) != 0, count);
+    // The text runs on into CONTINUE records, each with its own option byte.
+    // Every read moves on, and none reaches past the sheet's end.
+    bool continued = false;
+    at += kHeaderSize + length;
+    while (text.size() < count) {
+        const uint8_t* header = ReadBytes(kHeaderSize, at);
+        const uint16_t pieceLength = header ? Word(header + 2) : 0;
+        if (!header || Word(header) != kContinue || pieceLength == 0 || pieceLength > kMaxRecordLength)
+            break;
+        const uint8_t* piece = ReadBytes(pieceLength, at + kHeaderSize);
+        if (!piece)
+            break;
+        AppendChars(text, piece + 1, pieceLength - 1u, (piece[0] & 0x01) != 0, count);
+        continued = true;
+        at += kHeaderSize + pieceLength;
+    }
+    if (!continued)
+        return whole;
+    // The whole text as one STRING body of 16-bit characters.
+    whole.assign({static_cast<uint8_t>(text.size()), static_cast<uint8_t>(text.size() >> 8), 0x01});
+    for (const char16_t ch : text) {
+        whole.push_back(static_cast<uint8_t>(ch));
+        whole.push_back(static_cast<uint8_t>(ch >> 8));
+    }
+    return whole;
 }
 
 void CExcelWorkSheetParser::OnTable(CExcelWorkSheet* sheet, uint16_t length)

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 class CExcelData;
 class CExcelWorkBook;
@@ -64,6 +65,11 @@ private:
     void OnMergedCells(CExcelWorkSheet* sheet, uint16_t length);
     void OnLabelSST(CExcelWorkSheet* sheet, uint16_t length);
     void OnLabel(CExcelWorkSheet* sheet, uint16_t length);
+
+    // The body of the STRING record at offset at, with the characters of
+    // the CONTINUE records after it that the text runs on into (then as one
+    // body of 16-bit characters); empty when it cannot be read.
+    std::vector<uint8_t> ReadStringResult(uint64_t at, uint16_t length);
 
     const uint8_t* Body(uint16_t length) { return ReadBytes(length, m_nPosition + 4); }
 

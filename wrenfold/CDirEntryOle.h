@@ -17,6 +17,7 @@ public:
     std::u16string GetName() const;
     uint8_t ObjectType() const { return m_bytes[66]; }
     bool IsStream() const { return ObjectType() == kStreamObject; }
+    bool IsRoot() const { return ObjectType() == kRootObject; }
     int32_t LeftSibling() const { return Signed(68); }
     int32_t RightSibling() const { return Signed(72); }
     int32_t Child() const { return Signed(76); }
@@ -24,6 +25,7 @@ public:
     uint32_t StreamSize() const { return LoadLe32(&m_bytes[120]); }
 
     static constexpr uint8_t kStreamObject = 2;
+    static constexpr uint8_t kRootObject = 5;
 
     CDirEntryOle* m_pNext = nullptr;
     CSectorListOle m_chain;

@@ -71,8 +71,12 @@ int CInterfaceOle::CopyWorkbook(const std::u16string& outputPath)
     // Without a parsed root there is no directory tree to search.
     if (m_pContainer != nullptr && CSectorChainOle::HasRoot(*m_pContainer)) {
         CSectorChainOle chains(m_pContainer);
-        const int32_t index =
-            chains.FindEntry(m_pContainer->m_entries.m_pHead->Child(), u"Workbook", m_pContainer->m_entries);
+        const int32_t tree = m_pContainer->m_entries.m_pHead->Child();
+        int32_t index = chains.FindEntry(tree, u"Workbook", m_pContainer->m_entries);
+        // Some writers store BIFF8 under the older stream name; what an
+        // older version wrote there the engine's scan refuses.
+        if (index < 0)
+            index = chains.FindEntry(tree, u"Book", m_pContainer->m_entries);
         if (index >= 0) {
             CFileReaderOle reader(m_pContainer);
             result = reader.Open();

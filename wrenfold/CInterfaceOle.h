@@ -58,7 +58,8 @@ public:
     // 1 when the parsed header passes all eleven structure checks, else 0
     // (also 0 before a parse).
     int AnalizeFileStructureOle();
-    // Copies the "Workbook" stream to outputPath: 0, or one error bit
+    // Copies the "Workbook" stream to outputPath (without one, a stream named
+    // "Book", which some writers use for BIFF8 too): 0, or one error bit
     // (4, 1, 512, 4096, 1024, 256), which is also added to the parse-error word.
     int CopyWorkbook(const std::u16string& outputPath);
     // The parsed model, or null before ParseFile.

@@ -21,8 +21,6 @@ bool SameEntryName(const std::u16string& a, const std::u16string& b)
                       [&](char16_t x, char16_t y) { return upper(x) == upper(y); });
 }
 
-const std::u16string kRootName = u"Root Entry";
-
 // Chain elements a stream of size bytes needs in units of unit bytes; a
 // chain never needs more, whatever its table says.
 uint64_t StepsForSize(uint32_t size, uint32_t unit)
@@ -35,7 +33,7 @@ uint64_t StepsForSize(uint32_t size, uint32_t unit)
 bool CSectorChainOle::HasRoot(const CDataContainerOle& container)
 {
     const CDirEntryOle* first = container.m_entries.m_pHead;
-    return first != nullptr && first->GetName() == kRootName;
+    return first != nullptr && first->IsRoot();
 }
 
 CSectorChainOle::Table& CSectorChainOle::Prepare(Table& table, const CSectorListOle& source)

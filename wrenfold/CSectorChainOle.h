@@ -20,7 +20,7 @@ public:
 
     void BuildDirectoryChain();
     void BuildMiniFatChain();
-    // 0, or 2048 when directory entry 0 is not the "Root Entry".
+    // 0, or 2048 when directory entry 0 is not the root storage.
     uint32_t BuildRootChain();
     void BuildEntryChains();
 
@@ -38,7 +38,8 @@ public:
     int32_t FindEntry(int32_t start, const std::u16string& name, const CTList<CDirEntryOle>& entries);
     bool IsVisited(int32_t index) const;
 
-    // True when entry 0 of the directory is named "Root Entry".
+    // True when entry 0 of the directory is the root storage. Its name is not
+    // looked at: several writers leave it empty.
     static bool HasRoot(const CDataContainerOle& container);
 
 private:

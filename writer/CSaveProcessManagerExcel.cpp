@@ -3,6 +3,7 @@
 #include "CExcelCelRange.h"
 #include "CExcelData.h"
 #include "CExcelWorkBook.h"
+#include "CNumberFormatCache.h"
 #include "CXLEzAutomation.h"
 #include "ExcelSheetName.h"
 #include "Guid.h"
@@ -564,6 +565,14 @@ bool CSaveProcessManagerExcel::WriteNumber(int row, int column, double value, co
     return code != u"General" && m_pAutomation->SetCellNumber(column, row, value, u"General");
 }
 
+double CSaveProcessManagerExcel::SavedNumber(double value, uint16_t xf)
+{
+    if (m_pWorkBook->m_bDate1904 == m_bDate1904 ||
+        !CNumberFormatCache::Instance().Get(NumberFormatOf(xf))->ShowsDateOrTime(value))
+        return value;
+    return m_bDate1904 ? value - kDate1904Offset : value + kDate1904Offset;
+}
+
 int CSaveProcessManagerExcel::EndStep(int stopped)
 {
     if (stopped)
@@ -586,7 +595,8 @@ int CSaveProcessManagerExcel::WriteNumberCells()
     return EndStep(ForEachRecord(m_pWorkSheet->m_NumberList.m_pHead, [this](const CExcelRecordNUMBER& record) {
         const int row = record.GetRow() + 1;
         const int column = record.GetColumn() + 1;
-        if (!WriteNumber(row, column, record.GetValue(), NumberFormatOf(record.GetXF())))
+        const double value = SavedNumber(record.GetValue(), record.GetXF());
+        if (!WriteNumber(row, column, value, NumberFormatOf(record.GetXF())))
             NotWritten();
         ApplyCellFormat(row, column, record.GetXF(), false);
     }));
@@ -597,7 +607,8 @@ int CSaveProcessManagerExcel::WriteRkCells()
     return EndStep(ForEachRecord(m_pWorkSheet->m_RKList.m_pHead, [this](const CExcelRecordRKVALUE& record) {
         const int row = record.GetRow() + 1;
         const int column = record.GetColumn() + 1;
-        if (!WriteNumber(row, column, record.GetValue(), NumberFormatOf(record.GetXF())))
+        const double value = SavedNumber(record.GetValue(), record.GetXF());
+        if (!WriteNumber(row, column, value, NumberFormatOf(record.GetXF())))
             NotWritten();
         ApplyCellFormat(row, column, record.GetXF(), false);
     }));
@@ -607,7 +618,7 @@ bool CSaveProcessManagerExcel::WriteFormulaResult(CExcelRecordFormula& formula, 
 {
     switch (formula.GetResultKind()) {
     case CExcelRecordFormula::Number:
-        return m_pAutomation->SetCellValue(column, row, formula.GetNumber());
+        return m_pAutomation->SetCellValue(column, row, SavedNumber(formula.GetNumber(), formula.GetXF()));
     case CExcelRecordFormula::String:
     case CExcelRecordFormula::EmptyString:
         return m_pAutomation->SetCellString(column, row, formula.GetString());
@@ -922,10 +933,12 @@ const CExcelRecordWBFONT* CSaveProcessManagerExcel::FontToApply(const CExcelReco
 
 void CSaveProcessManagerExcel::SetWorkbookDefaults()
 {
-    const CExcelWorkBook* book = m_pData->m_pWorkBookList->m_pHead;
+    const CExcelWorkBook* book = m_pData->DefaultsWorkBook();
+    m_bDate1904 = book && book->m_bDate1904;
     if (!book)
         return;
-    // Serial numbers are written as they stand, in the source's date system.
+    // Serial numbers are written in the source's date system; only the dates
+    // of a workbook in the other system move (SavedNumber).
     m_pAutomation->SetDate1904(book->m_bDate1904);
     const CExcelRecordWBXF* normal = book->GetXF(0);
     m_pStandardFont = normal ? book->GetCellFont(*normal) : nullptr;

@@ -97,9 +97,14 @@ private:
     // The end of a write step: its cell formats go out, or, when it was
     // stopped, go with the workbook. Answers stopped.
     int EndStep(int stopped);
-    // Gives the new workbook the first recovered workbook's date system and
-    // its Normal font as the standard font.
+    // Gives the new workbook the date system of the recovered data's
+    // defaults workbook (CExcelData::DefaultsWorkBook) and its Normal font as
+    // the standard font.
     void SetWorkbookDefaults();
+    // A number of the workbook being written as the new workbook's date
+    // system reads it: a date or time of a workbook in the other system
+    // moves by 1462 days, so it keeps its day.
+    double SavedNumber(double value, uint16_t xf);
 
     // A number with its format; a format the server refuses still leaves
     // the number. True when the number was written.
@@ -138,6 +143,8 @@ private:
     // The font the new workbook's cells show unless given their own, and
     // what the server was sent for it.
     const CExcelRecordWBFONT* m_pStandardFont = nullptr;
+    // The new workbook counts its serial dates from 1904.
+    bool m_bDate1904 = false;
     std::optional<SXlFontValues> m_StandardFontValues;
     // The cell formats of the write step under way.
     CCellFormatBlocks m_CellFormats;

@@ -90,6 +90,10 @@ public:
     // Dates and times count in the given date system; elapsed durations do
     // not depend on it.
     FormattedNumber Format(double value, EDateSystem system = EDateSystem::Jan1900) const;
+    // Whether value shows as a date or a time of day under its section: a
+    // point in time, whose serial number depends on the date system (an
+    // elapsed time does not).
+    bool ShowsDateOrTime(double value) const;
     // Text through the text section; text shows as it is when there is none.
     std::u16string FormatText(std::u16string_view text) const;
 

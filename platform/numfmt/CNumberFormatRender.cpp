@@ -398,6 +398,21 @@ const CNumberFormat::Section* CNumberFormat::ChooseSection(double value, bool& s
     return count >= 3 ? &m_sections[2] : &m_sections[0];
 }
 
+bool CNumberFormat::ShowsDateOrTime(double value) const
+{
+    if (!m_bValid || !std::isfinite(value))
+        return false;
+    bool showMinus = true;
+    const Section* section = ChooseSection(value, showMinus);
+    if (section == nullptr || section->kind != SectionKind::Date)
+        return false;
+    for (const Token& token : section->tokens)
+        if (token.kind == Kind::ElapsedHours || token.kind == Kind::ElapsedMinutes ||
+            token.kind == Kind::ElapsedSeconds)
+            return false;
+    return true;
+}
+
 FormattedNumber CNumberFormat::Format(double value, EDateSystem system) const
 {
     FormattedNumber result;

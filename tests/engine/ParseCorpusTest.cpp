@@ -3,6 +3,7 @@
 #include "CFileParsingManager.h"
 #include "CInterfaceOle.h"
 #include "ParseState.h"
+#include "Sinks.h"
 #include "TestFiles.h"
 #include "Text.h"
 
@@ -101,8 +102,8 @@ Cells Model(const CExcelData& data)
     return cells;
 }
 
-// The Workbook stream of a sound BIFF8 file, or nothing.
-std::vector<uint8_t> SoundStream(const std::filesystem::path& file, const ScratchDir& dir)
+// The workbook stream of a sound compound file, or nothing.
+std::vector<uint8_t> CopiedStream(const std::filesystem::path& file, const ScratchDir& dir)
 {
     CInterfaceOle ole;
     ole.SetFileNameSrc(TextFromPath(file));
@@ -111,9 +112,30 @@ std::vector<uint8_t> SoundStream(const std::filesystem::path& file, const Scratc
     std::filesystem::remove(copy);
     if (ole.GetParseError() != 0 || ole.AnalizeFileStructureOle() != 1 || ole.CopyWorkbook(TextFromPath(copy)) != 0)
         return {};
-    auto bytes = ReadAllBytes(copy);
+    return ReadAllBytes(copy);
+}
+
+// The Workbook stream of a sound BIFF8 file, or nothing.
+std::vector<uint8_t> SoundStream(const std::filesystem::path& file, const ScratchDir& dir)
+{
+    auto bytes = CopiedStream(file, dir);
     const bool biff8 = bytes.size() >= 8 && U16(bytes, 0) == 0x0809 && U16(bytes, 4) == 0x0600;
     return biff8 ? bytes : std::vector<uint8_t>{};
+}
+
+// Parses file on the worker; false when the parse did not start, or did not
+// end within 10 s.
+bool ParseOnWorker(CExcelData& data, const std::filesystem::path& file)
+{
+    ResetParseCounters();
+    data.SetFileName(TextFromPath(file));
+    CFileParsingManager manager;
+    if (!manager.StartParsing(&data))
+        return false;
+    const auto started = std::chrono::steady_clock::now();
+    const bool ended = g_hParseDoneEvent.WaitFor(10s);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 10s);
+    return ended;
 }
 
 } // namespace
@@ -127,17 +149,8 @@ TEST(ParseCorpus, EveryFileParsesOnTheWorkerInTime)
     size_t compared = 0;
     for (const auto& file : files) {
         SCOPED_TRACE(file.filename().string());
-        ResetParseCounters();
         CExcelData data;
-        data.SetFileName(TextFromPath(file));
-        {
-            CFileParsingManager manager;
-            ASSERT_TRUE(manager.StartParsing(&data));
-            const auto started = std::chrono::steady_clock::now();
-            const bool ended = g_hParseDoneEvent.WaitFor(10s);
-            ASSERT_TRUE(ended) << "parse still running after 10 s";
-            EXPECT_LT(std::chrono::steady_clock::now() - started, 10s);
-        }
+        ASSERT_TRUE(ParseOnWorker(data, file)) << "parse not ended after 10 s";
         const auto stream = SoundStream(file, dir);
         if (stream.empty() || !g_bParseSucceeded.load())
             continue;
@@ -154,5 +167,32 @@ TEST(ParseCorpus, EveryFileParsesOnTheWorkerInTime)
     }
     RecordProperty("compared", static_cast<int>(compared));
     EXPECT_GE(compared, 3u);
+    ResetParseCounters();
+}
+
+// Excel 5 and 95 workbooks (BIFF5) are not read: their parse fails with the
+// message, however their worksheet BOFs look.
+TEST(ParseCorpus, EveryBiff5WorkbookIsRefused)
+{
+    const auto files = CorpusFiles();
+    if (files.empty())
+        GTEST_SKIP() << "no corpus";
+    ScratchDir dir;
+    int refused = 0;
+    for (const auto& file : files) {
+        const auto stream = CopiedStream(file, dir);
+        if (stream.size() < 8 || U16(stream, 0) != 0x0809 || U16(stream, 4) != 0x0500)
+            continue;
+        SCOPED_TRACE(file.filename().string());
+        CRecordingMessageSink messages;
+        CScopedMessageSink scoped(messages);
+        CExcelData data;
+        ASSERT_TRUE(ParseOnWorker(data, file));
+        EXPECT_FALSE(g_bParseSucceeded.load());
+        EXPECT_EQ(messages.Texts(),
+                  std::vector<std::u16string>{u"error code 0x04 : No Excel 97-2003 workbook data found in source file"});
+        ++refused;
+    }
+    EXPECT_GE(refused, 7);
     ResetParseCounters();
 }

@@ -200,11 +200,20 @@ TEST_F(ParseJob, SoundCompoundFileIsParsedFromItsStreamCopy)
 TEST_F(ParseJob, FragmentedStreamIsFoundWhateverTheCaseOfItsName)
 {
     // Out of order in the file, the stream's bytes would lose most cells to
-    // the fallback on the file's own bytes.
+    // the fallback on the file's own bytes. Some writers keep the older
+    // stream name "Book", and some leave the root entry unnamed.
     const auto stream = TwoSheetStream(200);
-    for (const char16_t* name : {u"Workbook", u"WORKBOOK", u"workbook"}) {
-        SCOPED_TRACE(ToUtf8(name));
-        const auto source = m_dir.Write("book.xls", CfbBuilder{}.Fragmented().Stream(name, stream).Build().bytes);
+    const struct {
+        const char16_t* name;
+        bool unnamedRoot;
+    } cases[] = {{u"Workbook", false}, {u"WORKBOOK", false}, {u"workbook", false},
+                 {u"Book", false},     {u"BOOK", false},     {u"Workbook", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(ToUtf8(c.name) + (c.unnamedRoot ? " under an unnamed root" : ""));
+        CfbFile file = CfbBuilder{}.Fragmented().Stream(c.name, stream).Build();
+        for (size_t i = 0; c.unnamedRoot && i < cfb::kEntryNameLength + 2; ++i)
+            file.PutU8(file.EntryOffset(0) + i, 0);
+        const auto source = m_dir.Write("book.xls", file.bytes);
         CExcelData data;
         ASSERT_TRUE(Parse(data, source));
         EXPECT_TRUE(IsStreamCopyName(data.GetWorkingFileName()));
@@ -366,6 +375,42 @@ TEST_F(ParseJob, AFileWithoutAnyBofFailsWithAMessage)
             const std::u16string refused = u"error code 0x04 : No Excel 97-2003 workbook data found in source file";
             EXPECT_EQ(messages.Texts(), std::vector<std::u16string>{refused});
         }
+    }
+}
+
+// Some writers give BIFF8 substreams the short BOF record (body length 8);
+// Excel 95 puts such worksheet BOFs behind its own globals BOF, and its
+// workbooks stay refused.
+std::vector<uint8_t> ShortBiff8Bof(uint16_t substream)
+{
+    return BiffRecord(0x0809, ByteBuilder{}.u16(0x0600).u16(substream).u16(0).u16(0));
+}
+
+std::vector<uint8_t> Excel95Bof(uint16_t substream)
+{
+    return BiffRecord(0x0809, ByteBuilder{}.u16(substream == 0x0005 ? 0x0500 : 0x0600).u16(substream).u16(0).u16(0));
+}
+
+TEST_F(ParseJob, ShortBiff8BofsAreReadAndExcel95WorkbooksRefused)
+{
+    const std::vector<FixtureSheet> sheets = {{"First", SheetRecords(20, 100)}, {"Second", SheetRecords(20, 200)}};
+    for (const char16_t* name : {u"Workbook", u"Book"}) {
+        SCOPED_TRACE(ToUtf8(name));
+        CRecordingMessageSink messages;
+        CScopedMessageSink scoped(messages);
+        const auto biff8 = CfbBuilder{}.Stream(name, WorkbookStream(kStrings, sheets, ShortBiff8Bof)).Build();
+        CExcelData data;
+        ASSERT_TRUE(Parse(data, m_dir.Write("short.xls", biff8.bytes)));
+        const auto recovered = Recovered(data);
+        ASSERT_EQ(recovered.size(), 2u);
+        ExpectSheet(recovered[0], Expected(u"First", 20, 100));
+        ExpectSheet(recovered[1], Expected(u"Second", 20, 200));
+
+        const auto excel95 = CfbBuilder{}.Stream(name, WorkbookStream(kStrings, sheets, Excel95Bof)).Build();
+        CExcelData old;
+        EXPECT_FALSE(Parse(old, m_dir.Write("excel95.xls", excel95.bytes)));
+        EXPECT_EQ(messages.Texts(),
+                  std::vector<std::u16string>{u"error code 0x04 : No Excel 97-2003 workbook data found in source file"});
     }
 }
 

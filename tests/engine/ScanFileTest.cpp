@@ -1,6 +1,8 @@
 #include "ByteBuilder.h"
 #include "CExcelBOFRecord.h"
 #include "CExcelData.h"
+#include "CExcelProcessData.h"
+#include "CExcelWorkBook.h"
 #include "CExcelScanFile.h"
 #include "ParseState.h"
 #include "Sinks.h"
@@ -98,7 +100,13 @@ TEST_F(ScanFile, FindsSubstreamsInDamagedBytes)
     const auto globals = BiffBof(0x0005);
     const auto sheet = BiffBof(0x0010);
     const auto chart = BiffBof(0x0020);
-    auto oldBof = BiffRecord(0x0809, ByteBuilder{}.u16(0x0500).u16(0x0010).u16(0).u16(0));
+    // The short form of the BOF: version, substream type, build and year.
+    const auto shortBof = [](uint16_t version, uint16_t substream) {
+        return BiffRecord(0x0809, ByteBuilder{}.u16(version).u16(substream).u16(0).u16(0));
+    };
+    const auto oldBof = shortBof(0x0500, 0x0010);
+    const auto shortGlobals = shortBof(0x0600, 0x0005);
+    const auto shortSheet = shortBof(0x0600, 0x0010);
     const auto stream = Concat({globals, Noise(100), BiffEof(), sheet, Noise(60), chart, Noise(40),
                                 BiffEof(), BiffEof(), sheet, Noise(30), BiffEof()});
     struct Case {
@@ -116,7 +124,19 @@ TEST_F(ScanFile, FindsSubstreamsInDamagedBytes)
          {{G, 0, 124}, {W, 124, 272}, {W, 272, stream.size()}}, 2, true},
         {"first BOF is a worksheet at 5000", Put(Noise(5100), 5000, sheet),
          {{G, 0, 5000}, {W, 5000, 5100}}, 1, true},
-        {"body length 8 is not a BOF", Concat({Noise(600), oldBof, Noise(600)}), {{G, 0, 1212}}, 0, false},
+        {"a short BOF of an older version is not a BOF", Concat({Noise(600), oldBof, Noise(600)}), {{G, 0, 1212}}, 0,
+         false},
+        {"short BIFF8 BOFs",
+         Concat({shortGlobals, Noise(100), BiffEof(), shortSheet, Noise(60), BiffEof(), shortSheet, Noise(30)}),
+         {{G, 0, 116}, {W, 116, 192}, {W, 192, 234}}, 2, true},
+        {"a short worksheet BOF behind a long globals BOF", Concat({globals, Noise(50), shortSheet, Noise(500)}),
+         {{G, 0, 70}, {W, 70, 582}}, 1, true},
+        {"short worksheet BOFs behind an Excel 95 globals BOF",
+         Concat({shortBof(0x0500, 0x0005), Noise(100), BiffEof(), shortSheet, Noise(60), BiffEof(), shortSheet,
+                 Noise(400)}),
+         {{G, 0, 604}}, 0, false},
+        {"a short worksheet BOF behind no globals BOF", Concat({Noise(100), shortSheet, Noise(500)}), {{G, 0, 612}},
+         0, false},
         {"a BOF that ends the file is found", Concat({Noise(700), sheet}),
          {{G, 0, 700}, {W, 700, 720}}, 1, true},
         {"a BOF cut short by the end is not", Concat({Noise(700), std::vector<uint8_t>(sheet.begin(), sheet.end() - 1)}),
@@ -138,6 +158,34 @@ TEST_F(ScanFile, FindsSubstreamsInDamagedBytes)
         EXPECT_EQ(g_nSheets.load(), c.sheets) << c.name;
         EXPECT_EQ(foundBof, c.foundBof) << c.name;
     }
+}
+
+// A worksheet BOF met before any globals BOF makes the scan supply a globals
+// entry: it is marked, and so is the workbook built from it, which never
+// gives the saved workbook its defaults.
+TEST_F(ScanFile, TheGlobalsEntryTheScanSuppliesIsMarked)
+{
+    CExcelData data;
+    ASSERT_TRUE(Scan(Concat({Noise(600), BiffBof(0x0010), Noise(300), BiffBof(0x0005), Noise(50), BiffBof(0x0010),
+                             Noise(600)}),
+                     data));
+    std::vector<bool> supplied;
+    for (auto* e = data.m_pBOFList->m_pHead; e; e = e->m_pNext)
+        supplied.push_back(e->m_bSupplied);
+    EXPECT_EQ(supplied, (std::vector<bool>{true, false, false, false}));
+    CExcelProcessData().BuildWorkBooks(&data);
+    ASSERT_EQ(data.m_pWorkBookList->m_nCount, 2);
+    EXPECT_TRUE(data.m_pWorkBookList->m_pHead->m_bSupplied);
+    EXPECT_FALSE(data.m_pWorkBookList->m_pHead->m_pNext->m_bSupplied);
+    EXPECT_EQ(data.DefaultsWorkBook(), data.m_pWorkBookList->m_pHead->m_pNext);
+
+    CExcelData none;
+    ASSERT_TRUE(Scan(Noise(600), none));
+    ASSERT_TRUE(none.m_pBOFList->m_pHead);
+    EXPECT_TRUE(none.m_pBOFList->m_pHead->m_bSupplied);
+    CExcelProcessData().BuildWorkBooks(&none);
+    // With no globals BOF at all, the one workbook there is gives them.
+    EXPECT_EQ(none.DefaultsWorkBook(), none.m_pWorkBookList->m_pHead);
 }
 
 TEST_F(ScanFile, EveryOddLengthFindsTheClosingBof)

@@ -252,6 +252,27 @@ TEST(WorkSheetParser, StringRecordOnlyForAStringResult)
     EXPECT_EQ(number->m_pNext->GetArray(), nullptr);
 }
 
+// A text result longer than one record holds goes on in CONTINUE records,
+// each starting with its own option byte.
+TEST(WorkSheetParser, ALongTextResultIsReadAcrossItsContinueRecords)
+{
+    std::u16string text;
+    for (size_t i = 0; i < 20000; ++i)
+        text.push_back(static_cast<char16_t>(i % 97 == 0 ? 0xE9 : u'a' + i % 26));
+    const std::vector<bool> cases[] = {
+        {false, false, false, false, false}, {true, true, true, true, true}, {false, true, true, false, true}};
+    for (const std::vector<bool>& wide : cases) {
+        SCOPED_TRACE(::testing::PrintToString(wide));
+        const auto globals = Globals();
+        const auto bytes = Concat({globals, BiffBof(0x0010), Formula(0, 0, kStringResult),
+                                   BiffStringRecords(text, wide), Number(1, 0, 2), BiffEof()});
+        Parsed parsed(bytes, {globals.size()});
+        ASSERT_EQ(parsed.Sheet().m_FormulaList.m_nCount, 1);
+        EXPECT_TRUE(parsed.Sheet().m_FormulaList.m_pHead->GetString() == text);
+        EXPECT_EQ(parsed.Numbers(), std::vector<double>{2});
+    }
+}
+
 TEST(WorkSheetParser, ABodyRunningPastTheEndIsNotRead)
 {
     const auto globals = Globals();
@@ -285,6 +306,42 @@ TEST(WorkSheetParser, AChartWithoutItsEofEndsAtTheFirstWorksheetOnlyRecord)
     Parsed parsed(bytes, {globals.size()});
     EXPECT_EQ(parsed.Numbers(), std::vector<double>{6});
     EXPECT_EQ(parsed.Labels(), std::vector<uint32_t>{1});
+}
+
+// A substream inside a worksheet's range keeps its records to itself. A
+// chart caches its series values as NUMBER and LABEL records from A1 on, over
+// the sheet's own cells; a macro sheet, VB module or workspace holds
+// worksheet records, so only its own EOF ends it.
+TEST(WorkSheetParser, EmbeddedSubstreamsKeepTheirRecords)
+{
+    const auto macroCells = [](uint16_t type) {
+        return Concat({BiffBof(type), Formula(0, 0, ByteBuilder{}.f64(50).data()), Label(7, 1, 9), Number(0, 0, 51),
+                       BiffTextCell(kBiffLabel, 2, 0, u"macro", false), BiffEof()});
+    };
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> records; // after the sheet's own cells
+    };
+    const Case cases[] = {
+        {"a chart caching texts and numbers",
+         Concat({BiffBof(0x0020), BiffTextCell(kBiffLabel, 7, 1, u"cached", false), Number(7, 1, 99),
+                 Number(8, 1, 98), BiffTextCell(kBiffLabel, 8, 0, u"series", true), BiffEof(), BiffEof()})},
+        {"a macro sheet after the sheet's EOF", Concat({BiffEof(), macroCells(0x0040)})},
+        {"a VB module", Concat({macroCells(0x0006), BiffEof()})},
+        {"a workspace", Concat({macroCells(0x0100), BiffEof()})},
+        {"a macro sheet holding a chart that lost its EOF",
+         Concat({BiffEof(), BiffBof(0x0040), BiffBof(0x0020), Number(9, 0, 97), Label(7, 1, 9), Number(9, 1, 96),
+                 BiffEof()})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto globals = Globals();
+        const auto bytes = Concat({globals, BiffBof(0x0010), Label(7, 1, 0), Number(0, 0, 1), c.records});
+        Parsed parsed(bytes, {globals.size()});
+        EXPECT_EQ(parsed.Numbers(), std::vector<double>{1});
+        EXPECT_EQ(parsed.Texts(), std::vector<std::u16string>{u"7 1 lost"});
+        EXPECT_EQ(parsed.Sheet().m_FormulaList.m_nCount, 0);
+    }
 }
 
 TEST(WorkSheetParser, MulRkCellsAreBoundedByTheBody)

@@ -58,9 +58,11 @@ inline std::vector<uint8_t> BoundSheetRecord(uint32_t position, const std::strin
                                   .u8(static_cast<uint8_t>(name.size())).u8(0).ascii(name));
 }
 
-inline std::vector<uint8_t> WorkbookStream(const std::vector<std::string>& sst, const std::vector<FixtureSheet>& sheets)
+// bof makes the BOF record of a substream type.
+inline std::vector<uint8_t> WorkbookStream(const std::vector<std::string>& sst, const std::vector<FixtureSheet>& sheets,
+                                           std::vector<uint8_t> (*bof)(uint16_t) = BiffBof)
 {
-    const auto head = Concat({BiffBof(0x0005), SstRecord(sst)});
+    const auto head = Concat({bof(0x0005), SstRecord(sst)});
     size_t globalsSize = head.size() + BiffEof().size();
     for (const FixtureSheet& sheet : sheets)
         globalsSize += BoundSheetRecord(0, sheet.name).size();
@@ -69,7 +71,7 @@ inline std::vector<uint8_t> WorkbookStream(const std::vector<std::string>& sst, 
     for (const FixtureSheet& sheet : sheets) {
         const auto b = BoundSheetRecord(static_cast<uint32_t>(globalsSize + substreams.size()), sheet.name);
         bounds.insert(bounds.end(), b.begin(), b.end());
-        const auto s = Concat({BiffBof(0x0010), sheet.records, BiffEof()});
+        const auto s = Concat({bof(0x0010), sheet.records, BiffEof()});
         substreams.insert(substreams.end(), s.begin(), s.end());
     }
     return Concat({head, bounds, BiffEof(), substreams});

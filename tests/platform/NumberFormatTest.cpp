@@ -271,6 +271,24 @@ TEST(NumberFormat, Excel1900LeapDayQuirk)
     });
 }
 
+// A date or a time of day is a point in time, whose serial number depends
+// on the date system; an elapsed time or a plain number does not.
+TEST(NumberFormat, TellsTheValuesThatShowADateOrATime)
+{
+    const struct {
+        const char* code;
+        double value;
+        bool shows;
+    } cases[] = {
+        {"yyyy-mm-dd", 36526, true},   {"m/d/yy h:mm", 36526.5, true}, {"h:mm AM/PM", 0.25, true},
+        {"dddd", 3, true},             {"[h]:mm:ss", 1.5, false},      {"[mm]:ss", 1.5, false},
+        {"0.00", 36526, false},        {"General", 36526, false},      {"@", 36526, false},
+        {"0;yyyy-mm-dd", 36526, false}, {"0;yyyy-mm-dd", -36526, true}, {"\"date\" 0", 1, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CNumberFormat::Parse(FromUtf8(c.code))->ShowsDateOrTime(c.value), c.shows) << c.code << " " << c.value;
+}
+
 // In the 1904 date system serial day 0 is 1 January 1904 (a Friday); times
 // and elapsed durations do not depend on the system.
 TEST(NumberFormat, The1904DateSystemCountsFromItsOwnFirstDay)

@@ -20,9 +20,6 @@ struct SRoundTripCase {
     const char* name;
     std::function<void(CXlTestSession&)> build;
     Lines expected;
-    // What the engine lists where it reads less than the others; empty when
-    // it lists what they do.
-    Lines engineExpected = {};
 };
 
 void Must(HRESULT hr)
@@ -194,14 +191,13 @@ const std::vector<SRoundTripCase>& Cases()
           "cell 0 5 e 7", "cell 0 6 s ", "cell 1 3 n 0", "fmt 0 2 0.00", "sheet Sheet2", "cell 0 0 n 0"}},
         {"LongFormulaResult",
          // A text result longer than one record runs on in CONTINUE
-         // records; the engine reads its first record only.
+         // records.
          [](CXlTestSession& s) {
              CDispatchRef sheet = s.Sheet(1);
              Must(s.SetCell(sheet.get(), 1, 1, Text(u"'" + LongText(20000, u'a'))));
              Must(s.SetCellProperty(sheet.get(), 1, 1, u"Formula", Text(u"=REPT(\"a\",2)")));
          },
-         {"sheet Sheet1", "cell 0 0 s " + Ascii(LongText(20000, u'a'))},
-         {"sheet Sheet1", "cell 0 0 s " + Ascii(LongText(8221, u'a'))}},
+         {"sheet Sheet1", "cell 0 0 s " + Ascii(LongText(20000, u'a'))}},
         {"EmptyWorkbook",
          [](CXlTestSession& s) {
              CDispatchRef sheet = s.Sheet(1);
@@ -263,7 +259,7 @@ TEST_P(XlRoundTrip, BothReadersSeeWhatWasWritten)
 
     const auto recovered = DumpWithEngine(path);
     ASSERT_TRUE(recovered) << "the engine could not parse the workbook";
-    EXPECT_EQ(*recovered, c.engineExpected.empty() ? EngineComparable(expected) : c.engineExpected);
+    EXPECT_EQ(*recovered, EngineComparable(expected));
 
     if (!XlrdAvailable())
         GTEST_SKIP() << "python3 with xlrd is not installed";

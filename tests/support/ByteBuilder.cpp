@@ -87,6 +87,23 @@ std::vector<uint8_t> BiffTextCell(uint16_t type, uint16_t row, uint16_t column, 
     return BiffRecord(type, body);
 }
 
+std::vector<uint8_t> BiffStringRecords(const std::u16string& text, const std::vector<bool>& wide)
+{
+    std::vector<uint8_t> out;
+    const size_t pieces = wide.size();
+    for (size_t k = 0; k < pieces; ++k) {
+        ByteBuilder body;
+        if (k == 0)
+            body.u16(static_cast<uint16_t>(text.size()));
+        body.u8(wide[k] ? 1 : 0);
+        for (size_t i = text.size() * k / pieces; i < text.size() * (k + 1) / pieces; ++i)
+            wide[k] ? body.u16(text[i]) : body.u8(static_cast<uint8_t>(text[i]));
+        const auto record = BiffRecord(k == 0 ? 0x0207 : 0x003C, body);
+        out.insert(out.end(), record.begin(), record.end());
+    }
+    return out;
+}
+
 std::vector<uint8_t> Concat(std::initializer_list<std::vector<uint8_t>> parts)
 {
     std::vector<uint8_t> out;

@@ -44,5 +44,11 @@ constexpr uint16_t kBiffRString = 0x00D6;
 // byte of the text's) or UTF-16.
 std::vector<uint8_t> BiffTextCell(uint16_t type, uint16_t row, uint16_t column, const std::u16string& text, bool wide);
 
+// A formula's text result as a STRING record and the CONTINUE records after
+// it: the text cut into as many equal pieces as wide has entries, the first
+// in the STRING record, each written with 16-bit characters or 8-bit ones
+// (each the low byte of the text's) as its entry says.
+std::vector<uint8_t> BiffStringRecords(const std::u16string& text, const std::vector<bool>& wide);
+
 // Concatenates byte vectors.
 std::vector<uint8_t> Concat(std::initializer_list<std::vector<uint8_t>> parts);

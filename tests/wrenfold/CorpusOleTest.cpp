@@ -65,4 +65,34 @@ TEST(Corpus, WorkbookStreamOfEverySample)
     std::cout << "[          ] " << verified << " of " << files.size() << " samples copied and verified\n";
 }
 
+// Some writers leave the root entry unnamed or name it otherwise; these
+// samples are read through the library all the same.
+TEST(Corpus, SamplesWithAnUnnamedRootAreCopied)
+{
+    if (CorpusFiles().empty())
+        GTEST_SKIP() << "no corpus";
+    for (const char* name : {"libxls__fuzz_corpus_dates-1900.xls", "libxls__fuzz_corpus_dates-1904.xls",
+                             "libxls__fuzz_corpus_utf8-sheet-names.xls"}) {
+        SCOPED_TRACE(name);
+        const fs::path source = CorpusDir() / name;
+        ASSERT_TRUE(fs::exists(source));
+        const auto bytes = ReadAllBytes(source);
+        ASSERT_GE(bytes.size(), 1024u);
+        // Entry 0, the first of the first directory sector, is the root
+        // storage under a name other than "Root Entry" (one letter at most).
+        const size_t directory = 512 + 512 * size_t{uint32_t(bytes[48] | bytes[49] << 8 | bytes[50] << 16)};
+        ASSERT_LT(directory + 128, bytes.size());
+        EXPECT_EQ(bytes[directory + 2] | bytes[directory + 3], 0);
+        EXPECT_EQ(bytes[directory + 66], 5);
+        ScratchDir dir;
+        CInterfaceOle ole;
+        const OleOutcome outcome = ParseOle(ole, source);
+        EXPECT_EQ(outcome.word, 0u);
+        EXPECT_EQ(outcome.structure, 1);
+        const fs::path output = dir.path() / "workbook.bin";
+        EXPECT_EQ(ole.CopyWorkbook(TextFromPath(output)), 0);
+        EXPECT_EQ(ReadAllBytes(output).size(), ScannedWorkbookSize(bytes).value_or(0));
+    }
+}
+
 } // namespace

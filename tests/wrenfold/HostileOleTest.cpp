@@ -87,6 +87,7 @@ TEST(Hostile, OneKibFileWhoseTablesPointAtThemselves)
         }
         bytes[512 + 20] = 0;
         bytes[512 + 21] = 0;
+        bytes[512 + cfb::kEntryType] = cfb::kTypeRoot;
         unsigned long word = 0;
         int copied = 0;
         ParseAndCopy(bytes, &word, &copied);

@@ -114,16 +114,16 @@ TEST(InterfaceOle, BareBiffRecordsHaveNoRootEntry)
     EXPECT_FALSE(Exists(output));
 }
 
-// Only a stream named "Workbook" (in any case, as compound-file names
-// compare) under a root entry named exactly "Root Entry" (directory entry 0)
-// is copied.
+// The stream named "Workbook" (in any case, as compound-file names compare)
+// is copied, or without one a stream named "Book" (the older name some
+// writers keep for BIFF8). The root is directory entry 0 of the root type,
+// whatever its name.
 struct NameCase {
     const char* what;
     std::u16string stream;
     std::u16string root;
-    bool workbook; // the stream's name is "Workbook" in some case
+    bool found; // the stream is the one taken
     uint8_t type;
-    EErrorCode parse;
     friend void PrintTo(const NameCase& c, std::ostream* os) { *os << c.what; }
 };
 
@@ -136,35 +136,53 @@ TEST_P(Names, OnlyTheWorkbookStreamIsFound)
     const size_t root = file.EntryOffset(0);
     for (size_t i = 0; i < 32; ++i)
         file.PutU16(root + 2 * i, i < c.root.size() ? c.root[i] : 0);
+    file.PutU16(root + cfb::kEntryNameLength, static_cast<uint16_t>(c.root.empty() ? 0 : 2 * (c.root.size() + 1)));
     file.PutU8(file.EntryOffset(1) + cfb::kEntryType, c.type);
     ScratchDir dir;
     CInterfaceOle ole;
-    EXPECT_EQ(ParseOle(ole, dir.Write("book.xls", file.bytes)).parse, c.parse);
+    EXPECT_EQ(ParseOle(ole, dir.Write("book.xls", file.bytes)).parse, eOleNoError);
     const fs::path output = dir.path() / "out.bin";
     const int copied = ole.CopyWorkbook(TextFromPath(output));
-    const bool found = c.workbook && c.root == u"Root Entry" && c.type == cfb::kTypeStream;
+    const bool found = c.found && c.type == cfb::kTypeStream;
     EXPECT_EQ(copied, found ? 0 : 4);
     EXPECT_EQ(Exists(output), found);
+    if (found) {
+        EXPECT_EQ(ReadAllBytes(output), PatternBytes(5000));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, Names,
-    ::testing::Values(NameCase{"sound", u"Workbook", u"Root Entry", true, cfb::kTypeStream, eOleNoError},
-                      NameCase{"upper case", u"WORKBOOK", u"Root Entry", true, cfb::kTypeStream, eOleNoError},
-                      NameCase{"lower case", u"workbook", u"Root Entry", true, cfb::kTypeStream, eOleNoError},
-                      NameCase{"mixed case", u"wORKbOOK", u"Root Entry", true, cfb::kTypeStream, eOleNoError},
-                      NameCase{"longer name", u"Workbooks", u"Root Entry", false, cfb::kTypeStream, eOleNoError},
-                      NameCase{"BIFF5 name", u"Book", u"Root Entry", false, cfb::kTypeStream, eOleNoError},
-                      NameCase{"storage", u"Workbook", u"Root Entry", true, cfb::kTypeStorage, eOleNoError},
-                      NameCase{"root upper case", u"Workbook", u"ROOT ENTRY", true, cfb::kTypeStream, eOleNoRootEntry},
-                      NameCase{"root unnamed", u"Workbook", u"", true, cfb::kTypeStream, eOleNoRootEntry}),
+    ::testing::Values(NameCase{"sound", u"Workbook", u"Root Entry", true, cfb::kTypeStream},
+                      NameCase{"upper case", u"WORKBOOK", u"Root Entry", true, cfb::kTypeStream},
+                      NameCase{"lower case", u"workbook", u"Root Entry", true, cfb::kTypeStream},
+                      NameCase{"mixed case", u"wORKbOOK", u"Root Entry", true, cfb::kTypeStream},
+                      NameCase{"longer name", u"Workbooks", u"Root Entry", false, cfb::kTypeStream},
+                      NameCase{"older name", u"Book", u"Root Entry", true, cfb::kTypeStream},
+                      NameCase{"older name upper case", u"BOOK", u"Root Entry", true, cfb::kTypeStream},
+                      NameCase{"older name as a storage", u"Book", u"Root Entry", true, cfb::kTypeStorage},
+                      NameCase{"storage", u"Workbook", u"Root Entry", true, cfb::kTypeStorage},
+                      NameCase{"root upper case", u"Workbook", u"ROOT ENTRY", true, cfb::kTypeStream},
+                      NameCase{"root unnamed", u"Workbook", u"", true, cfb::kTypeStream}),
     CaseName{});
 
-TEST(InterfaceOle, RootEntryOnlyCountsAsEntryZero)
+// The "Book" stream is taken only where no "Workbook" stream exists.
+TEST(InterfaceOle, AWorkbookStreamIsTakenBeforeABookStream)
 {
-    // "Root Entry" as the name of entry 1, with entry 0 renamed.
+    const CfbFile file = CfbBuilder{}.Stream(u"Book", PatternBytes(700, 1)).Stream(u"Workbook", PatternBytes(600, 2)).Build();
+    ScratchDir dir;
+    CInterfaceOle ole;
+    ASSERT_EQ(ParseOle(ole, dir.Write("book.xls", file.bytes)).parse, eOleNoError);
+    const fs::path output = dir.path() / "out.bin";
+    EXPECT_EQ(ole.CopyWorkbook(TextFromPath(output)), 0);
+    EXPECT_EQ(ReadAllBytes(output), PatternBytes(600, 2));
+}
+
+TEST(InterfaceOle, RootEntryOnlyCountsAsEntryZeroOfTheRootType)
+{
+    // "Root Entry" as the name of entry 1, with entry 0 a storage.
     CfbFile file = CfbBuilder{}.Stream(u"Root Entry", PatternBytes(100)).Stream(u"Workbook", PatternBytes(100)).Build();
-    file.PutU16(file.EntryOffset(0), u'X');
+    file.PutU8(file.EntryOffset(0) + cfb::kEntryType, cfb::kTypeStorage);
     ScratchDir dir;
     CInterfaceOle ole;
     EXPECT_EQ(ParseOle(ole, dir.Write("book.xls", file.bytes)).parse, eOleNoRootEntry);
@@ -298,7 +316,7 @@ void DirectoryBeyondEnd(CfbFile& f)
 
 void NoRoot(CfbFile& f)
 {
-    f.PutU16(f.EntryOffset(0), u'r');
+    f.PutU8(f.EntryOffset(0) + cfb::kEntryType, cfb::kTypeStorage);
 }
 
 TEST_P(DamagedTables, AddTheirBitsAndTheParseGoesOn)

@@ -1,9 +1,12 @@
 // A saved cell looks as its source cell did: its borders, fill, font and
 // number format reach the new workbook unchanged.
 #include "CExcelWorkBook.h"
+#include "CSaveProcessManagerExcel.h"
 #include "EngineCellLines.h"
 #include "Text.h"
 #include "WriterFixture.h"
+#include "Xlrd.h"
+#include "XlrdRoundTrip.h"
 
 #include <gtest/gtest.h>
 
@@ -169,6 +172,81 @@ TEST_F(SavedFormat, A1904WorkbookStaysInItsDateSystem)
     EXPECT_TRUE(Book(*saved).m_bDate1904);
     ASSERT_TRUE(FirstSheet(*saved).m_NumberList.m_pHead);
     EXPECT_EQ(FirstSheet(*saved).m_NumberList.m_pHead->GetValue(), 35064);
+}
+
+// The saved workbook takes its date system from the first workbook whose
+// globals were found in the file, never from the one the scan supplies for
+// a stray worksheet. A workbook in the other system has its dates and times
+// moved by 1462 days, so each keeps its day; plain numbers and elapsed times
+// keep their values.
+TEST_F(SavedFormat, DatesKeepTheirDayWhateverTheWorkbooksDateSystem)
+{
+    const auto globals = [](bool date1904) {
+        return Concat({StandardGlobals({"text"}), Format(165, "yyyy-mm-dd"), Format(166, "[h]:mm"),
+                       Format(167, "h:mm"), Xf(0, 165, 0x04), Xf(0, 166, 0x04), Xf(0, 167, 0x04),
+                       BiffRecord(0x0022, ByteBuilder{}.u16(date1904 ? 1 : 0))});
+    };
+    constexpr uint16_t kDateXf = 18;
+    constexpr uint16_t kElapsedXf = 19;
+    constexpr uint16_t kTimeXf = 20;
+    // A date, the same number unformatted, a formula whose result is the
+    // date, an elapsed time and a time of day.
+    const auto cells = [](double day) {
+        return Concat({Number(0, 0, kDateXf, day), Number(1, 0, kPlainXf, day),
+                       Formula(2, 0, kDateXf, day, RefPlusOne(0, 1)), Number(3, 0, kElapsedXf, 1.5),
+                       Number(4, 0, kTimeXf, 0.25)});
+    };
+    const auto book1900 = Stream(globals(false), {{"Old", cells(36526)}}); // 1 January 2000
+    const auto book1904 = Stream(globals(true), {{"New", cells(35064)}});  // the same day
+    const auto stray = Concat({BiffBof(0x0010), Number(0, 0, kPlainXf, 7), BiffEof()});
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        bool date1904;
+        std::vector<std::string> values; // sheet!row value, as saved
+    };
+    const Case cases[] = {
+        {"a 1900 workbook, then a 1904 one", Concat({book1900, book1904}), false,
+         {"Old!0 36526", "Old!1 36526", "Old!2 36526", "Old!3 1.5", "Old!4 0.25", "New!0 36526", "New!1 35064",
+          "New!2 36526", "New!3 1.5", "New!4 1462.25"}},
+        {"a stray worksheet before a 1904 workbook", Concat({stray, book1904}), true,
+         {"unknown0!0 7", "New!0 35064", "New!1 35064", "New!2 35064", "New!3 1.5", "New!4 0.25"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto recovered = ParseWithEngine(m_dir.Write("source.xls", c.bytes));
+        ASSERT_TRUE(recovered);
+        const auto destination = m_dir.path() / "saved.xls";
+        recovered->m_strDestinationPath = TextFromPath(destination);
+        ASSERT_EQ(CSaveProcessManagerExcel().Save(recovered.get()), 0);
+        const auto saved = ParseWithEngine(destination);
+        ASSERT_TRUE(saved);
+        EXPECT_EQ(Book(*saved).m_bDate1904, c.date1904);
+        std::vector<std::string> values;
+        for (const CExcelWorkSheet* sheet = Book(*saved).m_SheetList.m_pHead; sheet; sheet = sheet->m_pNext) {
+            std::map<uint16_t, double> byRow;
+            for (auto* r = sheet->m_NumberList.m_pHead; r; r = r->m_pNext)
+                byRow[r->GetRow()] = r->GetValue();
+            for (auto* r = sheet->m_RKList.m_pHead; r; r = r->m_pNext)
+                byRow[r->GetRow()] = r->GetValue();
+            for (auto* r = sheet->m_FormulaList.m_pHead; r; r = r->m_pNext)
+                byRow[r->GetRow()] = r->GetNumber();
+            for (const auto& [row, value] : byRow)
+                values.push_back(ToUtf8(sheet->GetName()) + "!" + std::to_string(row) + " " + CellLineNumber(value));
+        }
+        EXPECT_EQ(values, c.values);
+        if (!XlrdAvailable())
+            continue;
+        std::string error;
+        const auto books = ReadWithXlrd({destination}, &error);
+        ASSERT_TRUE(books && books->size() == 1 && books->front()) << error;
+        EXPECT_EQ(books->front()->dateMode, c.date1904 ? 1 : 0);
+        std::vector<std::string> read;
+        for (const SXlrdSheet& sheet : books->front()->sheets)
+            for (const auto& [at, cell] : sheet.cells)
+                read.push_back(sheet.name + "!" + std::to_string(at.first) + " " + CellLineNumber(std::stod(cell.value)));
+        EXPECT_EQ(read, c.values);
+    }
 }
 
 // Report generators write a formatted blank at a cell and then its value:

@@ -3,6 +3,8 @@
 #include "CExcelWorkBook.h"
 #include "Text.h"
 #include "WriterFixture.h"
+#include "Xlrd.h"
+#include "XlrdRoundTrip.h"
 
 #include <gtest/gtest.h>
 
@@ -79,6 +81,28 @@ TEST_F(SavedFormulas, KeepTheirRecoveredResults)
                                         "4 0 =A1+1 e 7 General",
                                         "5 0 =A1+1 s  General",
                                     }));
+}
+
+// A text result longer than one record holds is read across its CONTINUE
+// records and saved whole.
+TEST_F(SavedFormulas, KeepALongTextResultWhole)
+{
+    std::string text;
+    for (size_t i = 0; i < 20000; ++i)
+        text.push_back(static_cast<char>('a' + i % 26));
+    const auto saved = SaveAndReread({}, Concat({FormulaOther(0, 0, kPlainXf, 0, 0, RefPlusOne(1, 0)),
+                                                 BiffStringRecords(FromUtf8(text), {false, true, false, true, true})}));
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(FormulaLines(*saved), std::vector<std::string>{"0 0 =A2+1 s " + text + " General"});
+    if (!XlrdAvailable())
+        GTEST_SKIP() << "python3 with xlrd is not installed";
+    std::string error;
+    const auto books = ReadWithXlrd({m_dir.path() / "saved.xls"}, &error);
+    ASSERT_TRUE(books && books->size() == 1 && books->front()) << error;
+    const auto cell = books->front()->sheets.at(0).cells.find({0, 0});
+    ASSERT_NE(cell, books->front()->sheets.at(0).cells.end());
+    EXPECT_EQ(cell->second.kind, 's');
+    EXPECT_TRUE(cell->second.value == text) << cell->second.value.size();
 }
 
 // A text-formatted cell gets its format after its formula, so the formula
