@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <map>
 
@@ -321,14 +322,21 @@ TEST_F(Saver, AnUnusableDestinationFailsWithTheSystemsReasonAndLeavesNoTemporary
 {
     const auto plain = m_dir.Write("plain.txt", {1});
     std::filesystem::create_directories(m_dir.path() / "taken.xls");
-    const struct {
+    std::filesystem::create_directories(m_dir.path() / "closed");
+    std::filesystem::permissions(m_dir.path() / "closed", std::filesystem::perms::owner_read |
+                                                                std::filesystem::perms::owner_exec);
+    struct SCase {
         std::filesystem::path destination;
         std::u16string cause;
-    } cases[] = {
+    };
+    std::vector<SCase> cases = {
         {m_dir.path() / "missing" / "out.xls", u" (No such file or directory)"},
         {plain / "out.xls", u" (Not a directory)"},
         {m_dir.path() / "taken.xls", u" (Is a directory)"},
     };
+    // Root writes into a folder without write permission.
+    if (::geteuid() != 0)
+        cases.push_back({m_dir.path() / "closed" / "out.xls", u" (Permission denied)"});
     for (const auto& [destination, cause] : cases) {
         SCOPED_TRACE(destination.string());
         CRecordingMessageSink sink;
@@ -341,6 +349,7 @@ TEST_F(Saver, AnUnusableDestinationFailsWithTheSystemsReasonAndLeavesNoTemporary
                                                               cause}));
         EXPECT_EQ(PrivateTempFiles(), before);
     }
+    std::filesystem::permissions(m_dir.path() / "closed", std::filesystem::perms::owner_all);
 }
 
 TEST_F(Saver, WithoutTheServerTheDestinationIsKept)
