@@ -44,16 +44,34 @@ QMessageBox::Icon BoxIcon(MessageIcon icon)
 
 CGuiMessageSink::CGuiMessageSink(QObject* parent) : QObject(parent) {}
 
+std::atomic<bool> CGuiMessageSink::s_bEnding{false};
+
+void CGuiMessageSink::EndPresenting() { s_bEnding.store(true); }
+
 template <class Call>
 bool CGuiMessageSink::OnGuiThread(Call call)
 {
+    if (s_bEnding.load())
+        return false;
     if (QThread::currentThread() == thread()) {
         call();
         return true;
     }
     if (!QCoreApplication::instance() || QCoreApplication::closingDown())
         return false;
-    return QMetaObject::invokeMethod(this, call, Qt::BlockingQueuedConnection);
+    // A call that was already waiting when the end came is answered
+    // without a box.
+    bool presented = false;
+    QMetaObject::invokeMethod(
+        this,
+        [&] {
+            if (s_bEnding.load())
+                return;
+            call();
+            presented = true;
+        },
+        Qt::BlockingQueuedConnection);
+    return presented;
 }
 
 void CGuiMessageSink::ShowMessage(const std::u16string& text, const std::u16string& caption,

@@ -29,6 +29,27 @@ void CHyperLink::SetText(const QString& text)
     update();
 }
 
+void CHyperLink::SetElidedText(const QString& text)
+{
+    m_bAutoSize = false;
+    m_strFullText = text;
+    setToolTip(text);
+    ElideToWidth();
+}
+
+void CHyperLink::ElideToWidth()
+{
+    const int room = width() - TextLeft() - 1;
+    SetText(QFontMetrics(m_font).elidedText(m_strFullText, Qt::ElideMiddle, std::max(room, 0)));
+}
+
+void CHyperLink::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (!m_strFullText.isEmpty())
+        ElideToWidth();
+}
+
 void CHyperLink::SetDisabled(bool disabled)
 {
     m_bDisabled = disabled;

@@ -23,6 +23,10 @@ public:
 
     void SetText(const QString& text);
     QString GetText() const { return m_strText; }
+    // Shows text elided in the middle when the link is too narrow for it,
+    // with the whole text as its tooltip; the link keeps the size it is
+    // given rather than fitting itself to the text.
+    void SetElidedText(const QString& text);
     // A file to open on a click (none by default).
     void SetTarget(const QString& target) { m_strTarget = target; }
     QString GetTarget() const { return m_strTarget; }
@@ -47,12 +51,16 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     bool event(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void FitToText();
     int TextLeft() const;
+    void ElideToWidth();
 
     QString m_strText;
+    // The whole text of an elided link; empty otherwise.
+    QString m_strFullText;
     QString m_strTarget;
     QFont m_font;
     int m_nControlId = 0;

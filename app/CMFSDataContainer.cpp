@@ -27,13 +27,15 @@ void CMFSDataContainer::ResetResults()
 {
     std::lock_guard lock(m_resultsMutex);
     m_DestinationList.clear();
+    m_ReasonList.clear();
     m_Results.clear();
 }
 
-void CMFSDataContainer::AppendResult(const QString& destination, bool saved)
+void CMFSDataContainer::AppendResult(const QString& destination, bool saved, const QString& reason)
 {
     std::lock_guard lock(m_resultsMutex);
     m_DestinationList.append(destination);
+    m_ReasonList.append(reason);
     m_Results.push_back(saved ? 1 : 0);
 }
 
@@ -50,6 +52,12 @@ bool CMFSDataContainer::IsSaved(qsizetype n) const
 {
     std::lock_guard lock(m_resultsMutex);
     return n >= 0 && static_cast<size_t>(n) < m_Results.size() && m_Results[static_cast<size_t>(n)] == 1;
+}
+
+QString CMFSDataContainer::GetReason(qsizetype n) const
+{
+    std::lock_guard lock(m_resultsMutex);
+    return n >= 0 && n < m_ReasonList.size() ? m_ReasonList.at(n) : QString();
 }
 
 qsizetype CMFSDataContainer::GetResultCount() const

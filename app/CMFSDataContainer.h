@@ -45,13 +45,16 @@ public:
 
     // Empties the destinations and results, so that a run starts clean.
     void ResetResults();
-    // Records the next file's destination and whether it was saved.
-    void AppendResult(const QString& destination, bool saved);
+    // Records the next file's destination, whether it was saved and the
+    // messages its parse or save gave (empty when none).
+    void AppendResult(const QString& destination, bool saved, const QString& reason);
     // The destination of file n of the last run; false when the run did not
     // reach it.
     bool GetDestination(qsizetype n, QString& destination) const;
     // Whether file n of the last run was saved.
     bool IsSaved(qsizetype n) const;
+    // The messages of file n of the last run; empty when it gave none.
+    QString GetReason(qsizetype n) const;
     qsizetype GetResultCount() const;
 
     CMFSRSProgressStatusListCtrl* m_pProgressList = nullptr; // not owned
@@ -68,6 +71,7 @@ private:
     uint32_t m_nRunOptions = 0;
     mutable std::mutex m_resultsMutex;
     QStringList m_DestinationList;
+    QStringList m_ReasonList;
     // Entry n is 1 when file n was saved; grows with the list.
     std::vector<uint8_t> m_Results;
 };

@@ -3,6 +3,7 @@
 #include "CExcelData.h"
 #include "CFileParsingManager.h"
 #include "CMFSDataContainer.h"
+#include "CMFSReasonSink.h"
 #include "CMFSRSProgressStatusListCtrl.h"
 #include "CMFSRepairSaveProgressView.h"
 #include "CMainFrame.h"
@@ -18,6 +19,7 @@
 #include "WorkerFlags.h"
 
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -46,6 +48,10 @@ int CMFSProcessManager::Run(CMFSDataContainer* container)
     if (!container || container->GetRunSources().isEmpty())
         return 0;
     const QStringList& sources = container->GetRunSources();
+    // A file's failure is that file's reason in its row, never a box that
+    // holds the batch; the final count is shown as before.
+    CMFSReasonSink reasons(MessageSink());
+    std::optional<CScopedMessageSink> keepReasons(std::in_place, reasons);
     qsizetype saved = 0;
     for (int n = 0; n < sources.size(); ++n) {
         HoldTest();
@@ -73,9 +79,11 @@ int CMFSProcessManager::Run(CMFSDataContainer* container)
         const bool ok = ParseFile(container) && SaveFile(container);
         if (ok)
             ++saved;
-        container->AppendResult(destination, ok);
-        WriteRow(container, n, destination, FromResource(ok ? res::kMfsSaved : res::kMfsSkipped));
+        const QString reason = reasons.TakeReason();
+        container->AppendResult(destination, ok, reason);
+        WriteRow(container, n, destination, FromResource(ok ? res::kMfsSaved : res::kMfsSkipped), reason);
     }
+    keepReasons.reset();
     SetFileStatusText(QString());
     ShowFinalMessage(saved, sources.size());
     return 0;
@@ -150,12 +158,13 @@ void CMFSProcessManager::SetFileStatusText(const QString& text) const
 }
 
 void CMFSProcessManager::WriteRow(CMFSDataContainer* container, int row, const QString& destination,
-                                  const QString& status)
+                                  const QString& status, const QString& reason)
 {
     HoldTest();
     if (CMFSRSProgressStatusListCtrl* list = container->m_pProgressList) {
         list->PostItemText(row, 2, destination);
         list->PostItemText(row, 3, status);
+        list->PostRowToolTip(row, reason);
     }
 }
 

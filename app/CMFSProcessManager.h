@@ -47,8 +47,9 @@ private:
     static void HoldTest();
     void SetStatusLine(const QString& text) const;
     void SetFileStatusText(const QString& text) const;
+    // reason, when there is one, becomes the row's tooltip.
     static void WriteRow(CMFSDataContainer* container, int row, const QString& destination,
-                         const QString& status);
+                         const QString& status, const QString& reason = QString());
     void ShowFinalMessage(qsizetype saved, qsizetype total) const;
 
     CMFSRepairSaveProgressView* m_pPage;

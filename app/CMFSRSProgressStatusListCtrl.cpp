@@ -13,3 +13,9 @@ void CMFSRSProgressStatusListCtrl::PostItemText(int row, int column, const QStri
     QMetaObject::invokeMethod(
         this, [this, row, column, text] { SetItemText(this, row, column, text); }, Qt::QueuedConnection);
 }
+
+void CMFSRSProgressStatusListCtrl::PostRowToolTip(int row, const QString& text)
+{
+    QMetaObject::invokeMethod(
+        this, [this, row, text] { SetRowToolTip(this, row, text); }, Qt::QueuedConnection);
+}

@@ -11,4 +11,6 @@ public:
     // Callable from any thread; the cell changes on the GUI thread. A write
     // still queued when the list goes is dropped.
     void PostItemText(int row, int column, const QString& text);
+    // The same for the tooltip of a whole row.
+    void PostRowToolTip(int row, const QString& text);
 };

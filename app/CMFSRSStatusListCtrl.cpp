@@ -11,7 +11,7 @@
 CMFSRSStatusListCtrl::CMFSRSStatusListCtrl(QWidget* parent) : QTreeWidget(parent)
 {
     SetRunListStyle(this);
-    InsertRunColumns(this);
+    InsertRunColumns(this, true);
 }
 
 void CMFSRSStatusListCtrl::OnOpenRepairedFile()

@@ -119,10 +119,6 @@ void CMFSRepairSaveProgressView::StartProcess()
 {
     CTQExcelDoc* doc = GetDocument();
     m_pThreadManager->SetContainer(doc ? doc->m_pMFSContainer : nullptr);
-    if (!m_pThreadManager->GetContainer()) {
-        ShowMessage(FromResource(res::kMfsNoContainer).toStdU16String());
-        return;
-    }
     if (m_pThreadManager->Start())
         StartTimer();
 }

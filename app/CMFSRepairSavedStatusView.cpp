@@ -49,7 +49,9 @@ void CMFSRepairSavedStatusView::OnUpdate(CWizardPage*)
         QString destination = FromResource(res::kMfsNoDestinationYet);
         container->GetDestination(n, destination);
         const QString status = FromResource(container->IsSaved(n) ? res::kMfsSaved : res::kMfsFailed);
-        AppendNumberedRow(m_pResultsList, n, {sources.at(n), destination, status});
+        const QString reason = container->GetReason(n);
+        AppendNumberedRow(m_pResultsList, n, {sources.at(n), destination, status, reason});
+        SetRowToolTip(m_pResultsList, n, reason);
     }
 }
 

@@ -177,13 +177,13 @@ void CMFSSaveOptionView::OnSave()
         folder += QLatin1Char('/');
     CTQExcelDoc* doc = GetDocument();
     CViewManger* manager = TheViewManager();
-    if (!doc || !manager)
+    // The progress page starts only with files to work on.
+    if (!doc || !manager || !doc->m_pMFSContainer || doc->m_pMFSContainer->m_SourceList.isEmpty())
         return;
     doc->m_strDestFolder = folder;
     // A folder that cannot be made shows up as files that were not saved.
     CDirectoryManager().CreateDirectoryPath(folder);
-    if (doc->m_pMFSContainer)
-        doc->m_pMFSContainer->ResetResults();
+    doc->m_pMFSContainer->ResetResults();
     manager->SetMultiSaveProgressView();
     manager->SwitchView();
     doc->UpdateAllViews(this);

@@ -13,6 +13,7 @@
 #include "ResourceIds.h"
 #include "ResourceText.h"
 #include "RunListRows.h"
+#include "Sinks.h"
 
 #include <QResizeEvent>
 
@@ -138,6 +139,11 @@ void CMFSSelectFileView::OnRemoveAllFiles()
 
 void CMFSSelectFileView::OnRepairAndSave()
 {
+    const CTQExcelDoc* doc = GetDocument();
+    if (!doc || !doc->m_pMFSContainer || doc->m_pMFSContainer->m_SourceList.isEmpty()) {
+        ShowMessage(FromResource(res::kMfsNoFiles).toStdU16String());
+        return;
+    }
     if (CViewManger* manager = TheViewManager()) {
         manager->NextView();
         manager->SwitchView();

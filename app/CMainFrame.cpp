@@ -651,7 +651,21 @@ bool CMainFrame::IsCommandEnabled(int id) const
     // bar would render: the preview waits for the save.
     if (id == res::kCmdPreview)
         return GetToolbarState(kStepPreview) && CurrentIndex() != CSFSPreViewData::kIndex && !g_bSaveRunning.load();
+    if (id == res::kCmdSaveFile)
+        return CanSaveFile();
     return HasHandler(id);
+}
+
+bool CMainFrame::CanSaveFile() const
+{
+    const int current = CurrentIndex();
+    if (current < 0 || current >= CViewManger::kPageCount || !kSaveFilePages[current])
+        return false;
+    // The pages that act on it in multiple-file mode; in single-file mode
+    // only something recovered can be saved.
+    if (!m_bSingleFileMode)
+        return current == CMFSSelectFileView::kIndex || current == CMFSSaveOptionView::kIndex;
+    return GetToolbarState(kStepPreview) != 0;
 }
 
 bool CMainFrame::IsCommandChecked(int id) const

@@ -86,6 +86,9 @@ public:
     // The document, the frame and the application, in that order.
     bool OnFrameCommand(int id);
     bool IsCommandEnabled(int id) const;
+    // Whether "Save file" has something to act on: what OnSaveFile does on
+    // the current page.
+    bool CanSaveFile() const;
     bool IsCommandChecked(int id) const;
     // Brings the menus, the tool bar and the file-name pane up to date.
     void UpdateCommandUI();

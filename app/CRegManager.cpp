@@ -1,9 +1,8 @@
 #include "CRegManager.h"
 
-#include "CTQExcelApp.h"
-
 #include <QDir>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QVariant>
 
 CRegManager::CRegManager()
@@ -28,8 +27,11 @@ QString CRegManager::GetStartUpMode() const { return Read(m_strStartUpKey, m_str
 
 QString CRegManager::GetRecLocation() const
 {
-    return Read(m_strRecLocationKey,
-                CTQExcelApp::ApplicationDirectory() + m_strLocationFolder + QLatin1Char('/'));
+    // The user's documents folder, where the user can write wherever the
+    // program was started from; the folder is made when a save first uses
+    // it.
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return Read(m_strRecLocationKey, documents + QLatin1Char('/') + m_strLocationFolder + QLatin1Char('/'));
 }
 
 QString CRegManager::GetSuffix() const { return Read(m_strSuffixKey, m_strDefaultSuffix); }

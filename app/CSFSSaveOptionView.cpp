@@ -14,6 +14,7 @@
 #include "PageLayout.h"
 #include "ResourceIds.h"
 #include "Sinks.h"
+#include "Text.h"
 #include "WorkerFlags.h"
 
 #include <QDir>
@@ -21,6 +22,8 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
+
+#include <cerrno>
 
 namespace {
 
@@ -45,21 +48,38 @@ constexpr int kOptionsTop = 150;
 constexpr int kOptionPitch = 23;
 constexpr int kNarrowestLayout = 250;
 
-QString ChooseWithDialog(QWidget* owner)
+// The dialog proposes proposed, the destination the page holds: the default
+// name until the user chooses another.
+QString ChooseWithDialog(QWidget* owner, const QString& proposed)
 {
     QFileDialog dialog(owner);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setDefaultSuffix(QStringLiteral("xls"));
+    if (!proposed.isEmpty())
+        dialog.selectFile(proposed);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     return dialog.selectedFiles().first();
 }
 
-std::u16string CannotSaveText(const QString& path)
+std::u16string CannotSaveText(const QString& path, int reason)
 {
     return u"Fail to save the file " + path.toStdU16String() +
-           u". Please try to save the file with different name.";
+           u". Please try to save the file with different name." + SystemReasonSuffix(reason);
+}
+
+// Why path cannot be a file's name: it is a folder, or its folder is
+// missing or is a file; 0 when it can.
+int DestinationFault(const QString& path)
+{
+    const QFileInfo info(path);
+    if (info.isDir())
+        return EISDIR;
+    const QFileInfo folder(info.absolutePath());
+    if (!folder.exists())
+        return ENOENT;
+    return folder.isDir() ? 0 : ENOTDIR;
 }
 
 std::u16string ReplaceQuestion(const QString& path)
@@ -76,7 +96,7 @@ CSFSSaveOptionView::CSFSSaveOptionView(QWidget* parent)
       m_pSaveButton(new CPageButton(QStringLiteral("&Save"), kIdSave, CPageButton::kBmpSave, this)),
       m_pBrowseButton(new QPushButton(QStringLiteral("Browse..."), this)),
       m_options{},
-      m_chooser(ChooseWithDialog)
+      m_chooser([this](QWidget* owner) { return ChooseWithDialog(owner, m_pDestinationBox->text()); })
 {
     m_pDestinationBox->setProperty("controlId", kIdDestinationBox);
     m_pBrowseButton->setProperty("controlId", kIdBrowse);
@@ -184,8 +204,9 @@ bool CSFSSaveOptionView::ConfirmDestination(const QString& path)
     // A name whose folder is missing, or a folder itself, cannot take the
     // workbook: say so now rather than after the whole save.
     const QFileInfo info(path);
-    if (path.isEmpty() || info.isDir() || !info.absoluteDir().exists()) {
-        ShowMessage(CannotSaveText(path));
+    const int fault = path.isEmpty() ? 0 : DestinationFault(path);
+    if (path.isEmpty() || fault != 0) {
+        ShowMessage(CannotSaveText(path, fault));
         return false;
     }
     if (!info.exists() || path == m_strConfirmed)

@@ -9,11 +9,16 @@
 #include "PageLayout.h"
 #include "ShellOpen.h"
 
+#include <QLabel>
+
 CSFSSavedStatusView::CSFSSavedStatusView(QWidget* parent)
     : CStepLinkPage(kIndex, parent),
+      m_pSavedLine(new QLabel(QStringLiteral("The repaired file was saved as:"), this)),
       m_pLink(new CHyperLink(this)),
       m_pBackButton(new CPageButton(QStringLiteral("&Back"), kIdBack, CPageButton::kBmpBack, this))
 {
+    if (TheApp())
+        m_pSavedLine->setFont(TheApp()->GetAppFont());
     m_pLink->SetText(QStringLiteral("Filesaved"));
     m_pLink->SetControlId(kIdSavedFile);
     m_pLink->setProperty("controlId", kIdSavedFile);
@@ -25,11 +30,16 @@ void CSFSSavedStatusView::resizeEvent(QResizeEvent* event)
 {
     CStepLinkPage::resizeEvent(event);
     const QSize client = ClientSize(this);
+    PlaceInClient(this, m_pSavedLine, kPageMarginLeft, 70, client.width() - 300, 24);
     PlaceInClient(this, m_pLink, kPageMarginLeft, 100, client.width() - 300, 30);
     PlaceInClient(this, m_pBackButton, client.width() - 112, client.height() - 61, 87, 41);
 }
 
-void CSFSSavedStatusView::SetSavedFilePath(const QString& path) { m_pLink->SetText(path); }
+void CSFSSavedStatusView::SetSavedFilePath(const QString& path)
+{
+    m_strSavedPath = path;
+    m_pLink->SetElidedText(path);
+}
 
 void CSFSSavedStatusView::OnShowWindow(bool show)
 {
@@ -60,7 +70,7 @@ bool CSFSSavedStatusView::OnCmdMsg(int id)
 }
 
 // A failure to open is not reported: the file itself is saved.
-void CSFSSavedStatusView::OnOpenSavedFile() { ShellOpen(m_pLink->GetText()); }
+void CSFSSavedStatusView::OnOpenSavedFile() { ShellOpen(m_strSavedPath); }
 
 void CSFSSavedStatusView::OnBack()
 {

@@ -28,6 +28,8 @@ constexpr char16_t kNoSourceMessage[] =
     u"Please select the corrupt file using [Select file] and \r\nclick [Recover].";
 constexpr char16_t kNoFileMessage[] =
     u"File does not exist. Please select the file\r\n using [Select file] button.";
+constexpr char16_t kFolderMessage[] =
+    u" is a folder, not a file. Please select the file\r\n using [Select file] button.";
 
 // How often Recover looks again while a preview fill winds down.
 constexpr int kFillWaitMs = 100;
@@ -43,6 +45,8 @@ CSFSSelectFileView::CSFSSelectFileView(QWidget* parent)
                                        CPageButton::kBmpRecover, this))
 {
     m_pSourceBox->setProperty("controlId", kIdSourceBox);
+    // Enter in the path box recovers, as the Recover button does.
+    QObject::connect(m_pSourceBox, &QLineEdit::returnPressed, this, &CSFSSelectFileView::OnRecover);
     setAcceptDrops(true);
 }
 
@@ -115,8 +119,11 @@ bool CSFSSelectFileView::OnUpdateCmdUI(int id, bool& enabled) const
 
 void CSFSSelectFileView::OnSelectFile()
 {
-    if (GetDocument())
-        GetDocument()->OnSelectFile();
+    // The dialog starts where the typed path points.
+    if (CTQExcelDoc* doc = GetDocument()) {
+        doc->SetSourceFile(m_pSourceBox->text());
+        doc->OnSelectFile();
+    }
 }
 
 void CSFSSelectFileView::OnRecover()
@@ -132,9 +139,13 @@ void CSFSSelectFileView::OnRecover()
         ShowMessage(kNoSourceMessage);
         return;
     }
-    // Only a regular file can be recovered; a folder is refused like a
-    // missing file.
-    if (!QFileInfo(path).isFile()) {
+    // Only a regular file can be recovered.
+    const QFileInfo source(path);
+    if (source.isDir()) {
+        ShowMessage(path.toStdU16String() + kFolderMessage);
+        return;
+    }
+    if (!source.isFile()) {
         ShowMessage(kNoFileMessage);
         return;
     }

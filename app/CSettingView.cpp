@@ -16,7 +16,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QValidator>
 
 #include <utility>
 
@@ -31,35 +30,13 @@ const QString kBrowseText = QStringLiteral("Browse...");
 const QString kLocationCaption =
     QStringLiteral("Recovered files save location(Only for Multiple file repair mode):");
 const QString kSuffixCaption = QStringLiteral("Recovered file suffix:");
-const QString kBrowseTitle = QStringLiteral("Select the destination direcorty to save the file:");
+const QString kBrowseTitle = QStringLiteral("Select the destination directory to save the file:");
 const std::u16string kBadSuffixMessage =
     u"The recovered file suffix cannot contain \"/\", \"..\" or a null character.\n"
     u"Please enter another suffix.";
 
 const QString kStartUpMultiple = QStringLiteral("M");
 const QString kStartUpSingle = QStringLiteral("S");
-
-// An edit box that turns every letter put into it into lower case, whether
-// typed, pasted or set by the program.
-class CLowerCaseValidator : public QValidator {
-public:
-    using QValidator::QValidator;
-
-    State validate(QString& input, int&) const override
-    {
-        input = input.toLower();
-        return Acceptable;
-    }
-};
-
-QLineEdit* MakeLowerCaseEdit(QWidget* parent)
-{
-    auto* edit = new QLineEdit(parent);
-    edit->setValidator(new CLowerCaseValidator(edit));
-    return edit;
-}
-
-void SetLowerCaseText(QLineEdit* edit, const QString& text) { edit->setText(text.toLower()); }
 
 QPushButton* MakeImageButton(QWidget* parent, const QString& text, int bitmapId)
 {
@@ -90,7 +67,7 @@ void CSettingView::OnCreate()
     m_pStartUpCaption = new QLabel(kStartUpCaption, this);
     m_pBrowse = new QPushButton(kBrowseText, this);
     m_pLocation = new QLineEdit(this);
-    m_pSuffix = MakeLowerCaseEdit(this);
+    m_pSuffix = new QLineEdit(this);
 
     const std::pair<QWidget*, int> ids[] = {
         {m_pApply, kIdApply},           {m_pCancel, kIdCancel}, {m_pSingleFile, kIdSingleFile},
@@ -163,7 +140,7 @@ void CSettingView::OnUpdate(CWizardPage*)
     m_pMultipleFile->setChecked(multiple);
     m_pSingleFile->setChecked(!multiple);
     m_pLocation->setText(settings.GetRecLocation());
-    SetLowerCaseText(m_pSuffix, settings.GetSuffix());
+    m_pSuffix->setText(settings.GetSuffix());
 }
 
 bool CSettingView::OnCmdMsg(int id)

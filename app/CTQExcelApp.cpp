@@ -1,6 +1,7 @@
 #include "CTQExcelApp.h"
 
 #include "CAboutDlg.h"
+#include "CGuiMessageSink.h"
 #include "CMainFrame.h"
 #include "CRegManager.h"
 #include "CViewManger.h"
@@ -69,13 +70,6 @@ CTQExcelApp::~CTQExcelApp()
         g_pTheApp = nullptr;
 }
 
-QString CTQExcelApp::ApplicationDirectory()
-{
-    if (g_pTheApp)
-        return g_pTheApp->GetAppDirectory();
-    return QDir::currentPath() + QLatin1Char('/');
-}
-
 bool CTQExcelApp::InitInstance(const QStringList& arguments)
 {
     // One look on every desktop, so that the themes' palettes are honoured.
@@ -108,6 +102,7 @@ bool CTQExcelApp::InitInstance(const QStringList& arguments)
 
 void CTQExcelApp::EndOnSignal()
 {
+    CGuiMessageSink::EndPresenting();
     SetMessageSink(nullptr);
     if (m_pMainFrame)
         m_pMainFrame->RequestEndOfJobs();

@@ -27,9 +27,6 @@ public:
 
     // The working directory at start-up, with a trailing separator.
     QString GetAppDirectory() const { return m_strAppDirectory; }
-    // The same for the running application, or the working directory when
-    // there is none yet.
-    static QString ApplicationDirectory();
 
     void OnAppAbout();
     // SIGTERM, SIGINT or SIGHUP arrived (CEndOnSignal): every job is told to

@@ -17,21 +17,27 @@
 #include "Sinks.h"
 
 #include <QFileDialog>
+#include <QFileInfo>
 
 namespace {
 
-QStringList ChooseWithDialog(QWidget* owner, bool multiple)
+// The dialog starts in the folder of the path already typed, when there is
+// one.
+QStringList ChooseWithDialog(QWidget* owner, bool multiple, const QString& typed)
 {
     const QString filter = FromResource(res::kWorkbookFilter);
+    const QString folder = typed.isEmpty() ? QString() : QFileInfo(typed).absolutePath();
     if (multiple)
-        return QFileDialog::getOpenFileNames(owner, QString(), QString(), filter);
-    const QString path = QFileDialog::getOpenFileName(owner, QString(), QString(), filter);
+        return QFileDialog::getOpenFileNames(owner, QString(), folder, filter);
+    const QString path = QFileDialog::getOpenFileName(owner, QString(), folder, filter);
     return path.isEmpty() ? QStringList() : QStringList{path};
 }
 
 } // namespace
 
-CTQExcelDoc::CTQExcelDoc(CMainFrame* frame) : m_pFrame(frame), m_fileChooser(ChooseWithDialog)
+CTQExcelDoc::CTQExcelDoc(CMainFrame* frame)
+    : m_pFrame(frame),
+      m_fileChooser([this](QWidget* owner, bool multiple) { return ChooseWithDialog(owner, multiple, m_strSourceFile); })
 {
     TakeRecoveredFilesLocation();
 }

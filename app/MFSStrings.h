@@ -28,26 +28,28 @@ inline constexpr std::string_view kMfsRemoveFile = "Rem&ove file";
 inline constexpr std::string_view kMfsRemoveAllFiles = "Re&move all files";
 inline constexpr std::string_view kMfsAddFiles = "&Add files";
 inline constexpr std::string_view kMfsRepairAndSave = "&Repair and save";
+inline constexpr std::string_view kMfsNoFiles = "Please add the files to repair using [Add files].";
 
 // Page 8.
 inline constexpr std::string_view kMfsDestinationLabel = "Destination directory path:";
 inline constexpr std::string_view kMfsBrowse = "Browse...";
 inline constexpr std::string_view kMfsSave = "&Save";
 inline constexpr std::string_view kMfsBack = "&Back";
-inline constexpr std::string_view kMfsBrowseTitle = "Select the destination direcorty to save the file:";
+inline constexpr std::string_view kMfsBrowseTitle = "Select the destination directory to save the file:";
 inline constexpr std::string_view kMfsNoDestination =
     "Please set the destination folder path to save the repaired file.";
 
 // Page 9.
 inline constexpr std::string_view kMfsSkip = "&Skip";
 inline constexpr std::string_view kMfsSkipAll = "Skip &All";
-inline constexpr std::string_view kMfsNoContainer = "Error: NULL data container";
 
 // The run lists' columns.
 inline constexpr std::string_view kMfsColumnNumber = "S. No.";
 inline constexpr std::string_view kMfsColumnSource = "Source File";
 inline constexpr std::string_view kMfsColumnDestination = "Destination File";
 inline constexpr std::string_view kMfsColumnStatus = "Status";
+// Page 10 only: why a file was not saved.
+inline constexpr std::string_view kMfsColumnReason = "Reason";
 
 // Page 10.
 inline constexpr std::string_view kMfsOpenFile = "Open file";
@@ -59,7 +61,7 @@ inline constexpr std::string_view kMfsParsing = "Parsing file...";
 inline constexpr std::string_view kMfsSavingFile = "Saving file...";
 inline constexpr std::string_view kMfsSaving = "Saving";
 inline constexpr std::string_view kMfsSaved = "Saved";
-inline constexpr std::string_view kMfsSkipped = "Skiped";
+inline constexpr std::string_view kMfsSkipped = "Skipped";
 inline constexpr std::string_view kMfsAllSaved = "Files repaired and saved successfully.";
 // When some files were not saved: how many of how many were.
 inline constexpr std::string_view kMfsSomeSaved = "%1 of %2 files repaired and saved.";

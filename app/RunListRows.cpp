@@ -19,15 +19,31 @@ void SetItemText(QTreeWidget* list, int row, int column, const QString& text)
         item->setText(column, text);
 }
 
-void InsertRunColumns(QTreeWidget* list)
+void SetRowToolTip(QTreeWidget* list, int row, const QString& text)
 {
-    list->setColumnCount(4);
-    list->setHeaderLabels({FromResource(res::kMfsColumnNumber), FromResource(res::kMfsColumnSource),
-                           FromResource(res::kMfsColumnDestination), FromResource(res::kMfsColumnStatus)});
-    list->header()->setDefaultAlignment(Qt::AlignLeft);
-    constexpr int kWidths[] = {50, 250, 200, 100};
-    for (int column = 0; column < 4; ++column)
-        list->setColumnWidth(column, kWidths[column]);
+    if (QTreeWidgetItem* item = list->topLevelItem(row))
+        for (int column = 0; column < list->columnCount(); ++column)
+            item->setToolTip(column, text);
+}
+
+void InsertRunColumns(QTreeWidget* list, bool withReason)
+{
+    QStringList labels = {FromResource(res::kMfsColumnNumber), FromResource(res::kMfsColumnSource),
+                          FromResource(res::kMfsColumnDestination), FromResource(res::kMfsColumnStatus)};
+    if (withReason)
+        labels.append(FromResource(res::kMfsColumnReason));
+    list->setColumnCount(static_cast<int>(labels.size()));
+    list->setHeaderLabels(labels);
+    QHeaderView* header = list->header();
+    header->setDefaultAlignment(Qt::AlignLeft);
+    // The columns share the list's width at every window size: the number
+    // and the status take what their texts need, the paths and the reason
+    // the rest.
+    header->setStretchLastSection(false);
+    for (int column = 0; column < list->columnCount(); ++column) {
+        const bool fits = column == 0 || column == 3;
+        header->setSectionResizeMode(column, fits ? QHeaderView::ResizeToContents : QHeaderView::Stretch);
+    }
 }
 
 void SetRunListStyle(QTreeWidget* list)

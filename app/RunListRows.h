@@ -12,8 +12,10 @@ class QTreeWidget;
 void AppendNumberedRow(QTreeWidget* list, int n, const QStringList& columns);
 // Sets the text of one cell; a row or column that does not exist is left.
 void SetItemText(QTreeWidget* list, int row, int column, const QString& text);
-// The columns "S. No." 50, "Source File" 250, "Destination File" 200 and
-// "Status" 100 of the progress and results lists.
-void InsertRunColumns(QTreeWidget* list);
+// Sets the tooltip of every cell of a row.
+void SetRowToolTip(QTreeWidget* list, int row, const QString& text);
+// The columns "S. No.", "Source File", "Destination File" and "Status" of
+// the progress and results lists, and "Reason" when withReason is set.
+void InsertRunColumns(QTreeWidget* list, bool withReason = false);
 // Report-view look of the lists: one selectable row at a time, no tree.
 void SetRunListStyle(QTreeWidget* list);

@@ -10,6 +10,7 @@
 #include "Sinks.h"
 #include "Text.h"
 
+#include <cerrno>
 #include <cstring>
 #include <memory>
 #include <unordered_set>
@@ -177,7 +178,7 @@ bool CExcelScanFile::ScanBOFRecords(CExcelData* data)
     m_bFoundBof = false;
     CReadFile file;
     if (!file.Open(PathFromText(m_strFileName))) {
-        ShowMessage(u"error code 0x01 : Fail to open source file");
+        ShowMessage(u"error code 0x01 : Fail to open source file" + SystemReasonSuffix(errno));
         return false;
     }
     const uint64_t length = file.Size();

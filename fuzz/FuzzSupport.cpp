@@ -111,6 +111,9 @@ CFuzzRun::~CFuzzRun()
 {
     std::error_code ec;
     const std::filesystem::path temp = PrivateTempFolder();
-    FuzzCheck(temp.empty() || std::filesystem::is_empty(temp, ec), "a file was left in the private temp folder");
+    bool empty = true;
+    for (const auto& entry : std::filesystem::directory_iterator(temp, ec))
+        empty = empty && entry.path().filename() == kTempFolderLockName;
+    FuzzCheck(empty, "a file was left in the private temp folder");
     SetMessageSink(nullptr);
 }

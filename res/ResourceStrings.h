@@ -36,7 +36,7 @@ inline constexpr std::string_view kLinkSaveFile = "Save file";
 
 // Document.
 inline constexpr std::string_view kWorkbookFilter = "Worksheet Files (*.xls);;All Files (*.*)";
-inline constexpr std::string_view kAlreadyInList = " allready exist in the list";
+inline constexpr std::string_view kAlreadyInList = " already exist in the list";
 inline constexpr std::string_view kFailedToOpenDocument = "Failed to open document.";
 
 // File list columns.

@@ -262,7 +262,7 @@ int CSaveProcessManagerExcel::Save(CDataContainer* data)
         // server took.
         g_strSaveLog.Append(u"\r\nA worksheet could not be added");
         QuitServer();
-        ShowSaveFailure();
+        ShowSaveFailure(TooManySheetsCause());
         return 1;
     }
     WriteWorksheets();
@@ -397,7 +397,9 @@ int CSaveProcessManagerExcel::WriteWorksheets()
 bool CSaveProcessManagerExcel::SaveWorkbook()
 {
     const std::u16string temp = MakeTempFileName();
-    m_pAutomation->SaveAs(temp, CXLEzAutomation::kXlWorkbookNormal, u"", u"", false, false);
+    errno = 0;
+    const bool written = m_pAutomation->SaveAs(temp, CXLEzAutomation::kXlWorkbookNormal, u"", u"", false, false);
+    int reason = written ? 0 : errno;
     QuitServer();
     std::error_code ec;
     const std::filesystem::path tempPath = PathFromText(temp);
@@ -406,13 +408,17 @@ bool CSaveProcessManagerExcel::SaveWorkbook()
             std::filesystem::remove(tempPath, ec);
         return true;
     }
-    const std::u16string& destination = m_pData->m_strDestinationPath;
-    if (temp.empty() || !std::filesystem::is_regular_file(tempPath, ec) || !ReplaceFile(temp, destination)) {
+    bool placed = false;
+    if (written && !temp.empty() && std::filesystem::is_regular_file(tempPath, ec)) {
+        placed = ReplaceFile(temp, m_pData->m_strDestinationPath);
+        reason = placed ? 0 : errno;
+    }
+    if (!placed) {
         // A workbook that cannot reach its destination is of no use in the
         // private folder, which nobody looks into.
         if (!temp.empty())
             std::filesystem::remove(tempPath, ec);
-        ShowSaveFailure();
+        ShowSaveFailure(SystemReasonSuffix(reason));
         return true;
     }
     return false;
@@ -425,10 +431,21 @@ void CSaveProcessManagerExcel::QuitServer()
     m_pAutomation = nullptr;
 }
 
-void CSaveProcessManagerExcel::ShowSaveFailure() const
+void CSaveProcessManagerExcel::ShowSaveFailure(const std::u16string& cause) const
 {
     ShowMessage(u"Fail to save the file " + m_pData->m_strDestinationPath +
-                u". Please try to save the file with different name.");
+                u". Please try to save the file with different name." + cause);
+}
+
+std::u16string CSaveProcessManagerExcel::TooManySheetsCause() const
+{
+    size_t count = 0;
+    for (CExcelWorkBook* book = m_pData->m_pWorkBookList->m_pHead; book; book = book->m_pNext)
+        for (CExcelWorkSheet* sheet = book->m_SheetList.m_pHead; sheet; sheet = sheet->m_pNext)
+            ++count;
+    if (count <= kMostSheets)
+        return {};
+    return u" (" + FromUtf8(std::to_string(count)) + u" sheets; a workbook holds at most 32,767)";
 }
 
 bool CSaveProcessManagerExcel::ReplaceFile(const std::u16string& from, const std::u16string& to)
@@ -460,7 +477,10 @@ bool CSaveProcessManagerExcel::CopyAndReplaceFile(const std::u16string& from, co
     ok = ok && ::rename(staged.c_str(), target.c_str()) == 0;
     std::error_code ec;
     if (!ok) {
+        // The caller tells the user why the copy failed.
+        const int reason = errno;
         std::filesystem::remove(staged, ec);
+        errno = reason;
         return false;
     }
     std::filesystem::remove(source, ec);

@@ -43,7 +43,8 @@ public:
     // Puts the finished workbook at from in place of to in one step: a
     // rename, or, across file systems, a copy into to's folder renamed over
     // to. An existing file at to stays whole until the new one is complete.
-    // from is gone afterwards when the answer is true.
+    // from is gone afterwards when the answer is true; when it is false,
+    // errno holds the system's reason.
     static bool ReplaceFile(const std::u16string& from, const std::u16string& to);
     // The same, always through a copy (the path taken across file systems).
     static bool CopyAndReplaceFile(const std::u16string& from, const std::u16string& to);
@@ -55,6 +56,8 @@ public:
 private:
     // AddWorksheets' answer when the server refused a sheet.
     static constexpr int kSheetRefused = 2;
+    // The most sheets a workbook holds.
+    static constexpr size_t kMostSheets = 32767;
 
     bool InitProgress();
     // 0 done, 1 stopped, kSheetRefused.
@@ -68,7 +71,11 @@ private:
     bool SaveWorkbook();
     // Quits the server instance and lets the facade go.
     void QuitServer();
-    void ShowSaveFailure() const;
+    // The failure message, cause (" (reason)" or empty) after its text.
+    void ShowSaveFailure(const std::u16string& cause) const;
+    // Why a workbook refuses the recovered sheets when they are more than
+    // one workbook holds; empty otherwise.
+    std::u16string TooManySheetsCause() const;
 
     int CountMulBlankRecords();
     int WriteColumnInfo();

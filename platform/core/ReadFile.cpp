@@ -20,8 +20,12 @@ bool CReadFile::Open(const std::filesystem::path& path)
     if (fd < 0)
         return false;
     struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    const bool known = ::fstat(fd, &info) == 0;
+    if (!known || !S_ISREG(info.st_mode)) {
+        // A folder opens for reading; its caller is told why it is refused.
+        const int error = !known ? errno : S_ISDIR(info.st_mode) ? EISDIR : 0;
         ::close(fd);
+        errno = error;
         return false;
     }
     m_fd = fd;

@@ -12,7 +12,8 @@ public:
     CReadFile& operator=(const CReadFile&) = delete;
     virtual ~CReadFile();
 
-    // False when the path cannot be opened or is not a regular file.
+    // False when the path cannot be opened or is not a regular file; errno
+    // then says why (EISDIR for a folder, 0 for another kind of file).
     bool Open(const std::filesystem::path& path);
     void Close();
     bool IsOpen() const { return m_fd >= 0; }

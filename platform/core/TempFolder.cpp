@@ -2,9 +2,9 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
-#include <mutex>
 #include <regex>
 #include <string>
 #include <sys/stat.h>
@@ -13,19 +13,20 @@
 
 namespace {
 
-// A new folder of mode 0700 under root; empty when it cannot be made. The
-// process id names the folder's owner, so a later run can tell a killed run's
-// leftovers from a running instance's folder.
-std::filesystem::path MakeFolderUnder(const std::string& root)
+// An open-file-description lock: it conflicts with every other descriptor,
+// in this process too, is not released when another descriptor of the file
+// closes, and holds across PID namespaces and on shared file systems.
+bool TakeLock(int fd)
 {
-    std::string pattern = root + "/tqexcel-" + std::to_string(::getpid()) + "-XXXXXX";
-    std::vector<char> buffer(pattern.begin(), pattern.end());
-    buffer.push_back('\0');
-    return mkdtemp(buffer.data()) ? std::filesystem::path(buffer.data()) : std::filesystem::path();
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    return ::fcntl(fd, F_OFD_SETLK, &lock) == 0;
 }
 
 struct PrivateFolder {
     std::filesystem::path path;
+    int lock = -1;
 
     // Under $TMPDIR; under /tmp when it is unset or names no folder in which
     // one can be made (missing, read-only, not a folder).
@@ -33,9 +34,9 @@ struct PrivateFolder {
     {
         const char* base = std::getenv("TMPDIR");
         if (base && *base)
-            path = MakeFolderUnder(base);
+            MakeUnder(base);
         if (path.empty())
-            path = MakeFolderUnder("/tmp");
+            MakeUnder("/tmp");
     }
 
     ~PrivateFolder()
@@ -43,8 +44,46 @@ struct PrivateFolder {
         std::error_code ec;
         if (!path.empty())
             std::filesystem::remove_all(path, ec);
+        if (lock >= 0)
+            ::close(lock);
+    }
+
+    // A new folder of mode 0700 under root, its lock taken; left empty when
+    // it cannot be made. It is made under a name no clean-up looks at and
+    // gets its real name only with its lock held, so no other run ever sees
+    // it without one. The process id in the name tells a later run the owner
+    // of a folder made before folders had locks.
+    void MakeUnder(const std::string& root)
+    {
+        const std::string name = "tqexcel-" + std::to_string(::getpid()) + "-";
+        std::string pattern = root + "/." + name + "XXXXXX";
+        std::vector<char> buffer(pattern.begin(), pattern.end());
+        buffer.push_back('\0');
+        if (!mkdtemp(buffer.data()))
+            return;
+        const std::filesystem::path staged(buffer.data());
+        const std::filesystem::path named =
+            std::filesystem::path(root) / (name + staged.filename().string().substr(name.size() + 1));
+        const int fd = ::open((staged / kTempFolderLockName).c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd >= 0 && TakeLock(fd) &&
+            ::renameat2(AT_FDCWD, staged.c_str(), AT_FDCWD, named.c_str(), RENAME_NOREPLACE) == 0) {
+            path = named;
+            lock = fd;
+            return;
+        }
+        if (fd >= 0)
+            ::close(fd);
+        std::error_code ec;
+        std::filesystem::remove_all(staged, ec);
     }
 };
+
+// For a folder without a lock file: its owner, named by its process id, is
+// gone.
+bool OwnerIsGone(pid_t owner)
+{
+    return owner != ::getpid() && ::kill(owner, 0) != 0 && errno == ESRCH;
+}
 
 } // namespace
 
@@ -65,10 +104,16 @@ void RemoveLeftoverTempFolders(const std::filesystem::path& root)
         if (!std::regex_match(name, match, kName) || ::lstat(entry.path().c_str(), &info) != 0 ||
             !S_ISDIR(info.st_mode) || info.st_uid != ::getuid())
             continue;
-        const auto owner = static_cast<pid_t>(std::stol(match[1].str()));
-        if (owner == ::getpid() || ::kill(owner, 0) == 0 || errno != ESRCH)
-            continue;
-        std::filesystem::remove_all(entry.path(), ec);
+        // A running instance holds its folder's lock; the lock is kept
+        // while the folder goes.
+        const int lock = ::open((entry.path() / kTempFolderLockName).c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+        const bool abandoned = lock >= 0 ? TakeLock(lock)
+                                         : errno == ENOENT &&
+                                               OwnerIsGone(static_cast<pid_t>(std::stol(match[1].str())));
+        if (abandoned)
+            std::filesystem::remove_all(entry.path(), ec);
+        if (lock >= 0)
+            ::close(lock);
     }
 }
 

@@ -1,5 +1,7 @@
 #include "Text.h"
 
+#include <system_error>
+
 namespace {
 
 void AppendUtf8(std::string& out, char32_t cp)
@@ -96,4 +98,11 @@ std::filesystem::path PathFromText(std::u16string_view text)
 std::u16string TextFromPath(const std::filesystem::path& path)
 {
     return FromUtf8(path.native());
+}
+
+std::u16string SystemReasonSuffix(int error)
+{
+    if (error == 0)
+        return {};
+    return u" (" + FromUtf8(std::generic_category().message(error)) + u")";
 }

@@ -14,3 +14,8 @@ std::u16string FromUtf8(std::string_view text);
 // A file-system path from the engine's text, and back.
 std::filesystem::path PathFromText(std::u16string_view text);
 std::u16string TextFromPath(const std::filesystem::path& path);
+
+// The system's own words for an errno value ("Permission denied", "Is a
+// directory"), as a message shows them after its text: " (reason)"; empty
+// for 0.
+std::u16string SystemReasonSuffix(int error);

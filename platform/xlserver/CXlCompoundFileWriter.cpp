@@ -177,10 +177,14 @@ bool CXlCompoundFileWriter::WriteFileAtomically(const std::filesystem::path& des
     std::error_code ec;
     const std::filesystem::path folder =
         destination.has_parent_path() ? destination.parent_path() : std::filesystem::path(".");
-    if (destination.filename().empty() || !std::filesystem::is_directory(folder, ec))
+    if (destination.filename().empty() || !std::filesystem::is_directory(folder, ec)) {
+        errno = ec ? ec.value() : ENOTDIR;
         return false;
-    if (std::filesystem::is_directory(destination, ec))
+    }
+    if (std::filesystem::is_directory(destination, ec)) {
+        errno = EISDIR;
         return false;
+    }
     const std::filesystem::path temp = folder / ("." + destination.filename().string() + "." +
                                                  GuidText(NewGuid()) + ".tmp");
     const int fd = CreateExclusiveFile(temp);
@@ -190,6 +194,8 @@ bool CXlCompoundFileWriter::WriteFileAtomically(const std::filesystem::path& des
     // the new data reaches the disk before the rename. A new name needs no
     // such wait.
     const bool replacing = std::filesystem::exists(destination, ec);
+    // Only a failing write below leaves a reason.
+    errno = 0;
     bool ok = fill(fd);
     ok = ok && (!replacing || ::fsync(fd) == 0);
     ok = (::close(fd) == 0) && ok;
@@ -201,8 +207,13 @@ bool CXlCompoundFileWriter::WriteFileAtomically(const std::filesystem::path& des
                                      ec);
         std::filesystem::rename(temp, destination, ec);
         ok = !ec;
+        if (ec)
+            errno = ec.value();
     }
-    if (!ok)
+    if (!ok) {
+        const int reason = errno;
         std::filesystem::remove(temp, ec);
+        errno = reason;
+    }
     return ok;
 }

@@ -28,7 +28,8 @@ public:
     // Has fill write the file under a temporary name in the destination's
     // folder and renames it over the destination, so an existing file is
     // replaced only by a complete new one. Fails when the folder does not
-    // exist.
+    // exist. On failure errno holds the system's reason (ENOTDIR, EISDIR
+    // for the destination itself), or 0 when fill failed without one.
     static bool WriteFileAtomically(const std::filesystem::path& destination, const std::function<bool(int fd)>& fill);
     // Both steps: the stream that produce writes through the sink it is
     // given (answering the stream's size), as a compound file at

@@ -6,6 +6,7 @@
 #include "ShellOpen.h"
 #include "WorkerFlags.h"
 
+#include <QStandardPaths>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -144,4 +145,9 @@ void CAppTest::AnswerNextDialog(EAnswer answer, std::function<void()> whileOpen)
             break;
         }
     }));
+}
+
+QString DefaultRecoveredLocation()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + QStringLiteral("/Recovered/");
 }

@@ -35,6 +35,10 @@ enum class EAnswer { YesButton, NoButton, EnterKey, EscapeKey, CloseBox };
 // them, or else a folder of the run's own, removed when the run ends.
 QString RenderFolder();
 
+// The recovered-files location when none is stored: "Recovered" in the
+// user's documents folder, with its separator.
+QString DefaultRecoveredLocation();
+
 // Process events for up to ms milliseconds or until done answers true.
 bool WaitFor(const std::function<bool()>& done, int ms = 3000);
 

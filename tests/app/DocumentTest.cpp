@@ -50,8 +50,8 @@ TEST_F(Document, AddFilesRefusesPathsAlreadyListed)
     ASSERT_NE(Doc()->m_pMFSContainer, nullptr);
     EXPECT_EQ(Doc()->m_pMFSContainer->m_SourceList,
               (QStringList{"/d/a.xls", "/d/b.xls", "/d/B.xls", "/d/c.xls"}));
-    EXPECT_EQ(m_messages.Texts(), (std::vector<std::u16string>{u"/d/a.xls allready exist in the list",
-                                                               u"/d/b.xls allready exist in the list"}));
+    EXPECT_EQ(m_messages.Texts(), (std::vector<std::u16string>{u"/d/a.xls already exist in the list",
+                                                               u"/d/b.xls already exist in the list"}));
     EXPECT_EQ(m_messages.Entries()[0].caption, u"Sarvik Recovery for Excel");
     EXPECT_EQ(m_multiple, (std::vector<bool>{true, true}));
 }

@@ -382,15 +382,21 @@ TEST_F(MainFrame, PreviewCommandNeedsAPreviewAndAnotherPage)
 
 TEST_F(MainFrame, CommandStatesOfTheBars)
 {
-    for (int id : {32781, 32782, 32784, 32797, 32798, 57664, 57665})
+    for (int id : {32782, 32784, 32797, 32798, 57664, 57665})
         EXPECT_TRUE(Frame()->IsCommandEnabled(id)) << id;
-    // The select-file page handles Select and Repair; its Tools Save waits
-    // for a preview.
+    // The select-file page handles Select and Repair; its Tools Save and the
+    // tool bar's Save file wait for something recovered.
     for (int id : {61449, 61448})
         EXPECT_TRUE(Frame()->IsCommandEnabled(id)) << id;
     EXPECT_FALSE(Frame()->IsCommandEnabled(32813));
+    EXPECT_FALSE(Frame()->IsCommandEnabled(32781));
+    Frame()->UpdateCommandUI();
+    ASSERT_FALSE(Frame()->ActionsFor(32781).empty());
+    for (const QAction* action : Frame()->ActionsFor(32781))
+        EXPECT_FALSE(action->isEnabled());
     Frame()->SetToolbarState(1, 1);
     EXPECT_TRUE(Frame()->IsCommandEnabled(32813));
+    EXPECT_TRUE(Frame()->IsCommandEnabled(32781));
     // Elsewhere no page handles them.
     Frame()->OnCommand(res::kCmdNext);
     for (int id : {61449, 61448, 32813})

@@ -50,7 +50,7 @@ protected:
     std::vector<std::u16string> Messages() const { return m_messages.Texts(); }
 };
 
-QString DefaultLocation() { return QDir::currentPath() + "/Recovered/"; }
+QString DefaultLocation() { return DefaultRecoveredLocation(); }
 
 TEST_F(SettingsPage, ControlsTextsAndIds)
 {
@@ -113,9 +113,9 @@ TEST_F(SettingsPage, DefaultsOnAnEmptySettingsFile)
     EnterFrom(0);
     EXPECT_TRUE(Page()->GetSingleFileRadio()->isChecked());
     EXPECT_FALSE(Page()->GetMultipleFileRadio()->isChecked());
-    // Path boxes keep their case; the suffix box shows lower case.
+    // The boxes show the values as they are used, in their case.
     EXPECT_EQ(Page()->GetLocationBox()->text(), DefaultLocation());
-    EXPECT_EQ(Page()->GetSuffixBox()->text(), "(sarvik)");
+    EXPECT_EQ(Page()->GetSuffixBox()->text(), "(Sarvik)");
     EXPECT_FALSE(SettingsFileExists());
 }
 
@@ -128,7 +128,7 @@ TEST_F(SettingsPage, ShowsTheStoredValues)
     EXPECT_FALSE(Page()->GetSingleFileRadio()->isChecked());
     EXPECT_TRUE(Page()->GetMultipleFileRadio()->isChecked());
     EXPECT_EQ(Page()->GetLocationBox()->text(), "/data/Out");
-    EXPECT_EQ(Page()->GetSuffixBox()->text(), "_fixed");
+    EXPECT_EQ(Page()->GetSuffixBox()->text(), "_Fixed");
 }
 
 TEST_F(SettingsPage, OnlyAnExactMShowsMultipleFileMode)
@@ -158,12 +158,12 @@ TEST_F(SettingsPage, ApplyStoresWhatTheBoxesShowAndReturns)
         Page()->GetMultipleFileRadio()->click();
         Type(Page()->GetLocationBox(), "/srv/Recovered Files");
         Type(Page()->GetSuffixBox(), "_Fixed");
-        EXPECT_EQ(Page()->GetSuffixBox()->text(), "_fixed");
+        EXPECT_EQ(Page()->GetSuffixBox()->text(), "_Fixed");
         Page()->GetApplyButton()->click();
 
         EXPECT_EQ(CRegManager().GetStartUpMode(), "M");
         EXPECT_EQ(CRegManager().GetRecLocation(), "/srv/Recovered Files");
-        EXPECT_EQ(CRegManager().GetSuffix(), "_fixed");
+        EXPECT_EQ(CRegManager().GetSuffix(), "_Fixed");
         EXPECT_EQ(Views()->GetCurrentIndex(), from);
         EXPECT_EQ(ShownPage(), Views()->GetView(from));
         EXPECT_TRUE(Messages().empty());
@@ -260,13 +260,17 @@ TEST_F(SettingsPage, SuffixesThatLeaveTheFileNameAreRefused)
 
 TEST_F(SettingsPage, SuffixesThatStayInTheFileNameAreAccepted)
 {
-    for (const QString suffix : {"(sarvik)", "_v1.2", ".bak", "a.b.c", "-", "\\x"}) {
+    for (const QString suffix : {"(sarvik)", "(Sarvik)", "_V1.2", ".bak", "a.b.c", "-", "\\x"}) {
         SCOPED_TRACE(suffix.toStdString());
         EXPECT_TRUE(CSettingView::IsAcceptableSuffix(suffix));
         EnterFrom(0);
         Type(Page()->GetSuffixBox(), suffix);
         Page()->GetApplyButton()->click();
         EXPECT_EQ(CRegManager().GetSuffix(), suffix);
+        // The next visit shows it as it is used.
+        EnterFrom(0);
+        EXPECT_EQ(Page()->GetSuffixBox()->text(), suffix);
+        Page()->GetCancelButton()->click();
     }
     EXPECT_TRUE(Messages().empty());
 }
@@ -290,7 +294,7 @@ TEST_F(SettingsPage, BrowseFillsTheLocationWithTheChosenFolder)
         QMetaObject::invokeMethod(files, "accept");
     }));
     Page()->GetBrowseButton()->click();
-    EXPECT_EQ(title, "Select the destination direcorty to save the file:");
+    EXPECT_EQ(title, "Select the destination directory to save the file:");
     EXPECT_EQ(Page()->GetLocationBox()->text(), chosen);
     EXPECT_EQ(CRegManager().GetRecLocation(), DefaultLocation()); // stored only on Apply
 

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <thread>
 
@@ -15,8 +16,21 @@ TEST_F(Settings, DefaultsWhenNothingIsStored)
 {
     CRegManager settings;
     EXPECT_EQ(settings.GetStartUpMode(), "S");
-    EXPECT_EQ(settings.GetRecLocation(), QDir::currentPath() + "/Recovered/");
+    EXPECT_EQ(settings.GetRecLocation(), DefaultRecoveredLocation());
     EXPECT_EQ(settings.GetSuffix(), "(Sarvik)");
+}
+
+// Without a stored location recovered files go to "Recovered" in the user's
+// documents folder; reading the setting does not make the folder.
+TEST_F(Settings, TheDefaultLocationIsInTheDocumentsFolder)
+{
+    QTemporaryDir home;
+    const QByteArray oldHome = qgetenv("HOME");
+    qputenv("HOME", home.path().toUtf8());
+    const QString location = CRegManager().GetRecLocation();
+    qputenv("HOME", oldHome);
+    EXPECT_EQ(location, home.path() + "/Documents/Recovered/");
+    EXPECT_FALSE(QFileInfo::exists(home.path() + "/Documents/Recovered"));
 }
 
 TEST_F(Settings, LiveInTheConfigurationFolder)
@@ -56,7 +70,7 @@ TEST_F(Settings, ReadBackRules)
         settings.SetSuffix(c.stored);
         CRegManager fresh;
         EXPECT_EQ(fresh.GetStartUpMode(), c.readsBack ? c.stored : "S");
-        EXPECT_EQ(fresh.GetRecLocation(), c.readsBack ? c.stored : QDir::currentPath() + "/Recovered/");
+        EXPECT_EQ(fresh.GetRecLocation(), c.readsBack ? c.stored : DefaultRecoveredLocation());
         EXPECT_EQ(fresh.GetSuffix(), c.readsBack ? c.stored : "(Sarvik)");
     }
 }

@@ -281,12 +281,15 @@ TEST_F(SingleFileRepair, BadSourcesAreRefusedWithAMessageAndNothingStarts)
     struct Case {
         const char* what;
         QString typed;
-        const char16_t* message;
+        std::u16string message;
     };
+    const QString folderPath = QPath(folder.path() / "Folder.xls");
     const Case cases[] = {
         {"empty", QString(), kNoSourceMessage},
         {"missing", QPath(m_dir.path() / "Absent.xls"), kNoFileMessage},
-        {"a folder", QPath(folder.path() / "Folder.xls"), kNoFileMessage},
+        {"a folder", folderPath,
+         folderPath.toStdU16String() +
+             u" is a folder, not a file. Please select the file\r\n using [Select file] button."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -294,7 +297,7 @@ TEST_F(SingleFileRepair, BadSourcesAreRefusedWithAMessageAndNothingStarts)
         TypeSource(c.typed);
         SelectPage()->GetRecoverButton()->click();
         ASSERT_EQ(m_messages.Texts().size(), before + 1);
-        EXPECT_EQ(m_messages.Texts().back(), std::u16string(c.message));
+        EXPECT_EQ(m_messages.Texts().back(), c.message);
         EXPECT_EQ(m_messages.Entries().back().caption, kProductName);
         EXPECT_EQ(m_messages.Entries().back().icon, MessageIcon::None);
         EXPECT_EQ(ShownPage(), SelectPage());
@@ -302,6 +305,31 @@ TEST_F(SingleFileRepair, BadSourcesAreRefusedWithAMessageAndNothingStarts)
         EXPECT_EQ(Doc()->GetExcelData(), nullptr);
         EXPECT_FALSE(RepairPage()->IsPolling());
     }
+}
+
+// Enter in the path box recovers, as the Recover button does.
+TEST_F(SingleFileRepair, EnterInThePathBoxRecovers)
+{
+    TypeSource(m_source);
+    QTest::keyClick(SelectPage()->GetSourceBox(), Qt::Key_Return);
+    EXPECT_EQ(Doc()->GetSourceFile(), m_source);
+    ASSERT_TRUE(ParseEnded());
+    EXPECT_EQ(g_bParseSucceeded.load(), 1);
+}
+
+// The Open dialog starts in the folder of the path already typed.
+TEST_F(SingleFileRepair, TheOpenDialogStartsInTheTypedPathsFolder)
+{
+    std::filesystem::create_directories(m_dir.path() / "Typed Folder");
+    TypeSource(QPath(m_dir.path() / "Typed Folder" / "Book.xls"));
+    QString folder;
+    ActOnNextDialog([&folder](QDialog* dialog) {
+        if (auto* files = qobject_cast<QFileDialog*>(dialog))
+            folder = files->directory().absolutePath();
+        dialog->reject();
+    });
+    SelectPage()->OnSelectFile();
+    EXPECT_EQ(folder, QPath(m_dir.path() / "Typed Folder"));
 }
 
 TEST_F(SingleFileRepair, TypedPathsKeepTheirCase)

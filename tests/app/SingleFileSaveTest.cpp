@@ -18,7 +18,10 @@
 
 #include "SingleFileFixture.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -176,6 +179,60 @@ TEST_F(SingleFileSave, SaveRunsToTheSavedPageWhoseLinkOpensTheFile)
     EXPECT_EQ(Views()->GetCurrentIndex(), 4);
 }
 
+// A long destination with letters beyond ASCII: under a line saying the
+// file was saved, the page shows the whole path, elided in its middle where
+// the page is too narrow, at the window's first and smallest size; the
+// tooltip names the whole path and a click opens it.
+TEST_F(SingleFileSave, TheSavedPageShowsALongPathWholeOrElidedInTheMiddle)
+{
+    std::filesystem::path folder = m_dir.path();
+    for (int n = 0; n < 6; ++n)
+        folder /= std::filesystem::u8path("Übersicht der Verkäufe 数据恢复 " + std::to_string(n));
+    std::filesystem::create_directories(folder);
+    const QString destination = QPath(folder / std::filesystem::u8path("Quartalsabschluß (Sarvik).xls"));
+    OptionsPage()->GetDestinationBox()->setText(destination);
+    OptionsPage()->GetSaveButton()->click();
+    ASSERT_TRUE(SaveEnded());
+    ASSERT_TRUE(Shown(SavedPage()));
+    CHyperLink* link = SavedPage()->GetSavedFileLink();
+    const QLabel* line = SavedPage()->GetSavedLine();
+    EXPECT_EQ(line->text(), QStringLiteral("The repaired file was saved as:"));
+    for (const QSize size : {QSize(1024, 768), Frame()->minimumSize()}) {
+        SCOPED_TRACE(size.width());
+        Frame()->resize(size);
+        QApplication::processEvents();
+        const QString shown = link->GetText();
+        const int ellipsis = static_cast<int>(shown.indexOf(QChar(0x2026)));
+        ASSERT_GT(ellipsis, 0) << shown.toStdString();
+        EXPECT_TRUE(destination.startsWith(shown.left(ellipsis)));
+        EXPECT_TRUE(destination.endsWith(shown.mid(ellipsis + 1)));
+        EXPECT_TRUE(shown.endsWith(QStringLiteral("(Sarvik).xls")));
+        EXPECT_LE(link->geometry().right(), SavedPage()->width());
+        EXPECT_GT(link->geometry().width(), 190);
+        EXPECT_LE(line->geometry().bottom(), link->geometry().top());
+        EXPECT_EQ(link->toolTip(), destination);
+    }
+    QTest::mouseClick(link, Qt::LeftButton, Qt::NoModifier, QPoint(25, 5));
+    EXPECT_EQ(m_opened, std::vector<QString>{destination});
+}
+
+// The Save-as dialog proposes the destination the page holds: the default
+// name after a recovery.
+TEST_F(SingleFileSave, TheSaveAsDialogProposesTheDefaultName)
+{
+    const QString destination = QPath(m_dir.path() / "Book(Sarvik).xls");
+    ASSERT_EQ(OptionsPage()->GetDestinationBox()->text(), destination);
+    QStringList proposed;
+    ActOnNextDialog([&proposed](QDialog* dialog) {
+        if (auto* files = qobject_cast<QFileDialog*>(dialog))
+            proposed = files->selectedFiles();
+        dialog->reject();
+    });
+    OptionsPage()->OnBrowseDestination();
+    EXPECT_EQ(proposed, QStringList{destination});
+    EXPECT_EQ(OptionsPage()->GetDestinationBox()->text(), destination);
+}
+
 TEST_F(SingleFileSave, TypedDestinationsKeepTheirCase)
 {
     std::filesystem::create_directories(m_dir.path() / "Out Folder");
@@ -234,19 +291,24 @@ TEST_F(SingleFileSave, SavingOverAnExistingFileAsksFirst)
 
 TEST_F(SingleFileSave, ADestinationThatCannotTakeTheWorkbookIsRefusedBeforeTheSave)
 {
-    const QString cases[] = {
-        QPath(m_dir.path() / "No Such Folder" / "Out.xls"),
-        QPath(m_dir.path()),
-        QString(),
+    const std::string file = m_dir.Write("Plain.txt", {1}).string();
+    const struct {
+        QString destination;
+        std::u16string cause;
+    } cases[] = {
+        {QPath(m_dir.path() / "No Such Folder" / "Out.xls"), u" (No such file or directory)"},
+        {QPath(m_dir.path()), u" (Is a directory)"},
+        {QString::fromStdString(file + "/Out.xls"), u" (Not a directory)"},
+        {QString(), u""},
     };
-    for (const QString& destination : cases) {
+    for (const auto& [destination, cause] : cases) {
         SCOPED_TRACE(destination.toStdString());
         const size_t before = m_messages.Texts().size();
         TypeDestination(destination);
         OptionsPage()->GetSaveButton()->click();
         ASSERT_EQ(m_messages.Texts().size(), before + 1);
         EXPECT_EQ(m_messages.Texts().back(), u"Fail to save the file " + destination.toStdU16String() +
-                                                 u". Please try to save the file with different name.");
+                                                 u". Please try to save the file with different name." + cause);
         EXPECT_EQ(ShownPage(), OptionsPage());
         EXPECT_EQ(g_bSaveRunning.load(), 0);
         EXPECT_EQ(OptionsPage()->GetThreadManager(), nullptr);

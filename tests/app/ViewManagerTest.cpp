@@ -156,7 +156,7 @@ INSTANTIATE_TEST_SUITE_P(Modes, StartUp,
 TEST_F(ViewManager, ApplicationDirectoryIsTheWorkingDirectory)
 {
     EXPECT_EQ(m_pApp->GetAppDirectory(), QDir::currentPath() + "/");
-    EXPECT_EQ(Doc()->m_strDestFolder, QDir::currentPath() + "/Recovered/");
+    EXPECT_EQ(Doc()->m_strDestFolder, DefaultRecoveredLocation());
 }
 
 TEST(AppFonts, VerdanaAndArialOfOneSize)

@@ -212,18 +212,29 @@ TEST_F(ScanFile, ReportsProgressOverHalfTheLength)
     EXPECT_EQ(progress.Upper(), int64_t(bytes.size() - 999));
 }
 
+// The message says why the system refused the source.
 TEST_F(ScanFile, MissingFileFailsWithTheMessage)
 {
-    CExcelData data;
-    CExcelScanFile scan;
-    scan.SetFileName(TextFromPath(dir.path() / "absent.xls"));
-    EXPECT_FALSE(scan.ScanBOFRecords(&data));
-    EXPECT_EQ(messages.Texts(), std::vector<std::u16string>{u"error code 0x01 : Fail to open source file"});
-    EXPECT_EQ(data.m_pBOFList->m_nCount, 0);
-
-    CExcelScanFile folder;
-    folder.SetFileName(TextFromPath(dir.path()));
-    EXPECT_FALSE(folder.ScanBOFRecords(&data));
+    const auto plain = dir.Write("plain.txt", {1});
+    const struct {
+        std::filesystem::path source;
+        std::u16string cause;
+    } cases[] = {
+        {dir.path() / "absent.xls", u" (No such file or directory)"},
+        {dir.path(), u" (Is a directory)"},
+        {plain / "book.xls", u" (Not a directory)"},
+    };
+    for (const auto& [source, cause] : cases) {
+        SCOPED_TRACE(source.string());
+        CExcelData data;
+        CExcelScanFile scan;
+        scan.SetFileName(TextFromPath(source));
+        const size_t before = messages.Texts().size();
+        EXPECT_FALSE(scan.ScanBOFRecords(&data));
+        ASSERT_EQ(messages.Texts().size(), before + 1);
+        EXPECT_EQ(messages.Texts().back(), u"error code 0x01 : Fail to open source file" + cause);
+        EXPECT_EQ(data.m_pBOFList->m_nCount, 0);
+    }
 }
 
 TEST_F(ScanFile, StopFlagEndsTheScanWithFalse)

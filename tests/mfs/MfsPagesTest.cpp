@@ -16,6 +16,8 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -23,7 +25,7 @@
 
 namespace {
 
-const QString kDuplicate = QStringLiteral(" allready exist in the list");
+const QString kDuplicate = QStringLiteral(" already exist in the list");
 
 class MfsPages : public CMfsTest {
 protected:
@@ -101,16 +103,18 @@ TEST_F(MfsPages, AltEAddsFilesAndRemoveFileHasALetterOfItsOwn)
 }
 
 // Page 8 starts at the stored "Recovered files save location", at the
-// application folder's "Recovered" without one, and takes a location newly
+// documents folder's "Recovered" without one, and takes a location newly
 // applied on the settings page.
 TEST_F(MfsPages, TheDestinationStartsAtTheStoredLocation)
 {
+    AddFiles({ScratchPath("a.xls")});
     SelectPage()->GetRepairAndSaveButton()->click();
-    EXPECT_EQ(OptionsPage()->GetDestinationBox()->text(), QDir::currentPath() + QStringLiteral("/Recovered/"));
+    EXPECT_EQ(OptionsPage()->GetDestinationBox()->text(), DefaultRecoveredLocation());
 
     m_pApp.reset();
     CRegManager().SetRecLocation(ScratchPath("kept"));
     StartApp();
+    AddFiles({ScratchPath("a.xls")});
     SelectPage()->GetRepairAndSaveButton()->click();
     EXPECT_EQ(OptionsPage()->GetDestinationBox()->text(), ScratchPath("kept/"));
 
@@ -130,27 +134,47 @@ TEST_F(MfsPages, TheDestinationStartsAtTheStoredLocation)
     EXPECT_EQ(OptionsPage()->GetDestinationBox()->text(), ScratchPath("typed"));
 }
 
-TEST_F(MfsPages, AnEmptyListRunsNothingAndShowsNoMessage)
+// With no file in the list (none added, or all removed) Repair and save
+// says how to add files and the list page stays; no run starts.
+TEST_F(MfsPages, AnEmptyListShowsHowToAddFilesAndStays)
 {
+    const QString hint = QStringLiteral("Please add the files to repair using [Add files].");
+    StartRun(ScratchPath("out"));
+    EXPECT_EQ(ShownPage(), SelectPage());
+    EXPECT_EQ(MessageTexts(), (std::vector<QString>{hint}));
+
     AddFiles({ScratchPath("a.xls")});
     SelectPage()->GetRemoveAllButton()->click();
     StartRun(ScratchPath("out"));
-    EXPECT_EQ(ShownPage(), ProgressPage());
-    EXPECT_TRUE(Rows(ProgressPage()->GetProgressList()).empty());
-    ASSERT_TRUE(WaitForRunEnd());
-    EXPECT_TRUE(MessageTexts().empty());
-    ShowResults();
-    EXPECT_EQ(ShownPage(), ResultsPage());
-    EXPECT_TRUE(Rows(ResultsPage()->GetResultsList()).empty());
-}
-
-TEST_F(MfsPages, NoContainerMeansNoRun)
-{
-    StartRun(ScratchPath("out"));
-    EXPECT_EQ(ShownPage(), ProgressPage());
-    EXPECT_EQ(MessageTexts(), (std::vector<QString>{QStringLiteral("Error: NULL data container")}));
+    EXPECT_EQ(ShownPage(), SelectPage());
+    EXPECT_EQ(MessageTexts(), (std::vector<QString>{hint, hint}));
     EXPECT_EQ(g_bMFSRunning.load(), 0u);
     EXPECT_FALSE(ProgressPage()->IsTimerActive());
+    EXPECT_FALSE(QFileInfo::exists(ScratchPath("out")));
+}
+
+// The result list's columns share its width at the window's smallest and a
+// large size: the paths widen with the window, the status stays in view.
+TEST_F(MfsPages, TheResultColumnsShareTheListsWidth)
+{
+    Views()->SetMultiSavedStatusView();
+    Views()->SwitchView();
+    const QTreeWidget* list = ResultsPage()->GetResultsList();
+    int pathWidth = 0;
+    for (const QSize size : {Frame()->minimumSize(), QSize(1800, 1000)}) {
+        SCOPED_TRACE(size.width());
+        Frame()->resize(size);
+        QApplication::processEvents();
+        const int width = list->viewport()->width();
+        int total = 0;
+        for (int column = 0; column < list->columnCount(); ++column)
+            total += list->columnWidth(column);
+        EXPECT_LE(total, width);
+        EXPECT_GE(total, width - list->columnCount());
+        EXPECT_LE(list->header()->sectionPosition(3) + list->columnWidth(3), width);
+        EXPECT_GT(list->columnWidth(1), pathWidth);
+        pathWidth = list->columnWidth(1);
+    }
 }
 
 TEST_F(MfsPages, AnEmptyDestinationStartsNothing)
@@ -182,7 +206,7 @@ TEST_F(MfsPages, BrowseSetsTheFolderAndCancelChangesNothing)
     SelectPage()->GetRepairAndSaveButton()->click();
     QString answer = ScratchPath("picked");
     OptionsPage()->SetFolderChooser([&answer](QWidget*, const QString& title) {
-        EXPECT_EQ(title, QStringLiteral("Select the destination direcorty to save the file:"));
+        EXPECT_EQ(title, QStringLiteral("Select the destination directory to save the file:"));
         return answer;
     });
     OptionsPage()->GetBrowseButton()->click();

@@ -113,7 +113,7 @@ TEST_F(MfsRun, TenFilesEachGetTheirOwnDestination)
         const QString destination = out + QLatin1Char('/') + QString::fromUtf8(f.destination);
         EXPECT_EQ(progress[i], (QStringList{QString::number(i + 1), sources[static_cast<qsizetype>(i)],
                                             destination, f.saved ? QStringLiteral("Saved")
-                                                                 : QStringLiteral("Skiped")}));
+                                                                 : QStringLiteral("Skipped")}));
         EXPECT_EQ(QFileInfo::exists(destination), f.saved || std::string(f.destination) == "lost(Sarvik).xls");
         if (f.saved) {
             EXPECT_TRUE(savedNames.insert(destination).second) << "two files saved to one name";
@@ -159,7 +159,9 @@ TEST_F(MfsRun, TenFilesEachGetTheirOwnDestination)
 }
 
 // Files without any workbook data (nothing, or text) fail with the engine's
-// message: not saved, not counted, and nothing is written for them.
+// message: not saved, not counted, and nothing is written for them. The
+// batch never waits on a box for them: the message is the row's reason,
+// and only the final count is shown.
 TEST_F(MfsRun, FilesWithoutWorkbookDataAreFailedAndNothingIsWritten)
 {
     UseRealSaver();
@@ -170,22 +172,54 @@ TEST_F(MfsRun, FilesWithoutWorkbookDataAreFailedAndNothingIsWritten)
     const QString out = ScratchPath("out");
     StartRun(out);
     ASSERT_TRUE(WaitForRunEnd());
-    const QStringList statuses = {QStringLiteral("Skiped"), QStringLiteral("Skiped"), QStringLiteral("Saved")};
+    const QString refused = QStringLiteral("error code 0x04 : No Excel 97-2003 workbook data found in source file");
+    const QStringList statuses = {QStringLiteral("Skipped"), QStringLiteral("Skipped"), QStringLiteral("Saved")};
+    const QStringList reasons = {refused, refused, QString()};
     const auto progress = Rows(ProgressPage()->GetProgressList());
     ASSERT_EQ(progress.size(), 3u);
-    for (int n = 0; n < 3; ++n)
+    for (int n = 0; n < 3; ++n) {
         EXPECT_EQ(progress[static_cast<size_t>(n)][3], statuses[n]) << n;
+        EXPECT_EQ(ProgressPage()->GetProgressList()->topLevelItem(n)->toolTip(3), reasons[n]) << n;
+    }
     EXPECT_FALSE(QFileInfo::exists(out + QStringLiteral("/empty(Sarvik).xls")));
     EXPECT_FALSE(QFileInfo::exists(out + QStringLiteral("/renamed(Sarvik).xls")));
     EXPECT_TRUE(QFileInfo::exists(out + QStringLiteral("/sound(Sarvik).xls")));
-    const QString refused = QStringLiteral("error code 0x04 : No Excel 97-2003 workbook data found in source file");
-    const QString counted = QStringLiteral("1 of 3 files repaired and saved.");
-    EXPECT_EQ(MessageTexts(), (std::vector<QString>{refused, refused, counted}));
+    EXPECT_EQ(MessageTexts(), (std::vector<QString>{QStringLiteral("1 of 3 files repaired and saved.")}));
+    ShowResults();
+    const QTreeWidget* list = ResultsPage()->GetResultsList();
+    EXPECT_EQ(list->headerItem()->text(4), QStringLiteral("Reason"));
+    const auto results = Rows(list);
+    ASSERT_EQ(results.size(), 3u);
+    for (int n = 0; n < 3; ++n) {
+        const size_t row = static_cast<size_t>(n);
+        EXPECT_EQ(results[row][3], n < 2 ? QStringLiteral("Failed") : QStringLiteral("Saved")) << n;
+        EXPECT_EQ(results[row][4], reasons[n]) << n;
+        EXPECT_EQ(list->topLevelItem(n)->toolTip(0), reasons[n]) << n;
+    }
+}
+
+// A destination folder that cannot take files (here a file stands where
+// it should be) fails each sound file with the system's reason in its row;
+// the batch goes on to the end without a box.
+TEST_F(MfsRun, AnUnusableDestinationFailsEachFileWithTheSystemsReason)
+{
+    UseRealSaver();
+    const QStringList sources = {WriteFile("empty.xls", {}), WriteFile("notes.txt", {'n', 'o', '\n'}),
+                                 WriteFile("sound.xls", mfsfiles::Sound("S", 3, 1))};
+    AddFiles(sources);
+    const QString out = WriteFile("out", {'x'});
+    StartRun(out);
+    ASSERT_TRUE(WaitForRunEnd());
+    EXPECT_EQ(MessageTexts(), (std::vector<QString>{QStringLiteral("0 of 3 files repaired and saved.")}));
     ShowResults();
     const auto results = Rows(ResultsPage()->GetResultsList());
     ASSERT_EQ(results.size(), 3u);
-    EXPECT_EQ(results[0][3], QStringLiteral("Failed"));
-    EXPECT_EQ(results[1][3], QStringLiteral("Failed"));
+    const QString refused = QStringLiteral("error code 0x04 : No Excel 97-2003 workbook data found in source file");
+    EXPECT_EQ(results[0][4], refused);
+    EXPECT_EQ(results[1][4], refused);
+    EXPECT_EQ(results[2][3], QStringLiteral("Failed"));
+    EXPECT_EQ(results[2][4], QStringLiteral("Fail to save the file ") + results[2][2] +
+                                 QStringLiteral(". Please try to save the file with different name. (Not a directory)"));
 }
 
 TEST_F(MfsRun, TheSuccessMessageOnlyWhenEveryFileWasSaved)

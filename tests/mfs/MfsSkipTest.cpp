@@ -82,7 +82,7 @@ TEST_F(MfsSkip, SkipDuringAParseSkipsThatFileOnly)
     ProgressPage()->GetSkipButton()->click();
     m_gate.Release();
     ASSERT_TRUE(WaitForRunEnd());
-    EXPECT_EQ(Statuses(), (std::vector<QString>{QStringLiteral("Saved"), QStringLiteral("Skiped"),
+    EXPECT_EQ(Statuses(), (std::vector<QString>{QStringLiteral("Saved"), QStringLiteral("Skipped"),
                                                 QStringLiteral("Saved"), QStringLiteral("Saved")}));
     EXPECT_EQ(m_saver.Destinations().size(), 3u);
     EXPECT_EQ(MessageTexts().back(), QStringLiteral("3 of 4 files repaired and saved."));
@@ -108,7 +108,7 @@ TEST_F(MfsSkip, SkipDuringASaveSkipsThatFileOnly)
     saving.Release();
     ASSERT_TRUE(WaitForRunEnd());
     EXPECT_EQ(Statuses(), (std::vector<QString>{QStringLiteral("Saved"), QStringLiteral("Saved"),
-                                                QStringLiteral("Skiped"), QStringLiteral("Saved")}));
+                                                QStringLiteral("Skipped"), QStringLiteral("Saved")}));
 }
 
 TEST_F(MfsSkip, SkipDuringARealSaveLeavesNoFileAndTheRunGoesOn)
@@ -131,7 +131,7 @@ TEST_F(MfsSkip, SkipDuringARealSaveLeavesNoFileAndTheRunGoesOn)
     ProgressPage()->GetSkipButton()->click();
     saving.Release();
     ASSERT_TRUE(WaitForRunEnd());
-    EXPECT_EQ(Statuses(), (std::vector<QString>{QStringLiteral("Saved"), QStringLiteral("Skiped"),
+    EXPECT_EQ(Statuses(), (std::vector<QString>{QStringLiteral("Saved"), QStringLiteral("Skipped"),
                                                 QStringLiteral("Saved"), QStringLiteral("Saved")}));
     EXPECT_FALSE(std::filesystem::exists(ScratchPath("out/f1(Sarvik).xls").toStdString()));
     EXPECT_EQ(mfsfiles::CellLines(ScratchPath("out/f2(Sarvik).xls").toStdString()),
@@ -165,7 +165,7 @@ TEST_F(MfsSkip, ASkipBetweenParseAndSaveIsNotLost)
     parsed.Release();
     ASSERT_TRUE(WaitForRunEnd());
     EXPECT_EQ(savesOfHeld.load(), 0);
-    EXPECT_EQ(Statuses()[0], QStringLiteral("Skiped"));
+    EXPECT_EQ(Statuses()[0], QStringLiteral("Skipped"));
     // The skip was meant for that file alone.
     EXPECT_EQ(Statuses()[1], QStringLiteral("Saved"));
 }
@@ -184,7 +184,7 @@ TEST_F(MfsSkip, SkipAllYesStopsTheRunAfterTheFileInWork)
     EXPECT_FALSE(g_bMFSPause.IsSet());
     m_gate.Release();
     ASSERT_TRUE(WaitForRunEnd());
-    EXPECT_EQ(Statuses(), (std::vector<QString>{QStringLiteral("Saved"), QStringLiteral("Skiped"),
+    EXPECT_EQ(Statuses(), (std::vector<QString>{QStringLiteral("Saved"), QStringLiteral("Skipped"),
                                                 QString(), QString()}));
     EXPECT_EQ(MessageTexts().back(), QStringLiteral("1 of 4 files repaired and saved."));
 
@@ -264,7 +264,7 @@ TEST_F(MfsSkip, ClosingTheWindowDuringARunClosesItOnceTheRunHasEnded)
     ASSERT_TRUE(WaitForRunEnd());
     // The poll step closes the window after the run's final message.
     ASSERT_TRUE(WaitFor([this] { return !Frame()->isVisible(); }, 8000));
-    EXPECT_EQ(Statuses()[0], QStringLiteral("Skiped"));
+    EXPECT_EQ(Statuses()[0], QStringLiteral("Skipped"));
     EXPECT_EQ(m_saver.Destinations().size(), 0u);
     EXPECT_EQ(MessageTexts().back(), QStringLiteral("0 of 4 files repaired and saved."));
 }

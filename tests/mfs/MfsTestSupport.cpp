@@ -187,7 +187,9 @@ void CMfsTest::AddFiles(const QStringList& paths)
 void CMfsTest::StartRun(const QString& folder)
 {
     SelectPage()->GetRepairAndSaveButton()->click();
-    ASSERT_EQ(ShownPage(), OptionsPage());
+    // Without files the list page stays; the test looks at what it shows.
+    if (ShownPage() != OptionsPage())
+        return;
     OptionsPage()->GetDestinationBox()->setText(folder);
     OptionsPage()->GetSaveButton()->click();
 }

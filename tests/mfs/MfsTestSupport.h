@@ -102,7 +102,8 @@ protected:
     QString ScratchPath(const std::string& name) const;
     // Add files with the dialog answering paths.
     void AddFiles(const QStringList& paths);
-    // Repair and save, then the folder typed in and Save.
+    // Repair and save, then, when the options page came, the folder typed
+    // in and Save.
     void StartRun(const QString& folder);
     // Waits for the run to end and its list writes to land.
     bool WaitForRunEnd(int ms = 20000);

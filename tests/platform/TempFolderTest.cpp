@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <regex>
 #include <set>
 #include <sys/stat.h>
@@ -96,4 +97,38 @@ TEST(TempFolder, LeftoversOfEndedProcessesAreRemoved)
     for (const SEntry& entry : entries)
         EXPECT_EQ(std::filesystem::exists(root.path() / entry.name), !entry.removed) << entry.name;
     EXPECT_TRUE(std::filesystem::exists(target));
+}
+
+// A folder with a lock file goes when its lock can be taken and stays while
+// a run holds it, whatever process its name gives (one of another PID
+// namespace or machine may carry any number); the own folder is locked.
+TEST(TempFolder, ALockFileDecidesOverTheProcessId)
+{
+    ScratchDir root;
+    const std::string gone = std::to_string(GoneProcessId());
+    const std::string running = std::to_string(::getpid());
+    const std::string held = "tqexcel-" + gone + "-HeLd01";
+    const std::string free = "tqexcel-" + running + "-FrEe01";
+    for (const std::string& name : {held, free}) {
+        std::filesystem::create_directories(root.path() / name);
+        root.Write(name + "/copy.tmp", {1});
+    }
+    const auto lockAt = [&](const std::string& name) {
+        return ::open((root.path() / name / kTempFolderLockName).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    };
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    const int holder = lockAt(held);
+    ASSERT_EQ(::fcntl(holder, F_OFD_SETLK, &lock), 0);
+    ::close(lockAt(free));
+    RemoveLeftoverTempFolders(root.path());
+    EXPECT_TRUE(std::filesystem::exists(root.path() / held));
+    EXPECT_FALSE(std::filesystem::exists(root.path() / free));
+    ::close(holder);
+
+    const int own = ::open((PrivateTempFolder() / kTempFolderLockName).c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(own, 0);
+    EXPECT_NE(::fcntl(own, F_OFD_SETLK, &lock), 0);
+    ::close(own);
 }

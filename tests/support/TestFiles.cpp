@@ -68,7 +68,8 @@ std::vector<std::string> PrivateTempFiles()
     std::vector<std::string> names;
     std::error_code ec;
     for (const auto& entry : std::filesystem::directory_iterator(PrivateTempFolder(), ec))
-        names.push_back(entry.path().filename().string());
+        if (entry.path().filename() != kTempFolderLockName)
+            names.push_back(entry.path().filename().string());
     return names;
 }
 

@@ -28,7 +28,8 @@ std::filesystem::path CorpusDir();
 // Every .xls file of the corpus, sorted; empty when the corpus is absent.
 std::vector<std::filesystem::path> CorpusFiles();
 
-// Names of the files now in the process's private temp folder.
+// Names of the files now in the process's private temp folder, but for the
+// run's lock file.
 std::vector<std::string> PrivateTempFiles();
 
 // The id of a process that has ended and been reaped: no process has it now.

@@ -1,5 +1,7 @@
 // BIFF cell-format values as the spreadsheet server takes them, and the
 // saver's calls for the record kinds whose values it converts.
+#include "CExcelData.h"
+#include "CExcelWorkBook.h"
 #include "CSaveProcessManagerExcel.h"
 #include "RecordingServer.h"
 #include "SaveState.h"
@@ -149,4 +151,28 @@ TEST(SaverCalls, ARefusedSheetFailsTheSave)
     EXPECT_EQ(sink.Texts(), (std::vector<std::u16string>{u"Fail to save the file " + TextFromPath(destination) +
                                                          u". Please try to save the file with different name."}));
     EXPECT_EQ(g_strSaveLog.Copy().find(u"Adding C"), std::u16string::npos);
+}
+
+// More sheets than a workbook holds: the refusal says so.
+TEST(SaverCalls, MoreSheetsThanAWorkbookHoldsSayHowMany)
+{
+    CRecordingMessageSink sink;
+    CScopedMessageSink install(sink);
+    CRecordingServer server;
+    server.Register();
+    server.Refuse("Move");
+    g_bAbortSave.store(0);
+    ScratchDir dir;
+    const auto source = dir.Write("sheets.xls", Stream(StandardGlobals({"x"}), {{"A", Number(0, 0, kPlainXf, 1)}}));
+    auto data = ParseWithEngine(source);
+    ASSERT_TRUE(data);
+    CExcelWorkSheetList& sheets = data->m_pWorkBookList->m_pHead->m_SheetList;
+    for (int n = 1; n < 32768; ++n)
+        sheets.AddCopy(*sheets.m_pHead);
+    const auto destination = dir.path() / "out.xls";
+    data->m_strDestinationPath = TextFromPath(destination);
+    EXPECT_EQ(CSaveProcessManagerExcel().Save(data.get()), 1);
+    EXPECT_EQ(sink.Texts(), (std::vector<std::u16string>{u"Fail to save the file " + TextFromPath(destination) +
+                                                         u". Please try to save the file with different name. "
+                                                         u"(32768 sheets; a workbook holds at most 32,767)"}));
 }

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <map>
 
@@ -353,15 +354,39 @@ TEST_F(Saver, ACopyAcrossFileSystemsReplacesTheDestinationInOneStep)
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(m_dir.path()), {}), 2);
 }
 
-TEST_F(Saver, AMissingDestinationFolderFailsWithTheMessageAndLeavesNoTemporaryFile)
+// The message says why the system refused the destination.
+TEST_F(Saver, AnUnusableDestinationFailsWithTheSystemsReasonAndLeavesNoTemporaryFile)
 {
-    auto data = Recovered({{"S", Number(0, 0, kPlainXf, 3)}});
-    const auto before = PrivateTempFiles();
-    const auto destination = m_dir.path() / "missing" / "out.xls";
-    EXPECT_EQ(Save(*data, destination), 1);
-    EXPECT_EQ(m_sink.Texts(), (std::vector<std::u16string>{u"Fail to save the file " + TextFromPath(destination) +
-                                                            u". Please try to save the file with different name."}));
-    EXPECT_EQ(PrivateTempFiles(), before);
+    const auto plain = m_dir.Write("plain.txt", {1});
+    std::filesystem::create_directories(m_dir.path() / "taken.xls");
+    std::filesystem::create_directories(m_dir.path() / "closed");
+    std::filesystem::permissions(m_dir.path() / "closed", std::filesystem::perms::owner_read |
+                                                                std::filesystem::perms::owner_exec);
+    struct SCase {
+        std::filesystem::path destination;
+        std::u16string cause;
+    };
+    std::vector<SCase> cases = {
+        {m_dir.path() / "missing" / "out.xls", u" (No such file or directory)"},
+        {plain / "out.xls", u" (Not a directory)"},
+        {m_dir.path() / "taken.xls", u" (Is a directory)"},
+    };
+    // Root writes into a folder without write permission.
+    if (::geteuid() != 0)
+        cases.push_back({m_dir.path() / "closed" / "out.xls", u" (Permission denied)"});
+    for (const auto& [destination, cause] : cases) {
+        SCOPED_TRACE(destination.string());
+        CRecordingMessageSink sink;
+        CScopedMessageSink install(sink);
+        auto data = Recovered({{"S", Number(0, 0, kPlainXf, 3)}});
+        const auto before = PrivateTempFiles();
+        EXPECT_EQ(Save(*data, destination), 1);
+        EXPECT_EQ(sink.Texts(), (std::vector<std::u16string>{u"Fail to save the file " + TextFromPath(destination) +
+                                                              u". Please try to save the file with different name." +
+                                                              cause}));
+        EXPECT_EQ(PrivateTempFiles(), before);
+    }
+    std::filesystem::permissions(m_dir.path() / "closed", std::filesystem::perms::owner_all);
 }
 
 TEST_F(Saver, WithoutTheServerTheDestinationIsKept)
