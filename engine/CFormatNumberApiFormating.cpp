@@ -13,6 +13,9 @@
 namespace {
 
 constexpr double kGeneralScientificFrom = 100000000000.0;
+// Below this General's nine decimals hold no digit of the number, which a
+// spreadsheet then shows in E notation rather than as 0.
+constexpr double kGeneralScientificBelow = 0.000000001;
 // The zero before the point stays, as a spreadsheet shows General numbers.
 constexpr std::u16string_view kGeneralCode = u"0.#########";
 constexpr int kMaxDenominatorPlaceholders = 9;
@@ -196,7 +199,8 @@ bool CFormatNumberApiFormating::IsGeneral(const std::u16string& code)
 std::u16string CFormatNumberApiFormating::Format(std::u16string code, double value, EDateSystem system) const
 {
     if (IsGeneral(code)) {
-        if (std::fabs(value) >= kGeneralScientificFrom) {
+        const double magnitude = std::fabs(value);
+        if (magnitude >= kGeneralScientificFrom || (magnitude > 0 && magnitude < kGeneralScientificBelow)) {
             char buf[64];
             std::snprintf(buf, sizeof buf, "%G", value);
             return Widen(buf);
