@@ -83,80 +83,6 @@ std::optional<uint32_t> ExpAnchor(const CExcelRecordFormula& formula)
     return CellKey(row, column);
 }
 
-SXlInterior InteriorOf(const CExcelRecordWBXF& xf)
-{
-    return InteriorOfFill(xf.GetFillPattern(), xf.GetPatternColor(), xf.GetPatternBackColor());
-}
-
-SXlFontValues FontValuesOf(const CExcelRecordWBFONT& font)
-{
-    return {font.GetName(),   font.IsBold(), font.IsItalic(), font.IsUnderline(), BorderColorIndex(font.GetColorIndex()),
-            font.GetHeightPoints()};
-}
-
-// Borders indexes: the four sides, the lines inside a range, the diagonals.
-constexpr int kLeft = 1;
-constexpr int kRight = 2;
-constexpr int kTop = 3;
-constexpr int kBottom = 4;
-constexpr int kDiagonalDown = 5;
-constexpr int kDiagonalUp = 6;
-constexpr int kInsideVertical = 11;
-constexpr int kInsideHorizontal = 12;
-
-// A pair of opposite sides (left and right, or top and bottom) for every
-// cell of a range cells across: over one cell, the two edges; over more,
-// the edges and the lines inside, which needs both sides alike. A side of
-// fresh cells that has no line is left out. False when the pair cannot go
-// to the range as a whole.
-bool AddSidePair(SXlRangeFormat& format, int firstIndex, const SXlSideLine& first, int lastIndex,
-                 const SXlSideLine& last, int insideIndex, uint32_t cells, bool fresh)
-{
-    const bool needFirst = !(fresh && first.IsNone());
-    const bool needLast = !(fresh && last.IsNone());
-    if (cells > 1 && (needFirst || needLast)) {
-        if (!(first == last))
-            return false;
-        format.AddBorder(insideIndex, first);
-    }
-    if (needFirst)
-        format.AddBorder(firstIndex, first);
-    if (needLast)
-        format.AddBorder(lastIndex, last);
-    return true;
-}
-
-void AddDiagonals(SXlRangeFormat& format, const CExcelRecordWBXF& xf, bool fresh)
-{
-    const SXlSideLine line = SideLineOf(xf.GetDiagonalLineStyle(), xf.GetDiagonalLineColor());
-    if (fresh && line.IsNone())
-        return;
-    if (xf.HasDiagonalDown())
-        format.AddBorder(kDiagonalDown, line);
-    if (xf.HasDiagonalUp())
-        format.AddBorder(kDiagonalUp, line);
-}
-
-SXlSideLine LeftOf(const CExcelRecordWBXF& xf)
-{
-    return SideLineOf(xf.GetLeftLineStyle(), xf.GetLeftLineColor());
-}
-
-SXlSideLine RightOf(const CExcelRecordWBXF& xf)
-{
-    return SideLineOf(xf.GetRightLineStyle(), xf.GetRightLineColor());
-}
-
-SXlSideLine TopOf(const CExcelRecordWBXF& xf)
-{
-    return SideLineOf(xf.GetTopLineStyle(), xf.GetTopLineColor());
-}
-
-SXlSideLine BottomOf(const CExcelRecordWBXF& xf)
-{
-    return SideLineOf(xf.GetBottomLineStyle(), xf.GetBottomLineColor());
-}
-
 // The part of a cell format key that names the XF, and the bit that forces
 // its font.
 constexpr uint32_t kXfOfKey = 0xFFFF;
@@ -497,8 +423,8 @@ void CSaveProcessManagerExcel::ApplyRangeFormat(int c1, int r1, int c2, int r2, 
         format.font = FontValuesOf(*font);
     // The edges of the range only.
     if (xf.UsesBorder()) {
-        AddSidePair(format, kLeft, LeftOf(xf), kRight, RightOf(xf), kInsideVertical, 1, false);
-        AddSidePair(format, kTop, TopOf(xf), kBottom, BottomOf(xf), kInsideHorizontal, 1, false);
+        AddSidePair(format, kBorderLeft, LeftOf(xf), kBorderRight, RightOf(xf), kBorderInsideVertical, 1, false);
+        AddSidePair(format, kBorderTop, TopOf(xf), kBorderBottom, BottomOf(xf), kBorderInsideHorizontal, 1, false);
         AddDiagonals(format, xf, false);
     }
     if (!format.IsEmpty())
@@ -836,9 +762,9 @@ void CSaveProcessManagerExcel::SendBlockFormat(const CCellFormatBlocks::SBlock& 
     bool columnByColumn = false;
     bool rowByRow = false;
     if (xf.UsesBorder()) {
-        columnByColumn = !AddSidePair(format, kLeft, LeftOf(xf), kRight, RightOf(xf), kInsideVertical,
+        columnByColumn = !AddSidePair(format, kBorderLeft, LeftOf(xf), kBorderRight, RightOf(xf), kBorderInsideVertical,
                                       uint32_t(c2 - c1 + 1), fresh);
-        rowByRow = !AddSidePair(format, kTop, TopOf(xf), kBottom, BottomOf(xf), kInsideHorizontal,
+        rowByRow = !AddSidePair(format, kBorderTop, TopOf(xf), kBorderBottom, BottomOf(xf), kBorderInsideHorizontal,
                                 uint32_t(r2 - r1 + 1), fresh);
         AddDiagonals(format, xf, fresh);
     }
@@ -850,12 +776,12 @@ void CSaveProcessManagerExcel::SendBlockFormat(const CCellFormatBlocks::SBlock& 
         m_pAutomation->SetRangeFormat(c1, r1, c2, r2, format);
     for (int c = c1; columnByColumn && c <= c2; ++c) {
         SXlRangeFormat sides;
-        AddSidePair(sides, kLeft, LeftOf(xf), kRight, RightOf(xf), kInsideVertical, 1, fresh);
+        AddSidePair(sides, kBorderLeft, LeftOf(xf), kBorderRight, RightOf(xf), kBorderInsideVertical, 1, fresh);
         m_pAutomation->SetRangeFormat(c, r1, c, r2, sides);
     }
     for (int r = r1; rowByRow && r <= r2; ++r) {
         SXlRangeFormat sides;
-        AddSidePair(sides, kTop, TopOf(xf), kBottom, BottomOf(xf), kInsideHorizontal, 1, fresh);
+        AddSidePair(sides, kBorderTop, TopOf(xf), kBorderBottom, BottomOf(xf), kBorderInsideHorizontal, 1, fresh);
         m_pAutomation->SetRangeFormat(c1, r, c2, r, sides);
     }
 }

@@ -1,5 +1,8 @@
 #include "XlFormatValues.h"
 
+#include "CExcelRecordWBFONT.h"
+#include "CExcelRecordWBXF.h"
+
 #include <string_view>
 
 namespace {
@@ -98,6 +101,65 @@ int LineColorIndex(uint8_t biffStyle, uint16_t biffColor)
 SXlSideLine SideLineOf(uint8_t biffStyle, uint16_t biffColor)
 {
     return {LineOfStyle(biffStyle), LineColorIndex(biffStyle, biffColor)};
+}
+
+SXlInterior InteriorOf(const CExcelRecordWBXF& xf)
+{
+    return InteriorOfFill(xf.GetFillPattern(), xf.GetPatternColor(), xf.GetPatternBackColor());
+}
+
+SXlFontValues FontValuesOf(const CExcelRecordWBFONT& font)
+{
+    return {font.GetName(),   font.IsBold(), font.IsItalic(), font.IsUnderline(), BorderColorIndex(font.GetColorIndex()),
+            font.GetHeightPoints()};
+}
+
+bool AddSidePair(SXlRangeFormat& format, int firstIndex, const SXlSideLine& first, int lastIndex,
+                 const SXlSideLine& last, int insideIndex, uint32_t cells, bool fresh)
+{
+    const bool needFirst = !(fresh && first.IsNone());
+    const bool needLast = !(fresh && last.IsNone());
+    if (cells > 1 && (needFirst || needLast)) {
+        if (!(first == last))
+            return false;
+        format.AddBorder(insideIndex, first);
+    }
+    if (needFirst)
+        format.AddBorder(firstIndex, first);
+    if (needLast)
+        format.AddBorder(lastIndex, last);
+    return true;
+}
+
+void AddDiagonals(SXlRangeFormat& format, const CExcelRecordWBXF& xf, bool fresh)
+{
+    const SXlSideLine line = SideLineOf(xf.GetDiagonalLineStyle(), xf.GetDiagonalLineColor());
+    if (fresh && line.IsNone())
+        return;
+    if (xf.HasDiagonalDown())
+        format.AddBorder(kBorderDiagonalDown, line);
+    if (xf.HasDiagonalUp())
+        format.AddBorder(kBorderDiagonalUp, line);
+}
+
+SXlSideLine LeftOf(const CExcelRecordWBXF& xf)
+{
+    return SideLineOf(xf.GetLeftLineStyle(), xf.GetLeftLineColor());
+}
+
+SXlSideLine RightOf(const CExcelRecordWBXF& xf)
+{
+    return SideLineOf(xf.GetRightLineStyle(), xf.GetRightLineColor());
+}
+
+SXlSideLine TopOf(const CExcelRecordWBXF& xf)
+{
+    return SideLineOf(xf.GetTopLineStyle(), xf.GetTopLineColor());
+}
+
+SXlSideLine BottomOf(const CExcelRecordWBXF& xf)
+{
+    return SideLineOf(xf.GetBottomLineStyle(), xf.GetBottomLineColor());
 }
 
 int32_t ErrorValueCode(uint8_t biffError)

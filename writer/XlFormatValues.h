@@ -6,6 +6,9 @@
 #include <string>
 #include <string_view>
 
+class CExcelRecordWBFONT;
+class CExcelRecordWBXF;
+
 // Translations of BIFF8 cell-format values into the values the spreadsheet
 // server's formatting properties take.
 
@@ -91,6 +94,34 @@ struct SXlRangeFormat {
     void AddBorder(int index, const SXlSideLine& side) { borders.at(borderCount++) = {index, side}; }
     bool IsEmpty() const { return !interior && !font && borderCount == 0; }
 };
+
+// The values of a BIFF8 cell XF and its font as the server takes them.
+SXlInterior InteriorOf(const CExcelRecordWBXF& xf);
+SXlFontValues FontValuesOf(const CExcelRecordWBFONT& font);
+SXlSideLine LeftOf(const CExcelRecordWBXF& xf);
+SXlSideLine RightOf(const CExcelRecordWBXF& xf);
+SXlSideLine TopOf(const CExcelRecordWBXF& xf);
+SXlSideLine BottomOf(const CExcelRecordWBXF& xf);
+
+// Borders indexes: the four sides, the lines inside a range, the diagonals.
+constexpr int kBorderLeft = 1;
+constexpr int kBorderRight = 2;
+constexpr int kBorderTop = 3;
+constexpr int kBorderBottom = 4;
+constexpr int kBorderDiagonalDown = 5;
+constexpr int kBorderDiagonalUp = 6;
+constexpr int kBorderInsideVertical = 11;
+constexpr int kBorderInsideHorizontal = 12;
+
+// A pair of opposite sides (left and right, or top and bottom) for every
+// cell of a range cells across: over one cell, the two edges; over more,
+// the edges and the lines inside, which needs both sides alike. A side of
+// fresh cells that has no line is left out. False when the pair cannot go
+// to the range as a whole.
+bool AddSidePair(SXlRangeFormat& format, int firstIndex, const SXlSideLine& first, int lastIndex,
+                 const SXlSideLine& last, int insideIndex, uint32_t cells, bool fresh);
+// The diagonals an XF draws; for fresh cells, none without a line.
+void AddDiagonals(SXlRangeFormat& format, const CExcelRecordWBXF& xf, bool fresh);
 
 // The status code of an error value, from its BIFF error code.
 int32_t ErrorValueCode(uint8_t biffError);
