@@ -41,6 +41,8 @@ public:
     uint8_t GetFillPattern() const { return Bits(GetBorderWord2(), 26, 6); }
     uint8_t GetPatternColor() const { return Bits(GetPatternColors(), 0, 7); }
     uint8_t GetPatternBackColor() const { return Bits(GetPatternColors(), 7, 7); }
+    // A line on one of the four sides.
+    bool HasSideLine() const { return (GetBorderWord1() & 0xFFFF) != 0; }
     bool UsesNumberFormat() const { return Bits(GetUsedAttributes(), 2, 1) != 0; }
     bool UsesFont() const { return Bits(GetUsedAttributes(), 3, 1) != 0; }
     bool UsesBorder() const { return Bits(GetUsedAttributes(), 5, 1) != 0; }

@@ -65,11 +65,6 @@ const CExcelRecordWBFONT* CExcelWorkBook::GetFontByIndex(uint32_t fontIndex) con
 
 const CExcelRecordWBFONT* CExcelWorkBook::GetCellFont(const CExcelRecordWBXF& xf) const
 {
-    if (!xf.UsesFont() && !xf.IsStyle()) {
-        const CExcelRecordWBXF* style = GetXF(xf.GetParentIndex());
-        if (style && style->IsStyle())
-            return GetFontByIndex(style->GetFontIndex());
-    }
     return GetFontByIndex(xf.GetFontIndex());
 }
 

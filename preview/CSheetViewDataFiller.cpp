@@ -283,11 +283,11 @@ int CSheetViewDataFiller::ApplyCellFormat(uint32_t row, uint32_t col, uint16_t x
     const COLORREF background = m_Palette.GetPaletteColor(format->GetPatternColor(), &found);
     if (found)
         m_pView->SetItemBkColour(gridRow, gridCol, background);
-    // A cell that sets no font of its own shows its style's, as in the saved
-    // workbook.
+    // The XF's own font, fill and lines, whatever its used-attribute bits
+    // say, as in the saved workbook.
     if (const CExcelRecordWBFONT* font = m_pWorkbook->GetCellFont(*format))
         ApplyCellFont(row, col, *font, format->GetRotation());
-    if (format->UsesBorder()) {
+    if (format->HasSideLine()) {
         // The preview draws one solid box in the right line's colour; line
         // styles and the other colours are not shown.
         const COLORREF line = m_Palette.GetPaletteColor(format->GetRightLineColor(), &found);

@@ -83,10 +83,8 @@ std::optional<uint32_t> ExpAnchor(const CExcelRecordFormula& formula)
     return CellKey(row, column);
 }
 
-// The part of a cell format key that names the XF, and the bit that forces
-// its font.
+// The part of a cell format key that names the XF.
 constexpr uint32_t kXfOfKey = 0xFFFF;
-constexpr uint32_t kForceFontKey = 0x10000;
 
 std::u16string FormatOrGeneral(std::u16string format)
 {
@@ -381,8 +379,7 @@ int CSaveProcessManagerExcel::WriteColumnInfoRecord(uint32_t first, uint32_t las
     if (!xf)
         return 0;
     m_CellFormats.MarkColumns(first - 1, last - 1);
-    if (xf->UsesPattern()) {
-        const SXlInterior interior = InteriorOf(*xf);
+    if (const SXlInterior interior = InteriorOf(*xf); !IsNewWorkbookInterior(interior)) {
         for (uint32_t k = first; k <= last; ++k)
             m_pAutomation->SetColumnInterior(static_cast<int>(k), interior.colorIndex, interior.pattern,
                                              interior.patternColorIndex);
@@ -408,25 +405,26 @@ int CSaveProcessManagerExcel::ApplyRowFormat(int row, uint16_t xfIndex)
     if (!xf)
         return 1;
     m_CellFormats.MarkRow(static_cast<uint32_t>(row - 1));
-    if (xf->UsesPattern()) {
-        const SXlInterior interior = InteriorOf(*xf);
+    if (const SXlInterior interior = InteriorOf(*xf); !IsNewWorkbookInterior(interior))
         m_pAutomation->SetRowInterior(row, interior.colorIndex, interior.pattern, interior.patternColorIndex);
-    }
     ApplyRangeFormat(1, row, kLastColumn, row, *xf);
     return 0;
 }
 
 void CSaveProcessManagerExcel::ApplyRangeFormat(int c1, int r1, int c2, int r2, const CExcelRecordWBXF& xf)
 {
+    // The columns and rows are formatted before any cell: what the new
+    // workbook's cells have already need not be sent.
     SXlRangeFormat format;
-    if (const CExcelRecordWBFONT* font = FontToApply(xf, false))
-        format.font = FontValuesOf(*font);
-    // The edges of the range only.
-    if (xf.UsesBorder()) {
-        AddSidePair(format, kBorderLeft, LeftOf(xf), kBorderRight, RightOf(xf), kBorderInsideVertical, 1, false);
-        AddSidePair(format, kBorderTop, TopOf(xf), kBorderBottom, BottomOf(xf), kBorderInsideHorizontal, 1, false);
-        AddDiagonals(format, xf, false);
+    if (const CExcelRecordWBFONT* font = m_pWorkBook->GetCellFont(xf)) {
+        SXlFontValues values = FontValuesOf(*font);
+        if (values != m_StandardFontValues)
+            format.font = std::move(values);
     }
+    // The edges of the range only.
+    AddSidePair(format, kBorderLeft, LeftOf(xf), kBorderRight, RightOf(xf), kBorderInsideVertical, 1, true);
+    AddSidePair(format, kBorderTop, TopOf(xf), kBorderBottom, BottomOf(xf), kBorderInsideHorizontal, 1, true);
+    AddDiagonals(format, xf, true);
     if (!format.IsEmpty())
         m_pAutomation->SetRangeFormat(c1, r1, c2, r2, format);
 }
@@ -463,7 +461,7 @@ int CSaveProcessManagerExcel::WriteNumberCells()
         const int column = record.GetColumn() + 1;
         if (!WriteNumber(row, column, record.GetValue(), NumberFormatOf(record.GetXF())))
             NotWritten();
-        ApplyCellFormat(row, column, record.GetXF(), false);
+        ApplyCellFormat(row, column, record.GetXF());
     }));
 }
 
@@ -474,7 +472,7 @@ int CSaveProcessManagerExcel::WriteRkCells()
         const int column = record.GetColumn() + 1;
         if (!WriteNumber(row, column, record.GetValue(), NumberFormatOf(record.GetXF())))
             NotWritten();
-        ApplyCellFormat(row, column, record.GetXF(), false);
+        ApplyCellFormat(row, column, record.GetXF());
     }));
 }
 
@@ -627,7 +625,7 @@ int CSaveProcessManagerExcel::WriteFormulaCells()
                 NotWritten();
             m_pAutomation->SetCellNumberFormat(column, row, format);
         }
-        ApplyCellFormat(row, column, record.GetXF(), true);
+        ApplyCellFormat(row, column, record.GetXF());
     }));
 }
 
@@ -645,7 +643,7 @@ int CSaveProcessManagerExcel::WriteBoolErrCells()
         // An error code the server does not know keeps at least its text.
         if (!written && !m_pAutomation->SetCellText(column, row, text))
             NotWritten();
-        ApplyCellFormat(row, column, record.GetXF(), false);
+        ApplyCellFormat(row, column, record.GetXF());
     }));
 }
 
@@ -662,7 +660,7 @@ int CSaveProcessManagerExcel::WriteTextCells()
         const int column = record.GetColumn() + 1;
         if (!text.empty() && !m_pAutomation->SetCellText(column, row, text))
             NotWritten();
-        ApplyCellFormat(row, column, record.GetXF(), false);
+        ApplyCellFormat(row, column, record.GetXF());
     }));
 }
 
@@ -681,7 +679,7 @@ int CSaveProcessManagerExcel::FormatBlankCells()
     }
     auto formatBlank = [&](uint16_t row, uint32_t column, uint16_t xf) {
         if (column <= kLastTextColumn && !std::binary_search(values.begin(), values.end(), CellKey(row, column)))
-            ApplyCellFormat(row + 1, static_cast<int>(column + 1), xf, false);
+            ApplyCellFormat(row + 1, static_cast<int>(column + 1), xf);
     };
     if (ForEachRecord(m_pWorkSheet->m_BlankList.m_pHead, [&](const CExcelRecordBLANK& record) {
             formatBlank(record.GetRow(), record.GetColumn(), record.GetXF());
@@ -720,14 +718,13 @@ int CSaveProcessManagerExcel::WriteMergedCells()
     return 0;
 }
 
-int CSaveProcessManagerExcel::ApplyCellFormat(int row, int column, uint16_t xfIndex, bool forceFont)
+int CSaveProcessManagerExcel::ApplyCellFormat(int row, int column, uint16_t xfIndex)
 {
     if (!m_pWorkBook->GetXF(xfIndex))
         return 1;
     // A cell beyond the sheet takes no format.
     if (row >= 1 && row <= kLastRow && column >= 1 && column <= kLastColumn)
-        m_CellFormats.Add(static_cast<uint16_t>(row - 1), static_cast<uint16_t>(column - 1),
-                          xfIndex | (forceFont ? kForceFontKey : 0));
+        m_CellFormats.Add(static_cast<uint16_t>(row - 1), static_cast<uint16_t>(column - 1), xfIndex);
     return 0;
 }
 
@@ -740,13 +737,12 @@ void CSaveProcessManagerExcel::SendBlockFormat(const CCellFormatBlocks::SBlock& 
 {
     const CExcelRecordWBXF& xf = *m_pWorkBook->GetXF(static_cast<uint16_t>(block.format & kXfOfKey));
     const bool fresh = block.fresh;
+    // A cell XF's own fill, font and lines are what the cell shows, whatever
+    // its used-attribute bits say.
     SXlRangeFormat format;
-    if (xf.UsesPattern()) {
-        const SXlInterior interior = InteriorOf(xf);
-        if (!(fresh && IsNewWorkbookInterior(interior)))
-            format.interior = interior;
-    }
-    const CExcelRecordWBFONT* font = FontToApply(xf, (block.format & kForceFontKey) != 0);
+    if (const SXlInterior interior = InteriorOf(xf); !(fresh && IsNewWorkbookInterior(interior)))
+        format.interior = interior;
+    const CExcelRecordWBFONT* font = m_pWorkBook->GetCellFont(xf);
     const bool hasFont = font && !font->GetName().empty();
     if (hasFont) {
         SXlFontValues values = FontValuesOf(*font);
@@ -759,18 +755,14 @@ void CSaveProcessManagerExcel::SendBlockFormat(const CCellFormatBlocks::SBlock& 
     const int r2 = block.lastRow + 1;
     // Every cell takes all its sides: where a pair of sides differs, each
     // column or row of the block takes its own.
-    bool columnByColumn = false;
-    bool rowByRow = false;
-    if (xf.UsesBorder()) {
-        columnByColumn = !AddSidePair(format, kBorderLeft, LeftOf(xf), kBorderRight, RightOf(xf), kBorderInsideVertical,
-                                      uint32_t(c2 - c1 + 1), fresh);
-        rowByRow = !AddSidePair(format, kBorderTop, TopOf(xf), kBorderBottom, BottomOf(xf), kBorderInsideHorizontal,
-                                uint32_t(r2 - r1 + 1), fresh);
-        AddDiagonals(format, xf, fresh);
-    }
+    const bool columnByColumn = !AddSidePair(format, kBorderLeft, LeftOf(xf), kBorderRight, RightOf(xf),
+                                             kBorderInsideVertical, uint32_t(c2 - c1 + 1), fresh);
+    const bool rowByRow = !AddSidePair(format, kBorderTop, TopOf(xf), kBorderBottom, BottomOf(xf),
+                                       kBorderInsideHorizontal, uint32_t(r2 - r1 + 1), fresh);
+    AddDiagonals(format, xf, fresh);
     // A format makes the cells it goes to, empty ones included, even where
     // it changes nothing: fresh cells are given the interior they have.
-    if (format.IsEmpty() && (xf.UsesPattern() || hasFont || xf.UsesBorder()))
+    if (format.IsEmpty())
         format.interior = kNewWorkbookInterior;
     if (!format.IsEmpty())
         m_pAutomation->SetRangeFormat(c1, r1, c2, r2, format);
@@ -786,12 +778,6 @@ void CSaveProcessManagerExcel::SendBlockFormat(const CCellFormatBlocks::SBlock& 
     }
 }
 
-const CExcelRecordWBFONT* CSaveProcessManagerExcel::FontToApply(const CExcelRecordWBXF& xf, bool force) const
-{
-    const CExcelRecordWBFONT* font = m_pWorkBook->GetCellFont(xf);
-    return xf.UsesFont() || force || font != m_pStandardFont ? font : nullptr;
-}
-
 void CSaveProcessManagerExcel::SetWorkbookDefaults()
 {
     const CExcelWorkBook* book = m_pData->m_pWorkBookList->m_pHead;
@@ -800,11 +786,11 @@ void CSaveProcessManagerExcel::SetWorkbookDefaults()
     // Serial numbers are written as they stand, in the source's date system.
     m_pAutomation->SetDate1904(book->m_bDate1904);
     const CExcelRecordWBXF* normal = book->GetXF(0);
-    m_pStandardFont = normal ? book->GetCellFont(*normal) : nullptr;
+    const CExcelRecordWBFONT* standard = normal ? book->GetCellFont(*normal) : nullptr;
     m_StandardFontValues.reset();
-    if (!m_pStandardFont || m_pStandardFont->GetName().empty())
+    if (!standard || standard->GetName().empty())
         return;
-    const SXlFontValues values = FontValuesOf(*m_pStandardFont);
+    const SXlFontValues values = FontValuesOf(*standard);
     if (m_pAutomation->SetNormalStyleFont(values.name, values.bold, values.italic, values.underline,
                                           values.colorIndex, values.size))
         m_StandardFontValues = values;

@@ -14,7 +14,6 @@
 class CExcelData;
 class CExcelRecordCOLINFO;
 class CExcelRecordFormula;
-class CExcelRecordWBFONT;
 class CExcelRecordWBXF;
 class CExcelWorkBook;
 class CExcelWorkSheet;
@@ -81,10 +80,7 @@ private:
     // Gives the cell the format of the XF (row and column count from 1),
     // sent with the other cells of its write step when the step ends; 1
     // when the index names no XF.
-    int ApplyCellFormat(int row, int column, uint16_t xfIndex, bool forceFont);
-    // The font a cell or range of xf must be sent, or null when the
-    // standard font it shows already is its own (and force is off).
-    const CExcelRecordWBFONT* FontToApply(const CExcelRecordWBXF& xf, bool force) const;
+    int ApplyCellFormat(int row, int column, uint16_t xfIndex);
     // Sends the cell formats gathered so far, many cells to a call.
     void SendCellFormats();
     void SendBlockFormat(const CCellFormatBlocks::SBlock& block);
@@ -129,9 +125,8 @@ private:
     CExcelWorkSheet* m_pWorkSheet = nullptr;
     CExcelData* m_pData = nullptr;
     int64_t m_nNotWritten = 0;
-    // The font the new workbook's cells show unless given their own, and
-    // what the server was sent for it.
-    const CExcelRecordWBFONT* m_pStandardFont = nullptr;
+    // What the server was sent for the font the new workbook's cells show
+    // unless given their own.
     std::optional<SXlFontValues> m_StandardFontValues;
     // The cell formats of the write step under way.
     CCellFormatBlocks m_CellFormats;

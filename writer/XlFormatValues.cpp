@@ -72,6 +72,9 @@ int BorderColorIndex(uint16_t biffColor)
 
 SXlInterior InteriorOfFill(uint8_t fill, uint8_t foreColor, uint8_t backColor)
 {
+    // Without a pattern the colours show nothing, whatever they are.
+    if (fill == 0)
+        return kNewWorkbookInterior;
     if (fill <= kSolidFill)
         return {PatternColorIndex(foreColor), PatternOfFill(fill), kXlAutomatic};
     return {PatternColorIndex(backColor), PatternOfFill(fill), PatternColorIndex(foreColor)};

@@ -24,8 +24,9 @@ constexpr int kXlNone = -4142;
 int PatternColorIndex(uint8_t biffColor);
 int BorderColorIndex(uint16_t biffColor);
 
-// The Interior values of a BIFF fill: a solid fill shows its foreground as
-// the interior colour; a pattern draws its lines in the foreground (the
+// The Interior values of a BIFF fill: no fill is what a new workbook's
+// cells have; a solid fill shows its foreground as the interior colour; a
+// pattern draws its lines in the foreground (the
 // pattern colour) over the background (the interior colour).
 struct SXlInterior {
     int colorIndex;

@@ -223,6 +223,7 @@ TEST_F(FillerTest, FormatsFontsColoursAndBorders)
     Number(*sheet, 4, 0, 1, kXfFontWithoutFlag);
     Formula(*sheet, 5, 0, NumberResult(1), IntTokens(1), kXfFontWithoutFlag);
     Number(*sheet, 6, 0, 1, 500); // no such XF
+    Number(*sheet, 7, 0, 1, kXfColourNoLine);
     EXPECT_EQ(FillNow(), 0);
 
     EXPECT_TRUE(Cell(0, 0).HasBackClr());
@@ -237,6 +238,8 @@ TEST_F(FillerTest, FormatsFontsColoursAndBorders)
     EXPECT_EQ(boxed.GetBorderPenStyle(), 0);
     EXPECT_EQ(boxed.GetBorderColor(), kBlack);
     EXPECT_FALSE(Cell(2, 0).HasBorder());
+    // A border colour without a line on any side draws no box.
+    EXPECT_FALSE(Cell(7, 0).HasBorder());
 
     LOGFONT font;
     ASSERT_TRUE(view->GetItemFont(4, 1, font));
@@ -246,16 +249,48 @@ TEST_F(FillerTest, FormatsFontsColoursAndBorders)
     EXPECT_EQ(font.lfUnderline, 1);
     EXPECT_EQ(std::u16string(font.lfFaceName), std::u16string(31, u'F'));
     EXPECT_EQ(Cell(3, 0).GetTextClr(), kBlue);
-    // Without the uses-font flag a cell shows its style's font (Arial 10),
-    // formulas too.
+    // Without the uses-font flag a cell shows its XF's own font all the
+    // same, formulas too.
     for (int32_t row : {5, 6}) {
         ASSERT_TRUE(view->GetItemFont(row, 1, font)) << row;
-        EXPECT_EQ(font.lfHeight, 15) << row;
-        EXPECT_EQ(std::u16string(font.lfFaceName), u"Arial") << row;
+        EXPECT_EQ(font.lfHeight, 18) << row;
+        EXPECT_EQ(std::u16string(font.lfFaceName), std::u16string(31, u'F')) << row;
     }
 
     EXPECT_EQ(Text(6, 0), "1");
     EXPECT_FALSE(Cell(6, 0).HasBackClr());
+}
+
+// The saver's heading cell: an XF naming Arial 8 white bold, a navy fill
+// and a bottom line shows them whether or not its used-attribute bits are
+// set.
+TEST_F(FillerTest, ACellShowsItsXfsOwnFontFillAndLinesWhateverItsUsedBits)
+{
+    SFont heading;
+    heading.twips = 160;
+    heading.colour = 9; // white
+    heading.weight = 700;
+    const auto fontBody = FontBody(heading);
+    book->AddFont(new CExcelRecordWBFONT(fontBody.data(), static_cast<uint32_t>(fontBody.size()))); // font 7
+    const uint16_t navyFill = 18 | (65 << 7);
+    for (const uint8_t used : {uint8_t{0}, uint8_t{0x68}}) {
+        const auto body = XfBody(7, 0, used, 1u << 12, navyFill);
+        book->AddXF(new CExcelRecordWBXF(body.data()));
+    }
+    Number(*sheet, 0, 0, 1, kXfCount);
+    Number(*sheet, 1, 0, 1, kXfCount + 1);
+    EXPECT_EQ(FillNow(), 0);
+    for (int32_t row : {0, 1}) {
+        SCOPED_TRACE(row);
+        EXPECT_EQ(Cell(row, 0).GetTextClr(), RGB(255, 255, 255));
+        EXPECT_EQ(Cell(row, 0).GetBackClr(), RGB(0, 0, 128));
+        EXPECT_TRUE(Cell(row, 0).HasBorder());
+        LOGFONT font;
+        ASSERT_TRUE(view->GetItemFont(row + 1, 1, font));
+        EXPECT_EQ(font.lfHeight, 12); // 8 points
+        EXPECT_EQ(font.lfWeight, 700);
+        EXPECT_EQ(std::u16string(font.lfFaceName), u"Arial");
+    }
 }
 
 TEST_F(FillerTest, RowHeightsNeverHideARowAndColumnInfoReachesTheFirstChunk)

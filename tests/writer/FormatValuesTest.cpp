@@ -114,10 +114,12 @@ TEST(SaverCalls, ConvertedValuesReachTheServerAsTheyShould)
     EXPECT_EQ(count("Worksheets.Rows get (5d)"), 1);
     EXPECT_EQ(count("Rows.RowHeight put (=12d)"), 1);
     EXPECT_EQ(count("Worksheets.Rows get (6d)"), 0);
-    // Boolean and error cells as values, not text; the last row is 65536.
+    // Boolean and error cells as values, not text; the last row is 65536
+    // (its value, its number format, and its XF's font, fill and sides,
+    // since its column was formatted).
     EXPECT_EQ(count("Cells.Value put (=err800A07D7)"), 1);
     EXPECT_EQ(count("Cells.Value put (=T)"), 1);
-    EXPECT_EQ(count("Worksheets.Cells get (65536d,1d)"), 2);
+    EXPECT_EQ(count("Worksheets.Cells get (65536d,1d)"), 3);
     EXPECT_EQ(count("Cells.NumberFormat put (='@')"), 0);
     EXPECT_TRUE(server.Faults().empty());
 }

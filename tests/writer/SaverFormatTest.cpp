@@ -115,10 +115,10 @@ TEST_F(SavedFormat, BuiltInNumberFormatsStayBuiltIn)
     EXPECT_EQ(Book(*saved).m_FormatList.m_pHead, nullptr);
 }
 
-// The Normal style's font is the source's standard font: every cell that
-// sets no font of its own shows it, in the saved workbook too. A cell of
-// another style shows that style's font.
-TEST_F(SavedFormat, CellsWithoutAFontOfTheirOwnShowTheirStylesFont)
+// The Normal style's font is the source's standard font. A cell shows the
+// font its own XF names, whatever the XF's used-attribute bits say: not its
+// style's.
+TEST_F(SavedFormat, CellsShowTheFontTheirXfNamesNotTheirStyles)
 {
     std::vector<uint8_t> globals = Concat({
         Font(180, false, 0x7FFF, 400, 0, "Verdana"), // 0: the Normal style's
@@ -133,7 +133,7 @@ TEST_F(SavedFormat, CellsWithoutAFontOfTheirOwnShowTheirStylesFont)
         globals = Concat({globals, Xf(0, 0, 0, 0, 0, 0, kStyleXf)});
     globals = Concat({globals,
                       Xf(0, 0, 0),                           // 15: Normal's cells
-                      Xf(0, 0, 0, 0, 0, 0, (1 << 4) | 1),    // 16: the second style's, no font of its own
+                      Xf(0, 0, 0, 0, 0, 0, (1 << 4) | 1),    // 16: the second style's, in Verdana
                       Xf(5, 0, 0x08),                        // 17: sets Courier New itself
                       Sst({"text"})});
     const auto saved = SaveAndRereadWith(
@@ -144,7 +144,7 @@ TEST_F(SavedFormat, CellsWithoutAFontOfTheirOwnShowTheirStylesFont)
         uint16_t row;
         const char16_t* name;
         int points;
-    } cases[] = {{0, u"Verdana", 9}, {1, u"Verdana", 9}, {2, u"Courier New", 12}, {3, u"Courier New", 12},
+    } cases[] = {{0, u"Verdana", 9}, {1, u"Verdana", 9}, {2, u"Verdana", 9}, {3, u"Courier New", 12},
                  {4, u"Verdana", 9}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.row);
@@ -154,6 +154,49 @@ TEST_F(SavedFormat, CellsWithoutAFontOfTheirOwnShowTheirStylesFont)
         ASSERT_TRUE(font);
         EXPECT_EQ(font->GetName(), c.name);
         EXPECT_EQ(font->GetHeightPoints(), c.points);
+    }
+}
+
+// A heading cell whose XF names its own font (Arial 8, white, bold), a navy
+// fill and a white bottom line keeps all three whether or not the XF's
+// used-attribute bits are set: Excel shows the XF's own fields.
+TEST_F(SavedFormat, ACellKeepsItsXfsOwnFontFillAndLinesWhateverItsUsedBits)
+{
+    constexpr uint8_t kWhite = 9;
+    constexpr uint8_t kNavy = 18;
+    const uint32_t bottomThin = uint32_t{1} << 12;
+    const uint32_t whiteBottomSolid = (uint32_t{kWhite} << 7) | (uint32_t{1} << 26);
+    const auto colours = static_cast<uint16_t>(kNavy | (65 << 7));
+    std::vector<uint8_t> globals = Concat({
+        Font(200, false, 0x7FFF, 400, 0, "Arial"), // 0: the Normal style's
+        Font(200, false, 0x7FFF, 400, 0, "Arial"),
+        Font(200, false, 0x7FFF, 400, 0, "Arial"),
+        Font(200, false, 0x7FFF, 400, 0, "Arial"),
+        Font(160, false, kWhite, 700, 0, "Arial"), // 5: the heading's
+    });
+    for (int k = 0; k < 15; ++k)
+        globals = Concat({globals, Xf(0, 0, 0, 0, 0, 0, kStyleXf)});
+    for (const uint8_t used : {uint8_t{0}, uint8_t{0x04}, uint8_t{0x68}}) // 15, 16, 17
+        globals = Concat({globals, Xf(5, 0, used, bottomThin, whiteBottomSolid, colours)});
+    globals = Concat({globals, Sst({"Heading"})});
+    const auto saved = SaveAndRereadWith(
+        globals, Concat({Label(0, 0, 15, 0), Blank(1, 0, 15), Number(2, 0, 16, 1), Label(3, 0, 17, 0)}));
+    ASSERT_TRUE(saved);
+    for (uint16_t row = 0; row < 4; ++row) {
+        SCOPED_TRACE(row);
+        const CExcelRecordWBXF* xf = CellXf(Book(*saved), FirstSheet(*saved), row, 0);
+        ASSERT_TRUE(xf);
+        const CExcelRecordWBFONT* font = Book(*saved).GetCellFont(*xf);
+        ASSERT_TRUE(font);
+        EXPECT_EQ(font->GetName(), u"Arial");
+        EXPECT_EQ(font->GetHeightPoints(), 8);
+        EXPECT_TRUE(font->IsBold());
+        EXPECT_EQ(font->GetColorIndex(), kWhite);
+        EXPECT_EQ(xf->GetFillPattern(), 1);
+        EXPECT_EQ(xf->GetPatternColor(), kNavy);
+        EXPECT_EQ(xf->GetBottomLineStyle(), 1);
+        EXPECT_EQ(xf->GetBottomLineColor(), kWhite);
+        EXPECT_EQ(xf->GetTopLineStyle(), 0);
     }
 }
 
