@@ -80,12 +80,12 @@ public:
     {
         return m_pAutomation->SetFont(c1, r1, c2, r2, name, bold, italic, underline, colorIndex);
     }
-    bool SetFontSize(int c1, int r1, int c2, int r2, int size)
+    bool SetFontSize(int c1, int r1, int c2, int r2, double size)
     {
         return m_pAutomation->SetFontSize(c1, r1, c2, r2, size);
     }
     bool SetNormalStyleFont(const std::u16string& name, bool bold, bool italic, bool underline, int colorIndex,
-                            int size)
+                            double size)
     {
         return m_pAutomation->SetNormalStyleFont(name, bold, italic, underline, colorIndex, size);
     }

@@ -114,7 +114,7 @@ SXlInterior InteriorOf(const CExcelRecordWBXF& xf)
 SXlFontValues FontValuesOf(const CExcelRecordWBFONT& font)
 {
     return {font.GetName(),   font.IsBold(), font.IsItalic(), font.IsUnderline(), BorderColorIndex(font.GetColorIndex()),
-            font.GetHeightPoints()};
+            font.GetSizePoints()};
 }
 
 bool AddSidePair(SXlRangeFormat& format, int firstIndex, const SXlSideLine& first, int lastIndex,

@@ -75,7 +75,7 @@ struct SXlFontValues {
     bool italic = false;
     bool underline = false;
     int colorIndex = 0;
-    int size = 0;
+    double size = 0; // in points, with its fraction
     friend bool operator==(const SXlFontValues&, const SXlFontValues&) = default;
 };
 

@@ -141,8 +141,8 @@ TEST_F(AutomationClient, OperationsSendTheirCallsInOrder)
          Join({RangeCalls("1", "1", "1", "1"),
                {"Range.Font get ()", "Font.Name put (='Arial')", "Font.Bold put (=T)", "Font.Italic put (=F)",
                 "Font.Underline put (=T)", "Font.ColorIndex put (=5s)"}})},
-        {"font size", [](CXLAutomation& c) { return c.SetFontSize(1, 1, 2, 2, 11); }, true,
-         Join({RangeCalls("1", "1", "2", "2"), {"Range.Font get ()", "Font.Size put (=11s)"}})},
+        {"font size", [](CXLAutomation& c) { return c.SetFontSize(1, 1, 2, 2, 8.25); }, true,
+         Join({RangeCalls("1", "1", "2", "2"), {"Range.Font get ()", "Font.Size put (=8.25d)"}})},
         {"one cell's format through the cell alone: interior, font, size, then each line",
          [](CXLAutomation& c) {
              SXlRangeFormat f;
@@ -156,7 +156,7 @@ TEST_F(AutomationClient, OperationsSendTheirCallsInOrder)
          {"Worksheets.Cells get (3d,2d)", "Cells.Interior get ()", "Interior.ColorIndex put (=6s)",
           "Interior.Pattern put (=1s)", "Interior.PatternColorIndex put (=-4105s)", "Cells.Font get ()",
           "Font.Name put (='Arial')", "Font.Bold put (=T)", "Font.Italic put (=F)", "Font.Underline put (=T)",
-          "Font.ColorIndex put (=5s)", "Font.Size put (=10s)", "Cells.Borders get (1s)",
+          "Font.ColorIndex put (=5s)", "Font.Size put (=10d)", "Cells.Borders get (1s)",
           "Borders.LineStyle put (=1s)", "Borders.Weight put (=2s)", "Borders.ColorIndex put (=8s)",
           "Cells.Borders get (4s)", "Borders.LineStyle put (=-4142s)", "Borders.ColorIndex put (=-4142s)"}},
         {"a block's format through the range of its corner cells, a refused name leaving the size",
@@ -168,7 +168,7 @@ TEST_F(AutomationClient, OperationsSendTheirCallsInOrder)
          },
          true,
          {"Worksheets.Cells get (2d,1d)", "Worksheets.Cells get (4d,3d)", "Worksheets.Range get (<Cells>,<Cells>)",
-          "Range.Font get ()", "Font.Name put (='Arial')", "Font.Size put (=12s)", "Range.Borders get (11s)",
+          "Range.Font get ()", "Font.Name put (='Arial')", "Font.Size put (=12d)", "Range.Borders get (11s)",
           "Borders.LineStyle put (=1s)", "Borders.Weight put (=2s)", "Borders.ColorIndex put (=8s)"},
          "Name"},
         {"autofill puts the formula into its cell, then fills",

@@ -200,6 +200,31 @@ TEST_F(SavedFormat, ACellKeepsItsXfsOwnFontFillAndLinesWhateverItsUsedBits)
     }
 }
 
+// Font sizes keep their fraction: 8.25 points stays 8.25, not 8.
+TEST_F(SavedFormat, FontSizesKeepTheirFraction)
+{
+    const uint16_t twips[] = {165, 170, 200, 215, 410};
+    std::vector<uint8_t> fonts;
+    std::vector<uint8_t> xfs;
+    std::vector<uint8_t> cells;
+    for (uint16_t k = 0; k < std::size(twips); ++k) {
+        fonts = Concat({fonts, Font(twips[k], false, 0x7FFF, 400, 0, "Tahoma")});
+        xfs = Concat({xfs, Xf(static_cast<uint16_t>(6 + k), 0, 0x08)}); // the fonts after the standard five
+        cells = Concat({cells, Number(k, 0, static_cast<uint16_t>(18 + k), k)});
+    }
+    const auto saved = SaveAndReread(Concat({xfs, fonts}), cells);
+    ASSERT_TRUE(saved);
+    for (uint16_t k = 0; k < std::size(twips); ++k) {
+        SCOPED_TRACE(twips[k]);
+        const CExcelRecordWBXF* xf = CellXf(Book(*saved), FirstSheet(*saved), k, 0);
+        ASSERT_TRUE(xf);
+        const CExcelRecordWBFONT* font = Book(*saved).GetCellFont(*xf);
+        ASSERT_TRUE(font);
+        EXPECT_EQ(font->GetName(), u"Tahoma");
+        EXPECT_EQ(font->GetSizePoints(), twips[k] / 20.0);
+    }
+}
+
 // A workbook in the 1904 date system is saved in it: its serial numbers stay
 // as they are and so show the same dates.
 TEST_F(SavedFormat, A1904WorkbookStaysInItsDateSystem)
