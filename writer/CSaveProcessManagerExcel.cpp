@@ -372,7 +372,8 @@ int CSaveProcessManagerExcel::WriteColumnInfoRecord(uint32_t first, uint32_t las
         last = kLastColumn;
     if (first > last)
         return 0;
-    const double width = static_cast<uint16_t>(record.GetWidthPixels()) * 34.0 / 256.0;
+    // The width as the source has it: the server keeps it unchanged.
+    const double width = record.GetWidthCharacters();
     for (uint32_t k = first; k <= last; ++k)
         m_pAutomation->SetColumnWidth(static_cast<int>(k), width);
     const CExcelRecordWBXF* xf = m_pWorkBook->GetXF(xfIndex);
@@ -393,7 +394,7 @@ int CSaveProcessManagerExcel::WriteRowInfo()
     return ForEachRecord(m_pWorkSheet->m_RowList.m_pHead, [this](const CExcelRecordROW& record) {
         const int row = record.GetRow() + 1;
         if (record.HasCustomHeight())
-            m_pAutomation->SetRowHeight(row, record.GetHeightPoints());
+            m_pAutomation->SetRowHeight(row, record.GetSizePoints());
         if (record.HasFormat())
             ApplyRowFormat(row, record.GetXF());
     });

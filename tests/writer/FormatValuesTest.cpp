@@ -105,14 +105,15 @@ TEST(SaverCalls, ConvertedValuesReachTheServerAsTheyShould)
     EXPECT_EQ(CSaveProcessManagerExcel().Save(data.get()), 1);
     const auto calls = server.Calls();
     auto count = [&](const std::string& line) { return std::count(calls.begin(), calls.end(), line); };
-    // Width 2340: 62 pixels, 62 x 34 / 256 = 8.234375 characters, on
-    // columns 1-3 through Columns(k).
+    // Width 2340 in 1/256 of a character: 9.140625 characters, on columns
+    // 1-3 through Columns(k).
     for (const char* column : {"1d", "2d", "3d"})
         EXPECT_EQ(count(std::string("Worksheets.Columns get (") + column + ")"), 1) << column;
-    EXPECT_EQ(count("Columns.ColumnWidth put (=8.23438d)"), 3);
-    // Height word 255 is 12 points (whole points); bit 15 set: no height.
+    EXPECT_EQ(count("Columns.ColumnWidth put (=9.14062d)"), 3);
+    // Height word 255 is 12.75 points, its fraction kept; bit 15 set: no
+    // height.
     EXPECT_EQ(count("Worksheets.Rows get (5d)"), 1);
-    EXPECT_EQ(count("Rows.RowHeight put (=12d)"), 1);
+    EXPECT_EQ(count("Rows.RowHeight put (=12.75d)"), 1);
     EXPECT_EQ(count("Worksheets.Rows get (6d)"), 0);
     // Boolean and error cells as values, not text; the last row is 65536
     // (its value, its number format, and its XF's font, fill and sides,
