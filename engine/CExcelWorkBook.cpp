@@ -68,6 +68,17 @@ const CExcelRecordWBFONT* CExcelWorkBook::GetCellFont(const CExcelRecordWBXF& xf
     return GetFontByIndex(xf.GetFontIndex());
 }
 
+COLORREF CExcelWorkBook::GetPaletteColor(uint16_t index, bool* found) const
+{
+    COLORREF color = 0;
+    if (m_PaletteList.m_pHead && m_PaletteList.m_pHead->GetColor(index, color)) {
+        if (found)
+            *found = true;
+        return color;
+    }
+    return CConstData().GetPaletteColor(index, found);
+}
+
 std::u16string CExcelWorkBook::GetFormatCode(uint16_t formatIndex) const
 {
     if (m_nIndexedFormats != m_FormatList.m_nCount)

@@ -1,5 +1,6 @@
 #include "CSaveProcessManagerExcel.h"
 
+#include "BiffPalette.h"
 #include "CExcelCelRange.h"
 #include "CExcelData.h"
 #include "CExcelWorkBook.h"
@@ -380,7 +381,7 @@ int CSaveProcessManagerExcel::WriteColumnInfoRecord(uint32_t first, uint32_t las
     if (!xf)
         return 0;
     m_CellFormats.MarkColumns(first - 1, last - 1);
-    if (const SXlInterior interior = InteriorOf(*xf); !IsNewWorkbookInterior(interior)) {
+    if (const SXlInterior interior = InteriorOf(*xf, m_Palette); !IsNewWorkbookInterior(interior)) {
         for (uint32_t k = first; k <= last; ++k)
             m_pAutomation->SetColumnInterior(static_cast<int>(k), interior.colorIndex, interior.pattern,
                                              interior.patternColorIndex);
@@ -406,7 +407,7 @@ int CSaveProcessManagerExcel::ApplyRowFormat(int row, uint16_t xfIndex)
     if (!xf)
         return 1;
     m_CellFormats.MarkRow(static_cast<uint32_t>(row - 1));
-    if (const SXlInterior interior = InteriorOf(*xf); !IsNewWorkbookInterior(interior))
+    if (const SXlInterior interior = InteriorOf(*xf, m_Palette); !IsNewWorkbookInterior(interior))
         m_pAutomation->SetRowInterior(row, interior.colorIndex, interior.pattern, interior.patternColorIndex);
     ApplyRangeFormat(1, row, kLastColumn, row, *xf);
     return 0;
@@ -418,14 +419,14 @@ void CSaveProcessManagerExcel::ApplyRangeFormat(int c1, int r1, int c2, int r2, 
     // workbook's cells have already need not be sent.
     SXlRangeFormat format;
     if (const CExcelRecordWBFONT* font = m_pWorkBook->GetCellFont(xf)) {
-        SXlFontValues values = FontValuesOf(*font);
+        SXlFontValues values = FontValuesOf(*font, m_Palette);
         if (values != m_StandardFontValues)
             format.font = std::move(values);
     }
     // The edges of the range only.
-    AddSidePair(format, kBorderLeft, LeftOf(xf), kBorderRight, RightOf(xf), kBorderInsideVertical, 1, true);
-    AddSidePair(format, kBorderTop, TopOf(xf), kBorderBottom, BottomOf(xf), kBorderInsideHorizontal, 1, true);
-    AddDiagonals(format, xf, true);
+    AddSidePair(format, kBorderLeft, LeftOf(xf, m_Palette), kBorderRight, RightOf(xf, m_Palette), kBorderInsideVertical, 1, true);
+    AddSidePair(format, kBorderTop, TopOf(xf, m_Palette), kBorderBottom, BottomOf(xf, m_Palette), kBorderInsideHorizontal, 1, true);
+    AddDiagonals(format, xf, true, m_Palette);
     if (!format.IsEmpty())
         m_pAutomation->SetRangeFormat(c1, r1, c2, r2, format);
 }
@@ -741,12 +742,12 @@ void CSaveProcessManagerExcel::SendBlockFormat(const CCellFormatBlocks::SBlock& 
     // A cell XF's own fill, font and lines are what the cell shows, whatever
     // its used-attribute bits say.
     SXlRangeFormat format;
-    if (const SXlInterior interior = InteriorOf(xf); !(fresh && IsNewWorkbookInterior(interior)))
+    if (const SXlInterior interior = InteriorOf(xf, m_Palette); !(fresh && IsNewWorkbookInterior(interior)))
         format.interior = interior;
     const CExcelRecordWBFONT* font = m_pWorkBook->GetCellFont(xf);
     const bool hasFont = font && !font->GetName().empty();
     if (hasFont) {
-        SXlFontValues values = FontValuesOf(*font);
+        SXlFontValues values = FontValuesOf(*font, m_Palette);
         if (!(fresh && values == m_StandardFontValues))
             format.font = std::move(values);
     }
@@ -756,11 +757,11 @@ void CSaveProcessManagerExcel::SendBlockFormat(const CCellFormatBlocks::SBlock& 
     const int r2 = block.lastRow + 1;
     // Every cell takes all its sides: where a pair of sides differs, each
     // column or row of the block takes its own.
-    const bool columnByColumn = !AddSidePair(format, kBorderLeft, LeftOf(xf), kBorderRight, RightOf(xf),
+    const bool columnByColumn = !AddSidePair(format, kBorderLeft, LeftOf(xf, m_Palette), kBorderRight, RightOf(xf, m_Palette),
                                              kBorderInsideVertical, uint32_t(c2 - c1 + 1), fresh);
-    const bool rowByRow = !AddSidePair(format, kBorderTop, TopOf(xf), kBorderBottom, BottomOf(xf),
+    const bool rowByRow = !AddSidePair(format, kBorderTop, TopOf(xf, m_Palette), kBorderBottom, BottomOf(xf, m_Palette),
                                        kBorderInsideHorizontal, uint32_t(r2 - r1 + 1), fresh);
-    AddDiagonals(format, xf, fresh);
+    AddDiagonals(format, xf, fresh, m_Palette);
     // A format makes the cells it goes to, empty ones included, even where
     // it changes nothing: fresh cells are given the interior they have.
     if (format.IsEmpty())
@@ -769,12 +770,12 @@ void CSaveProcessManagerExcel::SendBlockFormat(const CCellFormatBlocks::SBlock& 
         m_pAutomation->SetRangeFormat(c1, r1, c2, r2, format);
     for (int c = c1; columnByColumn && c <= c2; ++c) {
         SXlRangeFormat sides;
-        AddSidePair(sides, kBorderLeft, LeftOf(xf), kBorderRight, RightOf(xf), kBorderInsideVertical, 1, fresh);
+        AddSidePair(sides, kBorderLeft, LeftOf(xf, m_Palette), kBorderRight, RightOf(xf, m_Palette), kBorderInsideVertical, 1, fresh);
         m_pAutomation->SetRangeFormat(c, r1, c, r2, sides);
     }
     for (int r = r1; rowByRow && r <= r2; ++r) {
         SXlRangeFormat sides;
-        AddSidePair(sides, kBorderTop, TopOf(xf), kBorderBottom, BottomOf(xf), kBorderInsideHorizontal, 1, fresh);
+        AddSidePair(sides, kBorderTop, TopOf(xf, m_Palette), kBorderBottom, BottomOf(xf, m_Palette), kBorderInsideHorizontal, 1, fresh);
         m_pAutomation->SetRangeFormat(c1, r, c2, r, sides);
     }
 }
@@ -786,14 +787,28 @@ void CSaveProcessManagerExcel::SetWorkbookDefaults()
         return;
     // Serial numbers are written as they stand, in the source's date system.
     m_pAutomation->SetDate1904(book->m_bDate1904);
+    SetPalette(*book);
     const CExcelRecordWBXF* normal = book->GetXF(0);
     const CExcelRecordWBFONT* standard = normal ? book->GetCellFont(*normal) : nullptr;
     m_StandardFontValues.reset();
     if (!standard || standard->GetName().empty())
         return;
-    const SXlFontValues values = FontValuesOf(*standard);
+    const SXlFontValues values = FontValuesOf(*standard, m_Palette);
     if (m_pAutomation->SetNormalStyleFont(values.name, values.bold, values.italic, values.underline,
                                           values.colorIndex, values.size))
         m_StandardFontValues = values;
 }
 
+void CSaveProcessManagerExcel::SetPalette(const CExcelWorkBook& book)
+{
+    // The source's own colours, before any cell is formatted: a colour
+    // index then shows the same colour in the new workbook.
+    const XlPalette standard = DefaultXlPalette();
+    m_Palette = standard;
+    for (size_t i = 0; i < m_Palette.size(); ++i) {
+        bool found = false;
+        const COLORREF colour = book.GetPaletteColor(static_cast<uint16_t>(kFirstPaletteEntry + i), &found);
+        if (found && colour != standard[i] && m_pAutomation->SetPaletteColor(static_cast<int>(i) + 1, colour))
+            m_Palette[i] = colour;
+    }
+}

@@ -87,9 +87,11 @@ private:
     // The end of a write step: its cell formats go out, or, when it was
     // stopped, go with the workbook. Answers stopped.
     int EndStep(int stopped);
-    // Gives the new workbook the first recovered workbook's date system and
-    // its Normal font as the standard font.
+    // Gives the new workbook the first recovered workbook's date system, its
+    // palette and its Normal font as the standard font.
     void SetWorkbookDefaults();
+    // The colours of book's palette that differ from a new workbook's.
+    void SetPalette(const CExcelWorkBook& book);
 
     // A number with its format; a format the server refuses still leaves
     // the number. True when the number was written.
@@ -128,6 +130,8 @@ private:
     // What the server was sent for the font the new workbook's cells show
     // unless given their own.
     std::optional<SXlFontValues> m_StandardFontValues;
+    // The new workbook's palette: the source's colours it was given.
+    XlPalette m_Palette = DefaultXlPalette();
     // The cell formats of the write step under way.
     CCellFormatBlocks m_CellFormats;
     // First cells (row << 16 | column) of the shared formulas of the sheet

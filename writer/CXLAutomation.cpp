@@ -413,6 +413,17 @@ bool CXLAutomation::SetDate1904(bool date1904)
     return PutBool(EXlObject::Workbook, m_pWorkbook, u"Date1904", date1904);
 }
 
+bool CXLAutomation::SetPaletteColor(int index, uint32_t colour)
+{
+    ResetArguments();
+    if (!m_pWorkbook)
+        return false;
+    // The value goes first: the index is the property's argument.
+    PushDoubleArgument(colour);
+    PushShortArgument(static_cast<int16_t>(index));
+    return PutValue(EXlObject::Workbook, m_pWorkbook, u"Colors");
+}
+
 bool CXLAutomation::PutCellText(double column, double row, const char16_t* name, const std::u16string& value)
 {
     CVariant cell;

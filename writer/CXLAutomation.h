@@ -50,6 +50,9 @@ public:
     bool SetSheetName(const std::u16string& name);
     // The workbook's date system: serial numbers count from 1904, not 1900.
     bool SetDate1904(bool date1904);
+    // Workbook.Colors(index): the colour (red in the low byte) of palette
+    // entry index, 1-56.
+    bool SetPaletteColor(int index, uint32_t colour);
 
     // Cells of the current worksheet; rows and columns count from 1.
     bool SetCellText(double column, double row, const std::u16string& text);

@@ -23,6 +23,7 @@ public:
     bool SelectWorksheet(int k) { return m_pAutomation->SelectWorksheet(k); }
     bool SetSheetName(const std::u16string& name) { return m_pAutomation->SetSheetName(name); }
     bool SetDate1904(bool date1904) { return m_pAutomation->SetDate1904(date1904); }
+    bool SetPaletteColor(int index, uint32_t colour) { return m_pAutomation->SetPaletteColor(index, colour); }
     bool SetCellText(int column, int row, const std::u16string& text)
     {
         return m_pAutomation->SetCellText(column, row, text);

@@ -293,6 +293,35 @@ TEST_F(FillerTest, ACellShowsItsXfsOwnFontFillAndLinesWhateverItsUsedBits)
     }
 }
 
+// The saver's palette workbook: its PALETTE makes index 8 white and 9
+// navy; the fixed colours 0 and 1 stay black and white.
+TEST_F(FillerTest, AWorkbooksOwnPaletteGivesItsColours)
+{
+    ByteBuilder palette;
+    palette.u16(2).u8(0xFF).u8(0xFF).u8(0xFF).u8(0).u8(0).u8(0).u8(0x80).u8(0);
+    const auto paletteBody = palette.data();
+    book->m_PaletteList.Add(new CExcelRecordPALETTE(paletteBody.data(), static_cast<uint32_t>(paletteBody.size())));
+    const struct {
+        uint16_t colour; // of the font and the fill
+        COLORREF shown;
+    } cases[] = {{8, RGB(255, 255, 255)}, {9, RGB(0, 0, 128)}, {1, RGB(255, 255, 255)}, {0, RGB(0, 0, 0)}};
+    for (uint16_t k = 0; k < std::size(cases); ++k) {
+        SFont font;
+        font.colour = cases[k].colour;
+        const auto fontBody = FontBody(font);
+        book->AddFont(new CExcelRecordWBFONT(fontBody.data(), static_cast<uint32_t>(fontBody.size())));
+        const auto body = XfBody(static_cast<uint16_t>(7 + k), 0, 0, 0, static_cast<uint16_t>(cases[k].colour | (65 << 7)));
+        book->AddXF(new CExcelRecordWBXF(body.data()));
+        Number(*sheet, k, 0, 1, static_cast<uint16_t>(kXfCount + k));
+    }
+    EXPECT_EQ(FillNow(), 0);
+    for (uint16_t k = 0; k < std::size(cases); ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(Cell(k, 0).GetTextClr(), cases[k].shown);
+        EXPECT_EQ(Cell(k, 0).GetBackClr(), cases[k].shown);
+    }
+}
+
 TEST_F(FillerTest, RowHeightsNeverHideARowAndColumnInfoReachesTheFirstChunk)
 {
     const std::pair<uint16_t, int32_t> heights[] = {{255, 17}, {220, 15}, {600, 40}, {0, 1}, {10, 1}};

@@ -110,6 +110,8 @@ TEST_F(AutomationClient, OperationsSendTheirCallsInOrder)
          {"Add.Worksheets get ()", "Worksheets.Count get ()"}},
         {"sheet name", [](CXLAutomation& c) { return c.SetSheetName(u"Data"); }, true,
          {"Worksheets.Name put (='Data')"}},
+        {"palette colour by its index", [](CXLAutomation& c) { return c.SetPaletteColor(2, 0x000080); }, true,
+         {"Add.Colors put (2s,=128d)"}},
         {"cell interior: row first", [](CXLAutomation& c) { return c.SetCellInterior(5, 3, 6, 1, -4105); }, true,
          {"Worksheets.Cells get (5d,3d)", "Cells.Interior get ()", "Interior.ColorIndex put (=6s)",
           "Interior.Pattern put (=1s)", "Interior.PatternColorIndex put (=-4105s)"}},

@@ -15,34 +15,45 @@
 
 using namespace wfx;
 
+// 8-63 are the palette's entries 1-56; 0-7 are the fixed colours, sent as
+// an entry that holds them; the system colours are automatic.
 TEST(FormatValues, ColourIndexesFollowThePaletteRule)
 {
+    // A palette whose first two entries swap black and white, whose first
+    // yellow (entry 27 holds another) and only green gave way to near ones.
+    XlPalette swapped = DefaultXlPalette();
+    std::swap(swapped[0], swapped[1]);
+    swapped[5] = 0x0000F0F0;
+    swapped[3] = 0x0000F000;
     struct SCase {
         uint16_t biff;
-        int pattern; // -1: not a pattern colour
-        int border;
+        int standard; // in a new workbook's palette
+        int own;      // in the swapped one
     };
     const SCase cases[] = {
-        {0, 25, 9}, {6, 31, 15}, {7, 0, 0}, {8, 1, 1}, {63, 56, 56},
+        {0, 1, 2},   {1, 2, 1},   {2, 3, 3},   {3, 4, 4},   {5, 6, 27},  {6, 7, 7},   {7, 8, 8},
+        {8, 1, 1},   {9, 2, 2},   {63, 56, 56},
         // The system colours are automatic, the font's 0x7FFF too.
-        {64, -4105, -4105}, {65, -4105, -4105}, {127, -4105, -4105}, {32767, -1, -4105},
+        {64, -4105, -4105}, {65, -4105, -4105}, {127, -4105, -4105}, {32767, -4105, -4105},
     };
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.biff);
-        if (c.pattern >= 0) {
-            EXPECT_EQ(PatternColorIndex(static_cast<uint8_t>(c.biff)), c.pattern);
-        }
-        EXPECT_EQ(BorderColorIndex(c.biff), c.border);
+        EXPECT_EQ(ColorIndexOf(c.biff, DefaultXlPalette()), c.standard);
+        EXPECT_EQ(ColorIndexOf(c.biff, swapped), c.own);
     }
+    // Black that no entry holds is the automatic colour, which shows black.
+    XlPalette noBlack = DefaultXlPalette();
+    noBlack[0] = 0x00FFFFFF;
+    EXPECT_EQ(ColorIndexOf(0, noBlack), -4105);
 }
 
 TEST(FormatValues, ASolidFillShowsItsForegroundAPatternBoth)
 {
-    const SXlInterior solid = InteriorOfFill(1, 13, 9);
+    const SXlInterior solid = InteriorOfFill(1, 13, 9, DefaultXlPalette());
     EXPECT_EQ(solid.colorIndex, 6);
     EXPECT_EQ(solid.pattern, 1);
     EXPECT_EQ(solid.patternColorIndex, -4105);
-    const SXlInterior grey = InteriorOfFill(4, 12, 13);
+    const SXlInterior grey = InteriorOfFill(4, 12, 13, DefaultXlPalette());
     EXPECT_EQ(grey.colorIndex, 6);
     EXPECT_EQ(grey.pattern, -4124);
     EXPECT_EQ(grey.patternColorIndex, 5);
@@ -63,8 +74,8 @@ TEST(FormatValues, LineStylesAndPatternsBecomeTheServersConstants)
         EXPECT_EQ(LineOfStyle(biff).weight, line.weight);
     }
     // A side without a line goes without its colour.
-    EXPECT_EQ(LineColorIndex(0, 10), -4142);
-    EXPECT_EQ(LineColorIndex(1, 10), 3);
+    EXPECT_EQ(LineColorIndex(0, 10, DefaultXlPalette()), -4142);
+    EXPECT_EQ(LineColorIndex(1, 10, DefaultXlPalette()), 3);
     const std::pair<uint8_t, int> patterns[] = {{0, -4142}, {1, 1},   {2, -4125}, {3, -4126}, {4, -4124},
                                                 {5, -4128}, {8, -4162}, {9, 9},   {18, 18},   {19, 19}};
     for (const auto& [fill, pattern] : patterns)

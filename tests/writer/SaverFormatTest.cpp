@@ -22,6 +22,20 @@ const CExcelWorkSheet& FirstSheet(const CExcelData& data)
     return *Book(data).m_SheetList.m_pHead;
 }
 
+// 0xRRGGBB as a COLORREF (red in the low byte), and back.
+COLORREF SwapRedBlue(uint32_t colour)
+{
+    return ((colour >> 16) & 0xFF) | (colour & 0xFF00) | ((colour & 0xFF) << 16);
+}
+
+// The colour a reader shows for a colour index: the automatic colour of the
+// system colours is black.
+COLORREF Shown(const CExcelWorkBook& book, uint16_t index)
+{
+    bool found = false;
+    return index >= 64 ? 0 : book.GetPaletteColor(index, &found);
+}
+
 } // namespace
 
 // A side without a line may still carry a colour in the file; it stays a
@@ -197,6 +211,82 @@ TEST_F(SavedFormat, ACellKeepsItsXfsOwnFontFillAndLinesWhateverItsUsedBits)
         EXPECT_EQ(xf->GetBottomLineStyle(), 1);
         EXPECT_EQ(xf->GetBottomLineColor(), kWhite);
         EXPECT_EQ(xf->GetTopLineStyle(), 0);
+    }
+}
+
+// Colour indexes 0-7 are fixed colours (black, white, red, green, blue,
+// yellow, magenta, cyan): a font, fill or line in one of them shows that
+// colour in the saved workbook, whose default palette holds it at c + 8.
+TEST_F(SavedFormat, FixedColoursKeepTheirColour)
+{
+    std::vector<uint8_t> fonts;
+    std::vector<uint8_t> xfs;
+    std::vector<uint8_t> cells;
+    for (uint16_t c = 0; c < 8; ++c) {
+        fonts = Concat({fonts, Font(200, false, c, 400, 0, "Arial")});
+        const uint32_t thinTop = uint32_t{1} << 8;
+        const uint32_t topColourSolid = c | (uint32_t{1} << 26);
+        xfs = Concat({xfs, Xf(static_cast<uint16_t>(6 + c), 0, 0, thinTop, topColourSolid,
+                              static_cast<uint16_t>(c | (65 << 7)))});
+        cells = Concat({cells, Number(c, 0, static_cast<uint16_t>(18 + c), c)});
+    }
+    const auto saved = SaveAndReread(Concat({xfs, fonts}), cells);
+    ASSERT_TRUE(saved);
+    const CExcelWorkBook& book = Book(*saved);
+    for (uint16_t c = 0; c < 8; ++c) {
+        SCOPED_TRACE(c);
+        const CExcelRecordWBXF* xf = CellXf(book, FirstSheet(*saved), c, 0);
+        ASSERT_TRUE(xf);
+        const CExcelRecordWBFONT* font = book.GetCellFont(*xf);
+        ASSERT_TRUE(font);
+        bool found = false;
+        const COLORREF expected = CConstData().GetPaletteColor(c, &found);
+        EXPECT_EQ(Shown(book, font->GetColorIndex()), expected);
+        EXPECT_EQ(Shown(book, xf->GetPatternColor()), expected);
+        EXPECT_EQ(Shown(book, xf->GetTopLineColor()), expected);
+    }
+}
+
+// A workbook's own PALETTE is carried: its white index 8 and navy index 9
+// stay white and navy, and a fixed colour goes to an entry that holds it
+// (fixed white, 1, to index 8 once 9 is navy; black, which no entry holds
+// any more, to the automatic colour).
+TEST_F(SavedFormat, AWorkbooksOwnPaletteIsCarried)
+{
+    std::vector<uint32_t> colours = {0xFFFFFF, 0x000080}; // 8 white, 9 navy
+    for (uint16_t i = 10; i < 64; ++i) {
+        bool found = false;
+        colours.push_back(SwapRedBlue(CConstData().GetPaletteColor(i, &found)));
+    }
+    const struct {
+        uint16_t fontColour;
+        uint8_t fill;
+        uint32_t rgb; // what both show, 0xRRGGBB
+    } cases[] = {{8, 8, 0xFFFFFF}, {9, 9, 0x000080}, {1, 1, 0xFFFFFF}, {0, 0, 0x000000}};
+    std::vector<uint8_t> fonts;
+    std::vector<uint8_t> xfs;
+    std::vector<uint8_t> cells;
+    for (uint16_t k = 0; k < std::size(cases); ++k) {
+        fonts = Concat({fonts, Font(200, false, cases[k].fontColour, 400, 0, "Arial")});
+        xfs = Concat({xfs, Xf(static_cast<uint16_t>(6 + k), 0, 0, 0, uint32_t{1} << 26,
+                              static_cast<uint16_t>(cases[k].fill | (65 << 7)))});
+        cells = Concat({cells, Number(k, 0, static_cast<uint16_t>(18 + k), k)});
+    }
+    const auto saved = SaveAndReread(Concat({Palette(colours), xfs, fonts}), cells);
+    ASSERT_TRUE(saved);
+    const CExcelWorkBook& book = Book(*saved);
+    bool found = false;
+    EXPECT_EQ(book.GetPaletteColor(8, &found), SwapRedBlue(0xFFFFFF));
+    EXPECT_EQ(book.GetPaletteColor(9, &found), SwapRedBlue(0x000080));
+    for (uint16_t k = 0; k < std::size(cases); ++k) {
+        SCOPED_TRACE(k);
+        const CExcelRecordWBXF* xf = CellXf(book, FirstSheet(*saved), k, 0);
+        ASSERT_TRUE(xf);
+        const CExcelRecordWBFONT* font = book.GetCellFont(*xf);
+        ASSERT_TRUE(font);
+        const COLORREF expected = SwapRedBlue(cases[k].rgb);
+        EXPECT_EQ(Shown(book, font->GetColorIndex()), expected);
+        EXPECT_EQ(Shown(book, xf->GetPatternColor()), expected);
     }
 }
 
