@@ -21,10 +21,6 @@ public:
     uint32_t GetBorderWord1() const { return DWord(kBorderWord1); }
     uint32_t GetBorderWord2() const { return DWord(kBorderWord2); }
     uint16_t GetPatternColors() const { return Word(kPatternColors); }
-    // A style XF (bit 2 of the type word) describes a named style; a cell XF
-    // derives from the style XF whose index bits 4-15 give.
-    bool IsStyle() const { return (Word(kType) & 0x0004) != 0; }
-    uint16_t GetParentIndex() const { return static_cast<uint16_t>(Word(kType) >> 4); }
 
     uint8_t GetLeftLineStyle() const { return Bits(GetBorderWord1(), 0, 4); }
     uint8_t GetRightLineStyle() const { return Bits(GetBorderWord1(), 4, 4); }
