@@ -424,8 +424,10 @@ void CSaveProcessManagerExcel::ApplyRangeFormat(int c1, int r1, int c2, int r2, 
             format.font = std::move(values);
     }
     // The edges of the range only.
-    AddSidePair(format, kBorderLeft, LeftOf(xf, m_Palette), kBorderRight, RightOf(xf, m_Palette), kBorderInsideVertical, 1, true);
-    AddSidePair(format, kBorderTop, TopOf(xf, m_Palette), kBorderBottom, BottomOf(xf, m_Palette), kBorderInsideHorizontal, 1, true);
+    AddSidePair(format, kBorderLeft, LeftOf(xf, m_Palette), kBorderRight, RightOf(xf, m_Palette), kBorderInsideVertical,
+                1, true);
+    AddSidePair(format, kBorderTop, TopOf(xf, m_Palette), kBorderBottom, BottomOf(xf, m_Palette),
+                kBorderInsideHorizontal, 1, true);
     AddDiagonals(format, xf, true, m_Palette);
     if (!format.IsEmpty())
         m_pAutomation->SetRangeFormat(c1, r1, c2, r2, format);
@@ -757,8 +759,9 @@ void CSaveProcessManagerExcel::SendBlockFormat(const CCellFormatBlocks::SBlock& 
     const int r2 = block.lastRow + 1;
     // Every cell takes all its sides: where a pair of sides differs, each
     // column or row of the block takes its own.
-    const bool columnByColumn = !AddSidePair(format, kBorderLeft, LeftOf(xf, m_Palette), kBorderRight, RightOf(xf, m_Palette),
-                                             kBorderInsideVertical, uint32_t(c2 - c1 + 1), fresh);
+    const bool columnByColumn =
+        !AddSidePair(format, kBorderLeft, LeftOf(xf, m_Palette), kBorderRight, RightOf(xf, m_Palette),
+                     kBorderInsideVertical, uint32_t(c2 - c1 + 1), fresh);
     const bool rowByRow = !AddSidePair(format, kBorderTop, TopOf(xf, m_Palette), kBorderBottom, BottomOf(xf, m_Palette),
                                        kBorderInsideHorizontal, uint32_t(r2 - r1 + 1), fresh);
     AddDiagonals(format, xf, fresh, m_Palette);
@@ -770,12 +773,14 @@ void CSaveProcessManagerExcel::SendBlockFormat(const CCellFormatBlocks::SBlock& 
         m_pAutomation->SetRangeFormat(c1, r1, c2, r2, format);
     for (int c = c1; columnByColumn && c <= c2; ++c) {
         SXlRangeFormat sides;
-        AddSidePair(sides, kBorderLeft, LeftOf(xf, m_Palette), kBorderRight, RightOf(xf, m_Palette), kBorderInsideVertical, 1, fresh);
+        AddSidePair(sides, kBorderLeft, LeftOf(xf, m_Palette), kBorderRight, RightOf(xf, m_Palette),
+                    kBorderInsideVertical, 1, fresh);
         m_pAutomation->SetRangeFormat(c, r1, c, r2, sides);
     }
     for (int r = r1; rowByRow && r <= r2; ++r) {
         SXlRangeFormat sides;
-        AddSidePair(sides, kBorderTop, TopOf(xf, m_Palette), kBorderBottom, BottomOf(xf, m_Palette), kBorderInsideHorizontal, 1, fresh);
+        AddSidePair(sides, kBorderTop, TopOf(xf, m_Palette), kBorderBottom, BottomOf(xf, m_Palette),
+                    kBorderInsideHorizontal, 1, fresh);
         m_pAutomation->SetRangeFormat(c1, r, c2, r, sides);
     }
 }

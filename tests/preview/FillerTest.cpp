@@ -310,7 +310,8 @@ TEST_F(FillerTest, AWorkbooksOwnPaletteGivesItsColours)
         font.colour = cases[k].colour;
         const auto fontBody = FontBody(font);
         book->AddFont(new CExcelRecordWBFONT(fontBody.data(), static_cast<uint32_t>(fontBody.size())));
-        const auto body = XfBody(static_cast<uint16_t>(7 + k), 0, 0, 0, static_cast<uint16_t>(cases[k].colour | (65 << 7)));
+        const auto body =
+            XfBody(static_cast<uint16_t>(7 + k), 0, 0, 0, static_cast<uint16_t>(cases[k].colour | (65 << 7)));
         book->AddXF(new CExcelRecordWBXF(body.data()));
         Number(*sheet, k, 0, 1, static_cast<uint16_t>(kXfCount + k));
     }
