@@ -17,6 +17,10 @@ public:
     // The width (in 1/256 of a character) as pixels of a 7-pixel character
     // with its padding: 263 units make 7 pixels.
     uint32_t GetWidthPixels() const { return uint32_t{m_body.GetWord(4)} * 7 / 263; }
+    // The width field as it stands, in 1/256 of a character.
+    uint16_t GetWidth() const { return m_body.GetWord(4); }
+    // The width in characters, with its fraction.
+    double GetWidthCharacters() const { return GetWidth() / 256.0; }
 
     static constexpr uint32_t kBodyLength = 12;
 

@@ -17,6 +17,8 @@ public:
     bool HasCustomHeight() const { return (GetHeightWord() & 0x8000) == 0; }
     // Whole points, the fraction dropped.
     uint16_t GetHeightPoints() const { return (GetHeightWord() & 0x7FFF) / 20; }
+    // The height in points with its fraction (12.75 for 255 twips).
+    double GetSizePoints() const { return (GetHeightWord() & 0x7FFF) / 20.0; }
     uint32_t GetOptions() const { return m_body.GetDWord(12); }
     bool HasFormat() const { return (GetOptions() & 0x80) != 0; }
     uint16_t GetXF() const { return static_cast<uint16_t>((GetOptions() >> 16) & 0x0FFF); }

@@ -14,6 +14,8 @@ public:
 
     // Whole points: the height in twips divided by 20, rounded down.
     uint16_t GetHeightPoints() const { return static_cast<uint16_t>(m_Body.GetWord(0) / 20); }
+    // The height in points with its fraction (8.25 for 165 twips).
+    double GetSizePoints() const { return m_Body.GetWord(0) / 20.0; }
     uint16_t GetOptions() const { return m_Body.GetWord(2); }
     uint16_t GetColorIndex() const { return m_Body.GetWord(4); }
     uint16_t GetWeight() const { return m_Body.GetWord(6); }

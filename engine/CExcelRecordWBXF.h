@@ -21,10 +21,6 @@ public:
     uint32_t GetBorderWord1() const { return DWord(kBorderWord1); }
     uint32_t GetBorderWord2() const { return DWord(kBorderWord2); }
     uint16_t GetPatternColors() const { return Word(kPatternColors); }
-    // A style XF (bit 2 of the type word) describes a named style; a cell XF
-    // derives from the style XF whose index bits 4-15 give.
-    bool IsStyle() const { return (Word(kType) & 0x0004) != 0; }
-    uint16_t GetParentIndex() const { return static_cast<uint16_t>(Word(kType) >> 4); }
 
     uint8_t GetLeftLineStyle() const { return Bits(GetBorderWord1(), 0, 4); }
     uint8_t GetRightLineStyle() const { return Bits(GetBorderWord1(), 4, 4); }
@@ -41,6 +37,8 @@ public:
     uint8_t GetFillPattern() const { return Bits(GetBorderWord2(), 26, 6); }
     uint8_t GetPatternColor() const { return Bits(GetPatternColors(), 0, 7); }
     uint8_t GetPatternBackColor() const { return Bits(GetPatternColors(), 7, 7); }
+    // A line on one of the four sides.
+    bool HasSideLine() const { return (GetBorderWord1() & 0xFFFF) != 0; }
     bool UsesNumberFormat() const { return Bits(GetUsedAttributes(), 2, 1) != 0; }
     bool UsesFont() const { return Bits(GetUsedAttributes(), 3, 1) != 0; }
     bool UsesBorder() const { return Bits(GetUsedAttributes(), 5, 1) != 0; }

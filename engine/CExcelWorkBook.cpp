@@ -65,12 +65,18 @@ const CExcelRecordWBFONT* CExcelWorkBook::GetFontByIndex(uint32_t fontIndex) con
 
 const CExcelRecordWBFONT* CExcelWorkBook::GetCellFont(const CExcelRecordWBXF& xf) const
 {
-    if (!xf.UsesFont() && !xf.IsStyle()) {
-        const CExcelRecordWBXF* style = GetXF(xf.GetParentIndex());
-        if (style && style->IsStyle())
-            return GetFontByIndex(style->GetFontIndex());
-    }
     return GetFontByIndex(xf.GetFontIndex());
+}
+
+COLORREF CExcelWorkBook::GetPaletteColor(uint16_t index, bool* found) const
+{
+    COLORREF color = 0;
+    if (m_PaletteList.m_pHead && m_PaletteList.m_pHead->GetColor(index, color)) {
+        if (found)
+            *found = true;
+        return color;
+    }
+    return CConstData().GetPaletteColor(index, found);
 }
 
 std::u16string CExcelWorkBook::GetFormatCode(uint16_t formatIndex) const

@@ -73,9 +73,14 @@ public:
     // The FONT record an XF or a rich-text run names: BIFF numbers the fonts
     // without a font 4, so indexes from 4 on are one past their position.
     const CExcelRecordWBFONT* GetFontByIndex(uint32_t fontIndex) const;
-    // The FONT record the cells of an XF show: the XF's own font when it sets
-    // one (its uses-font bit), else the font of the style it derives from.
+    // The FONT record the cells of an XF show: the XF's own, whatever its
+    // used-attribute bits say (Excel takes a cell XF's font where it differs
+    // from its style's, so the XF's field always holds).
     const CExcelRecordWBFONT* GetCellFont(const CExcelRecordWBXF& xf) const;
+    // The colour of a colour index as the workbook shows it: from its own
+    // PALETTE where that gives one, else from the default palette (found
+    // false, and white, for an index beyond it: the system colours).
+    COLORREF GetPaletteColor(uint16_t index, bool* found) const;
     // The number format code of a format index (built-in codes included);
     // empty text when it has none.
     std::u16string GetFormatCode(uint16_t formatIndex) const;

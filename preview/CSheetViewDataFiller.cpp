@@ -287,17 +287,17 @@ int CSheetViewDataFiller::ApplyCellFormat(uint32_t row, uint32_t col, uint16_t x
     const auto gridRow = static_cast<int32_t>(row);
     const auto gridCol = static_cast<int32_t>(col);
     bool found = false;
-    const COLORREF background = m_Palette.GetPaletteColor(format->GetPatternColor(), &found);
+    const COLORREF background = m_pWorkbook->GetPaletteColor(format->GetPatternColor(), &found);
     if (found)
         m_pView->SetItemBkColour(gridRow, gridCol, background);
-    // A cell that sets no font of its own shows its style's, as in the saved
-    // workbook.
+    // The XF's own font, fill and lines, whatever its used-attribute bits
+    // say, as in the saved workbook.
     if (const CExcelRecordWBFONT* font = m_pWorkbook->GetCellFont(*format))
         ApplyCellFont(row, col, *font, format->GetRotation());
-    if (format->UsesBorder()) {
+    if (format->HasSideLine()) {
         // The preview draws one solid box in the right line's colour; line
         // styles and the other colours are not shown.
-        const COLORREF line = m_Palette.GetPaletteColor(format->GetRightLineColor(), &found);
+        const COLORREF line = m_pWorkbook->GetPaletteColor(format->GetRightLineColor(), &found);
         if (found)
             m_pView->SetCellBorder(gridRow, gridCol, gridRow, gridCol, kBorderAllSides, kBorderSolid, kBorderWidth,
                                    line);
@@ -322,7 +322,7 @@ int CSheetViewDataFiller::ApplyCellFont(uint32_t row, uint32_t col, const CExcel
     const auto gridCol = static_cast<int32_t>(col);
     m_pView->SetItemFont(gridRow, gridCol, logFont);
     bool found = false;
-    const COLORREF colour = m_Palette.GetPaletteColor(font.GetColorIndex(), &found);
+    const COLORREF colour = m_pWorkbook->GetPaletteColor(font.GetColorIndex(), &found);
     if (found)
         m_pView->SetItemFgColour(gridRow, gridCol, colour);
     return kDone;

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "CConstData.h"
-
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -16,7 +14,7 @@ class CSheetView;
 // Copies one recovered worksheet into its grid view, on the preview-fill
 // worker, in chunks of 100 rows: cell texts (numbers through their format
 // codes, shared strings, Booleans and errors, formula results), fonts,
-// colours from the default palette, a simple border, column widths and
+// colours from the workbook's own palette, a simple border, column widths and
 // custom row heights. The view's admission test decides, for every write,
 // whether the position lies in the current chunk and inside the grid.
 //
@@ -99,7 +97,6 @@ private:
     CExcelWorkBook* m_pWorkbook = nullptr;
     CSheetView* m_pView = nullptr;
 
-    CConstData m_Palette;
     SCellIndex m_StringIndex;
     SCellIndex m_FormulaIndex;
     SCellIndex m_BoolErrIndex;

@@ -1,5 +1,6 @@
 #include "CSaveProcessManagerExcel.h"
 
+#include "BiffPalette.h"
 #include "CExcelCelRange.h"
 #include "CExcelData.h"
 #include "CExcelWorkBook.h"
@@ -106,87 +107,8 @@ bool MembersCoverRange(const CExcelRecordFormula& first, const std::vector<CExce
     return uint64_t(std::unique(covered.begin(), covered.end()) - covered.begin()) == cells;
 }
 
-SXlInterior InteriorOf(const CExcelRecordWBXF& xf)
-{
-    return InteriorOfFill(xf.GetFillPattern(), xf.GetPatternColor(), xf.GetPatternBackColor());
-}
-
-SXlFontValues FontValuesOf(const CExcelRecordWBFONT& font)
-{
-    return {font.GetName(),   font.IsBold(), font.IsItalic(), font.IsUnderline(), BorderColorIndex(font.GetColorIndex()),
-            font.GetHeightPoints()};
-}
-
-// Borders indexes: the four sides, the lines inside a range, the diagonals.
-constexpr int kLeft = 1;
-constexpr int kRight = 2;
-constexpr int kTop = 3;
-constexpr int kBottom = 4;
-constexpr int kDiagonalDown = 5;
-constexpr int kDiagonalUp = 6;
-constexpr int kInsideVertical = 11;
-constexpr int kInsideHorizontal = 12;
-
-// A pair of opposite sides (left and right, or top and bottom) for every
-// cell of a range cells across: over one cell, the two edges; over more,
-// the edges and the lines inside, which needs both sides alike. A side of
-// fresh cells that has no line is left out. False when the pair cannot go
-// to the range as a whole.
-bool AddSidePair(SXlRangeFormat& format, int firstIndex, const SXlSideLine& first, int lastIndex,
-                 const SXlSideLine& last, int insideIndex, uint32_t cells, bool fresh)
-{
-    const bool needFirst = !(fresh && first.IsNone());
-    const bool needLast = !(fresh && last.IsNone());
-    if (cells > 1 && (needFirst || needLast)) {
-        if (!(first == last))
-            return false;
-        format.AddBorder(insideIndex, first);
-    }
-    if (needFirst)
-        format.AddBorder(firstIndex, first);
-    if (needLast)
-        format.AddBorder(lastIndex, last);
-    return true;
-}
-
-void AddDiagonals(SXlRangeFormat& format, const CExcelRecordWBXF& xf, bool fresh)
-{
-    const SXlSideLine line = SideLineOf(xf.GetDiagonalLineStyle(), xf.GetDiagonalLineColor());
-    if (fresh && line.IsNone())
-        return;
-    if (xf.HasDiagonalDown())
-        format.AddBorder(kDiagonalDown, line);
-    if (xf.HasDiagonalUp())
-        format.AddBorder(kDiagonalUp, line);
-}
-
-SXlSideLine LeftOf(const CExcelRecordWBXF& xf)
-{
-    return SideLineOf(xf.GetLeftLineStyle(), xf.GetLeftLineColor());
-}
-
-SXlSideLine RightOf(const CExcelRecordWBXF& xf)
-{
-    return SideLineOf(xf.GetRightLineStyle(), xf.GetRightLineColor());
-}
-
-SXlSideLine TopOf(const CExcelRecordWBXF& xf)
-{
-    return SideLineOf(xf.GetTopLineStyle(), xf.GetTopLineColor());
-}
-
-SXlSideLine BottomOf(const CExcelRecordWBXF& xf)
-{
-    return SideLineOf(xf.GetBottomLineStyle(), xf.GetBottomLineColor());
-}
-
-// The part of a cell format key that names the XF, and the bit that forces
-// its font.
+// The part of a cell format key that names the XF.
 constexpr uint32_t kXfOfKey = 0xFFFF;
-constexpr uint32_t kForceFontKey = 0x10000;
-// The bit of a blank cell's key: the cell is made even where its format
-// changes nothing.
-constexpr uint32_t kBlankKey = 0x20000;
 
 std::u16string FormatOrGeneral(std::u16string format)
 {
@@ -512,15 +434,15 @@ int CSaveProcessManagerExcel::WriteColumnInfoRecord(uint32_t first, uint32_t las
         last = kLastColumn;
     if (first > last)
         return 0;
-    const double width = static_cast<uint16_t>(record.GetWidthPixels()) * 34.0 / 256.0;
+    // The width as the source has it: the server keeps it unchanged.
+    const double width = record.GetWidthCharacters();
     for (uint32_t k = first; k <= last; ++k)
         m_pAutomation->SetColumnWidth(static_cast<int>(k), width);
     const CExcelRecordWBXF* xf = m_pWorkBook->GetXF(xfIndex);
     if (!xf)
         return 0;
     m_CellFormats.MarkColumns(first - 1, last - 1);
-    if (xf->UsesPattern()) {
-        const SXlInterior interior = InteriorOf(*xf);
+    if (const SXlInterior interior = InteriorOf(*xf, m_Palette); !IsNewWorkbookInterior(interior)) {
         for (uint32_t k = first; k <= last; ++k)
             m_pAutomation->SetColumnInterior(static_cast<int>(k), interior.colorIndex, interior.pattern,
                                              interior.patternColorIndex);
@@ -534,7 +456,7 @@ int CSaveProcessManagerExcel::WriteRowInfo()
     return ForEachRecord(m_pWorkSheet->m_RowList.m_pHead, [this](const CExcelRecordROW& record) {
         const int row = record.GetRow() + 1;
         if (record.HasCustomHeight())
-            m_pAutomation->SetRowHeight(row, record.GetHeightPoints());
+            m_pAutomation->SetRowHeight(row, record.GetSizePoints());
         if (record.HasFormat())
             ApplyRowFormat(row, record.GetXF());
     });
@@ -546,33 +468,36 @@ int CSaveProcessManagerExcel::ApplyRowFormat(int row, uint16_t xfIndex)
     if (!xf)
         return 1;
     m_CellFormats.MarkRow(static_cast<uint32_t>(row - 1));
-    if (xf->UsesPattern()) {
-        const SXlInterior interior = InteriorOf(*xf);
+    if (const SXlInterior interior = InteriorOf(*xf, m_Palette); !IsNewWorkbookInterior(interior))
         m_pAutomation->SetRowInterior(row, interior.colorIndex, interior.pattern, interior.patternColorIndex);
-    }
     ApplyRangeFormat(1, row, kLastColumn, row, *xf);
     return 0;
 }
 
 void CSaveProcessManagerExcel::ApplyRangeFormat(int c1, int r1, int c2, int r2, const CExcelRecordWBXF& xf)
 {
+    // The columns and rows are formatted before any cell: what the new
+    // workbook's cells have already need not be sent.
     SXlRangeFormat format;
-    if (const CExcelRecordWBFONT* font = FontToApply(xf, false))
-        format.font = FontValuesOf(*font);
+    if (const CExcelRecordWBFONT* font = m_pWorkBook->GetCellFont(xf)) {
+        SXlFontValues values = FontValuesOf(*font, m_Palette);
+        if (values != m_StandardFontValues)
+            format.font = std::move(values);
+    }
     // Whole columns (whole rows) take the edges along their length as
     // every cell's sides; between the columns of a range go the lines
     // inside it, or where its two sides differ each column takes its own.
-    if (xf.UsesBorder()) {
-        const bool wholeRows = c1 == 1 && c2 == kLastColumn;
-        const uint32_t across = wholeRows ? 1 : uint32_t(c2 - c1 + 1);
-        if (!AddSidePair(format, kLeft, LeftOf(xf), kRight, RightOf(xf), kInsideVertical, across, false)) {
-            for (int c = c1; c <= c2; ++c)
-                ApplyRangeFormat(c, r1, c, r2, xf);
-            return;
-        }
-        AddSidePair(format, kTop, TopOf(xf), kBottom, BottomOf(xf), kInsideHorizontal, 1, false);
-        AddDiagonals(format, xf, false);
+    const bool wholeRows = c1 == 1 && c2 == kLastColumn;
+    const uint32_t across = wholeRows ? 1 : uint32_t(c2 - c1 + 1);
+    if (!AddSidePair(format, kBorderLeft, LeftOf(xf, m_Palette), kBorderRight, RightOf(xf, m_Palette),
+                     kBorderInsideVertical, across, true)) {
+        for (int c = c1; c <= c2; ++c)
+            ApplyRangeFormat(c, r1, c, r2, xf);
+        return;
     }
+    AddSidePair(format, kBorderTop, TopOf(xf, m_Palette), kBorderBottom, BottomOf(xf, m_Palette),
+                kBorderInsideHorizontal, 1, true);
+    AddDiagonals(format, xf, true, m_Palette);
     if (!format.IsEmpty())
         m_pAutomation->SetRangeFormat(c1, r1, c2, r2, format);
 }
@@ -618,7 +543,7 @@ int CSaveProcessManagerExcel::WriteNumberCells()
         const double value = SavedNumber(record.GetValue(), record.GetXF());
         if (!WriteNumber(row, column, value, NumberFormatOf(record.GetXF())))
             NotWritten();
-        ApplyCellFormat(row, column, record.GetXF(), false);
+        ApplyCellFormat(row, column, record.GetXF());
     }));
 }
 
@@ -630,7 +555,7 @@ int CSaveProcessManagerExcel::WriteRkCells()
         const double value = SavedNumber(record.GetValue(), record.GetXF());
         if (!WriteNumber(row, column, value, NumberFormatOf(record.GetXF())))
             NotWritten();
-        ApplyCellFormat(row, column, record.GetXF(), false);
+        ApplyCellFormat(row, column, record.GetXF());
     }));
 }
 
@@ -781,7 +706,7 @@ int CSaveProcessManagerExcel::WriteFormulaCells()
                 NotWritten();
             m_pAutomation->SetCellNumberFormat(column, row, format);
         }
-        ApplyCellFormat(row, column, record.GetXF(), true);
+        ApplyCellFormat(row, column, record.GetXF());
     }));
 }
 
@@ -799,7 +724,7 @@ int CSaveProcessManagerExcel::WriteBoolErrCells()
         // An error code the server does not know keeps at least its text.
         if (!written && !m_pAutomation->SetCellText(column, row, text))
             NotWritten();
-        ApplyCellFormat(row, column, record.GetXF(), false);
+        ApplyCellFormat(row, column, record.GetXF());
     }));
 }
 
@@ -816,7 +741,7 @@ int CSaveProcessManagerExcel::WriteTextCells()
         const int column = record.GetColumn() + 1;
         if (!text.empty() && !m_pAutomation->SetCellText(column, row, text))
             NotWritten();
-        ApplyCellFormat(row, column, record.GetXF(), false);
+        ApplyCellFormat(row, column, record.GetXF());
     }));
 }
 
@@ -835,7 +760,7 @@ int CSaveProcessManagerExcel::FormatBlankCells()
     }
     auto formatBlank = [&](uint16_t row, uint32_t column, uint16_t xf) {
         if (column <= kLastTextColumn && !std::binary_search(values.begin(), values.end(), CellKey(row, column)))
-            AddCellFormat(row + 1, static_cast<int>(column + 1), xf, kBlankKey);
+            ApplyCellFormat(row + 1, static_cast<int>(column + 1), xf);
     };
     if (ForEachRecord(m_pWorkSheet->m_BlankList.m_pHead, [&](const CExcelRecordBLANK& record) {
             formatBlank(record.GetRow(), record.GetColumn(), record.GetXF());
@@ -874,18 +799,13 @@ int CSaveProcessManagerExcel::WriteMergedCells()
     return 0;
 }
 
-int CSaveProcessManagerExcel::ApplyCellFormat(int row, int column, uint16_t xfIndex, bool forceFont)
-{
-    return AddCellFormat(row, column, xfIndex, forceFont ? kForceFontKey : 0);
-}
-
-int CSaveProcessManagerExcel::AddCellFormat(int row, int column, uint16_t xfIndex, uint32_t flags)
+int CSaveProcessManagerExcel::ApplyCellFormat(int row, int column, uint16_t xfIndex)
 {
     if (!m_pWorkBook->GetXF(xfIndex))
         return 1;
     // A cell beyond the sheet takes no format.
     if (row >= 1 && row <= kLastRow && column >= 1 && column <= kLastColumn)
-        m_CellFormats.Add(static_cast<uint16_t>(row - 1), static_cast<uint16_t>(column - 1), xfIndex | flags);
+        m_CellFormats.Add(static_cast<uint16_t>(row - 1), static_cast<uint16_t>(column - 1), xfIndex);
     return 0;
 }
 
@@ -898,16 +818,15 @@ void CSaveProcessManagerExcel::SendBlockFormat(const CCellFormatBlocks::SBlock& 
 {
     const CExcelRecordWBXF& xf = *m_pWorkBook->GetXF(static_cast<uint16_t>(block.format & kXfOfKey));
     const bool fresh = block.fresh;
+    // A cell XF's own fill, font and lines are what the cell shows, whatever
+    // its used-attribute bits say.
     SXlRangeFormat format;
-    if (xf.UsesPattern()) {
-        const SXlInterior interior = InteriorOf(xf);
-        if (!(fresh && IsNewWorkbookInterior(interior)))
-            format.interior = interior;
-    }
-    const CExcelRecordWBFONT* font = FontToApply(xf, (block.format & kForceFontKey) != 0);
+    if (const SXlInterior interior = InteriorOf(xf, m_Palette); !(fresh && IsNewWorkbookInterior(interior)))
+        format.interior = interior;
+    const CExcelRecordWBFONT* font = m_pWorkBook->GetCellFont(xf);
     const bool hasFont = font && !font->GetName().empty();
     if (hasFont) {
-        SXlFontValues values = FontValuesOf(*font);
+        SXlFontValues values = FontValuesOf(*font, m_Palette);
         if (!(fresh && values == m_StandardFontValues))
             format.font = std::move(values);
     }
@@ -917,38 +836,30 @@ void CSaveProcessManagerExcel::SendBlockFormat(const CCellFormatBlocks::SBlock& 
     const int r2 = block.lastRow + 1;
     // Every cell takes all its sides: where a pair of sides differs, each
     // column or row of the block takes its own.
-    bool columnByColumn = false;
-    bool rowByRow = false;
-    if (xf.UsesBorder()) {
-        columnByColumn = !AddSidePair(format, kLeft, LeftOf(xf), kRight, RightOf(xf), kInsideVertical,
-                                      uint32_t(c2 - c1 + 1), fresh);
-        rowByRow = !AddSidePair(format, kTop, TopOf(xf), kBottom, BottomOf(xf), kInsideHorizontal,
-                                uint32_t(r2 - r1 + 1), fresh);
-        AddDiagonals(format, xf, fresh);
-    }
+    const bool columnByColumn =
+        !AddSidePair(format, kBorderLeft, LeftOf(xf, m_Palette), kBorderRight, RightOf(xf, m_Palette),
+                     kBorderInsideVertical, uint32_t(c2 - c1 + 1), fresh);
+    const bool rowByRow = !AddSidePair(format, kBorderTop, TopOf(xf, m_Palette), kBorderBottom, BottomOf(xf, m_Palette),
+                                       kBorderInsideHorizontal, uint32_t(r2 - r1 + 1), fresh);
+    AddDiagonals(format, xf, fresh, m_Palette);
     // A format makes the cells it goes to, empty ones included, even where
-    // it changes nothing (a blank keeps the saved sheet's used range the
-    // source's): fresh cells are given the interior they have.
-    if (format.IsEmpty() && (xf.UsesPattern() || hasFont || xf.UsesBorder() || (block.format & kBlankKey) != 0))
+    // it changes nothing: fresh cells are given the interior they have.
+    if (format.IsEmpty())
         format.interior = kNewWorkbookInterior;
     if (!format.IsEmpty())
         m_pAutomation->SetRangeFormat(c1, r1, c2, r2, format);
     for (int c = c1; columnByColumn && c <= c2; ++c) {
         SXlRangeFormat sides;
-        AddSidePair(sides, kLeft, LeftOf(xf), kRight, RightOf(xf), kInsideVertical, 1, fresh);
+        AddSidePair(sides, kBorderLeft, LeftOf(xf, m_Palette), kBorderRight, RightOf(xf, m_Palette),
+                    kBorderInsideVertical, 1, fresh);
         m_pAutomation->SetRangeFormat(c, r1, c, r2, sides);
     }
     for (int r = r1; rowByRow && r <= r2; ++r) {
         SXlRangeFormat sides;
-        AddSidePair(sides, kTop, TopOf(xf), kBottom, BottomOf(xf), kInsideHorizontal, 1, fresh);
+        AddSidePair(sides, kBorderTop, TopOf(xf, m_Palette), kBorderBottom, BottomOf(xf, m_Palette),
+                    kBorderInsideHorizontal, 1, fresh);
         m_pAutomation->SetRangeFormat(c1, r, c2, r, sides);
     }
-}
-
-const CExcelRecordWBFONT* CSaveProcessManagerExcel::FontToApply(const CExcelRecordWBXF& xf, bool force) const
-{
-    const CExcelRecordWBFONT* font = m_pWorkBook->GetCellFont(xf);
-    return xf.UsesFont() || force || font != m_pStandardFont ? font : nullptr;
 }
 
 void CSaveProcessManagerExcel::SetWorkbookDefaults()
@@ -960,14 +871,28 @@ void CSaveProcessManagerExcel::SetWorkbookDefaults()
     // Serial numbers are written in the source's date system; only the dates
     // of a workbook in the other system move (SavedNumber).
     m_pAutomation->SetDate1904(book->m_bDate1904);
+    SetPalette(*book);
     const CExcelRecordWBXF* normal = book->GetXF(0);
-    m_pStandardFont = normal ? book->GetCellFont(*normal) : nullptr;
+    const CExcelRecordWBFONT* standard = normal ? book->GetCellFont(*normal) : nullptr;
     m_StandardFontValues.reset();
-    if (!m_pStandardFont || m_pStandardFont->GetName().empty())
+    if (!standard || standard->GetName().empty())
         return;
-    const SXlFontValues values = FontValuesOf(*m_pStandardFont);
+    const SXlFontValues values = FontValuesOf(*standard, m_Palette);
     if (m_pAutomation->SetNormalStyleFont(values.name, values.bold, values.italic, values.underline,
                                           values.colorIndex, values.size))
         m_StandardFontValues = values;
 }
 
+void CSaveProcessManagerExcel::SetPalette(const CExcelWorkBook& book)
+{
+    // The source's own colours, before any cell is formatted: a colour
+    // index then shows the same colour in the new workbook.
+    const XlPalette standard = DefaultXlPalette();
+    m_Palette = standard;
+    for (size_t i = 0; i < m_Palette.size(); ++i) {
+        bool found = false;
+        const COLORREF colour = book.GetPaletteColor(static_cast<uint16_t>(kFirstPaletteEntry + i), &found);
+        if (found && colour != standard[i] && m_pAutomation->SetPaletteColor(static_cast<int>(i) + 1, colour))
+            m_Palette[i] = colour;
+    }
+}

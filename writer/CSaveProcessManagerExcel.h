@@ -14,7 +14,6 @@
 class CExcelData;
 class CExcelRecordCOLINFO;
 class CExcelRecordFormula;
-class CExcelRecordWBFONT;
 class CExcelRecordWBXF;
 class CExcelWorkBook;
 class CExcelWorkSheet;
@@ -92,22 +91,19 @@ private:
     // Gives the cell the format of the XF (row and column count from 1),
     // sent with the other cells of its write step when the step ends; 1
     // when the index names no XF.
-    int ApplyCellFormat(int row, int column, uint16_t xfIndex, bool forceFont);
-    // The same with the bits of the cell's format key beside the XF.
-    int AddCellFormat(int row, int column, uint16_t xfIndex, uint32_t flags);
-    // The font a cell or range of xf must be sent, or null when the
-    // standard font it shows already is its own (and force is off).
-    const CExcelRecordWBFONT* FontToApply(const CExcelRecordWBXF& xf, bool force) const;
+    int ApplyCellFormat(int row, int column, uint16_t xfIndex);
     // Sends the cell formats gathered so far, many cells to a call.
     void SendCellFormats();
     void SendBlockFormat(const CCellFormatBlocks::SBlock& block);
     // The end of a write step: its cell formats go out, or, when it was
     // stopped, go with the workbook. Answers stopped.
     int EndStep(int stopped);
-    // Gives the new workbook the date system of the recovered data's
-    // defaults workbook (CExcelData::DefaultsWorkBook) and its Normal font as
-    // the standard font.
+    // Gives the new workbook the date system, the palette and the Normal
+    // font (as the standard font) of the recovered data's defaults workbook
+    // (CExcelData::DefaultsWorkBook).
     void SetWorkbookDefaults();
+    // The colours of book's palette that differ from a new workbook's.
+    void SetPalette(const CExcelWorkBook& book);
     // A number of the workbook being written as the new workbook's date
     // system reads it: a date or time of a workbook in the other system
     // moves by 1462 days, so it keeps its day.
@@ -147,12 +143,13 @@ private:
     CExcelWorkSheet* m_pWorkSheet = nullptr;
     CExcelData* m_pData = nullptr;
     int64_t m_nNotWritten = 0;
-    // The font the new workbook's cells show unless given their own, and
-    // what the server was sent for it.
-    const CExcelRecordWBFONT* m_pStandardFont = nullptr;
+    // What the server was sent for the font the new workbook's cells show
+    // unless given their own.
     // The new workbook counts its serial dates from 1904.
     bool m_bDate1904 = false;
     std::optional<SXlFontValues> m_StandardFontValues;
+    // The new workbook's palette: the source's colours it was given.
+    XlPalette m_Palette = DefaultXlPalette();
     // The cell formats of the write step under way.
     CCellFormatBlocks m_CellFormats;
     // NameWorksheet's last number given to each name.

@@ -413,6 +413,17 @@ bool CXLAutomation::SetDate1904(bool date1904)
     return PutBool(EXlObject::Workbook, m_pWorkbook, u"Date1904", date1904);
 }
 
+bool CXLAutomation::SetPaletteColor(int index, uint32_t colour)
+{
+    ResetArguments();
+    if (!m_pWorkbook)
+        return false;
+    // The value goes first: the index is the property's argument.
+    PushDoubleArgument(colour);
+    PushShortArgument(static_cast<int16_t>(index));
+    return PutValue(EXlObject::Workbook, m_pWorkbook, u"Colors");
+}
+
 bool CXLAutomation::PutCellText(double column, double row, const char16_t* name, const std::u16string& value)
 {
     CVariant cell;
@@ -645,7 +656,7 @@ bool CXLAutomation::SetRangeFormat(int c1, int r1, int c2, int r2, const SXlRang
         CVariant part;
         if (GetObject(EXlObject::Range, cells, u"Font", part)) {
             PutFont(part->pdispVal, font->name, font->bold, font->italic, font->underline, font->colorIndex);
-            PutShort(EXlObject::Font, part->pdispVal, u"Size", font->size);
+            PutDouble(EXlObject::Font, part->pdispVal, u"Size", font->size);
         }
     }
     for (size_t i = 0; i < format.borderCount; ++i) {
@@ -676,7 +687,7 @@ bool CXLAutomation::PutFont(IDispatch* font, const std::u16string& name, bool bo
 }
 
 bool CXLAutomation::SetNormalStyleFont(const std::u16string& name, bool bold, bool italic, bool underline,
-                                       int colorIndex, int size)
+                                       int colorIndex, double size)
 {
     ResetArguments();
     PushTextArgument(u"Normal");
@@ -685,16 +696,16 @@ bool CXLAutomation::SetNormalStyleFont(const std::u16string& name, bool bold, bo
     return GetObject(EXlObject::Workbook, m_pWorkbook, u"Styles", style) &&
            GetObject(EXlObject::Style, style->pdispVal, u"Font", font) &&
            PutFont(font->pdispVal, name, bold, italic, underline, colorIndex) &&
-           PutShort(EXlObject::Font, font->pdispVal, u"Size", size);
+           PutDouble(EXlObject::Font, font->pdispVal, u"Size", size);
 }
 
-bool CXLAutomation::SetFontSize(int c1, int r1, int c2, int r2, int size)
+bool CXLAutomation::SetFontSize(int c1, int r1, int c2, int r2, double size)
 {
     ResetArguments();
     CVariant range(MakeDispatchVariant(SelectRange(c1, r1, c2, r2)));
     CVariant font;
     return range->pdispVal && GetObject(EXlObject::Range, range->pdispVal, u"Font", font) &&
-           PutShort(EXlObject::Font, font->pdispVal, u"Size", size);
+           PutDouble(EXlObject::Font, font->pdispVal, u"Size", size);
 }
 
 bool CXLAutomation::SetColumnWidth(int column, double width)

@@ -50,6 +50,9 @@ public:
     bool SetSheetName(const std::u16string& name);
     // The workbook's date system: serial numbers count from 1904, not 1900.
     bool SetDate1904(bool date1904);
+    // Workbook.Colors(index): the colour (red in the low byte) of palette
+    // entry index, 1-56.
+    bool SetPaletteColor(int index, uint32_t colour);
 
     // Cells of the current worksheet; rows and columns count from 1.
     bool SetCellText(double column, double row, const std::u16string& text);
@@ -80,11 +83,11 @@ public:
     bool SetBorders(int c1, int r1, int c2, int r2, int index, int lineStyle, int weight, int colorIndex);
     bool SetFont(int c1, int r1, int c2, int r2, const std::u16string& name, bool bold, bool italic, bool underline,
                  int colorIndex);
-    bool SetFontSize(int c1, int r1, int c2, int r2, int size);
+    bool SetFontSize(int c1, int r1, int c2, int r2, double size);
     // The Normal style's font: the workbook's standard font, which every
     // cell shows that is given no font of its own.
     bool SetNormalStyleFont(const std::u16string& name, bool bold, bool italic, bool underline, int colorIndex,
-                            int size);
+                            double size);
     // One format for the cells from (c1, r1) to (c2, r2), through the range
     // their corner cells make (a single cell through Cells alone), neither
     // selected nor named by its address: the interior as SetCellInterior

@@ -23,6 +23,7 @@ public:
     bool SelectWorksheet(int k) { return m_pAutomation->SelectWorksheet(k); }
     bool SetSheetName(const std::u16string& name) { return m_pAutomation->SetSheetName(name); }
     bool SetDate1904(bool date1904) { return m_pAutomation->SetDate1904(date1904); }
+    bool SetPaletteColor(int index, uint32_t colour) { return m_pAutomation->SetPaletteColor(index, colour); }
     bool SetCellText(int column, int row, const std::u16string& text)
     {
         return m_pAutomation->SetCellText(column, row, text);
@@ -80,12 +81,12 @@ public:
     {
         return m_pAutomation->SetFont(c1, r1, c2, r2, name, bold, italic, underline, colorIndex);
     }
-    bool SetFontSize(int c1, int r1, int c2, int r2, int size)
+    bool SetFontSize(int c1, int r1, int c2, int r2, double size)
     {
         return m_pAutomation->SetFontSize(c1, r1, c2, r2, size);
     }
     bool SetNormalStyleFont(const std::u16string& name, bool bold, bool italic, bool underline, int colorIndex,
-                            int size)
+                            double size)
     {
         return m_pAutomation->SetNormalStyleFont(name, bold, italic, underline, colorIndex, size);
     }

@@ -1,12 +1,14 @@
 #include "XlFormatValues.h"
 
+#include "CExcelRecordWBFONT.h"
+#include "CExcelRecordWBXF.h"
+
 #include <string_view>
 
 namespace {
 
-constexpr int kPaletteSize = 56;
-constexpr int kBiffColorOffset = 7;
 constexpr uint16_t kFirstSystemColor = 64;
+constexpr uint32_t kBlack = 0;
 constexpr uint8_t kSolidFill = 1;
 
 constexpr int kHairline = 1;
@@ -46,32 +48,45 @@ constexpr SError kErrors[] = {
     {u"#NAME?", 0x1D}, {u"#NUM!", 0x24},   {u"#N/A", 0x2A},
 };
 
-int IntoPalette(int index)
+// How far apart two colours look, as the squared distance of their parts.
+uint32_t ColorDistance(uint32_t a, uint32_t b)
 {
-    return index > kPaletteSize ? index % kPaletteSize : index;
+    uint32_t sum = 0;
+    for (int shift = 0; shift < 24; shift += 8) {
+        const int d = static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF);
+        sum += static_cast<uint32_t>(d * d);
+    }
+    return sum;
 }
 
 } // namespace
 
-int PatternColorIndex(uint8_t biffColor)
+int ColorIndexOf(uint16_t biffColor, const XlPalette& palette)
 {
     if (biffColor >= kFirstSystemColor)
         return kXlAutomatic;
-    return IntoPalette(static_cast<uint8_t>(biffColor - kBiffColorOffset));
-}
-
-int BorderColorIndex(uint16_t biffColor)
-{
-    if (biffColor >= kFirstSystemColor)
+    if (biffColor >= kFirstPaletteEntry)
+        return biffColor - kFirstPaletteEntry + 1;
+    const uint32_t fixed = kDefaultBiffPalette[biffColor];
+    size_t nearest = biffColor;
+    for (size_t i = 0; i < palette.size() && palette[nearest] != fixed; ++i) {
+        if (ColorDistance(palette[i], fixed) < ColorDistance(palette[nearest], fixed))
+            nearest = i;
+    }
+    // The automatic colour of fonts, fills and lines is black.
+    if (palette[nearest] != fixed && fixed == kBlack)
         return kXlAutomatic;
-    return IntoPalette(static_cast<uint16_t>(biffColor - kBiffColorOffset));
+    return static_cast<int>(nearest) + 1;
 }
 
-SXlInterior InteriorOfFill(uint8_t fill, uint8_t foreColor, uint8_t backColor)
+SXlInterior InteriorOfFill(uint8_t fill, uint8_t foreColor, uint8_t backColor, const XlPalette& palette)
 {
+    // Without a pattern the colours show nothing, whatever they are.
+    if (fill == 0)
+        return kNewWorkbookInterior;
     if (fill <= kSolidFill)
-        return {PatternColorIndex(foreColor), PatternOfFill(fill), kXlAutomatic};
-    return {PatternColorIndex(backColor), PatternOfFill(fill), PatternColorIndex(foreColor)};
+        return {ColorIndexOf(foreColor, palette), PatternOfFill(fill), kXlAutomatic};
+    return {ColorIndexOf(backColor, palette), PatternOfFill(fill), ColorIndexOf(foreColor, palette)};
 }
 
 bool IsNewWorkbookInterior(const SXlInterior& interior)
@@ -90,14 +105,73 @@ SXlLine LineOfStyle(uint8_t biffStyle)
     return biffStyle < std::size(kLines) ? kLines[biffStyle] : SXlLine{biffStyle, 0};
 }
 
-int LineColorIndex(uint8_t biffStyle, uint16_t biffColor)
+int LineColorIndex(uint8_t biffStyle, uint16_t biffColor, const XlPalette& palette)
 {
-    return biffStyle == 0 ? kXlNone : BorderColorIndex(biffColor);
+    return biffStyle == 0 ? kXlNone : ColorIndexOf(biffColor, palette);
 }
 
-SXlSideLine SideLineOf(uint8_t biffStyle, uint16_t biffColor)
+SXlSideLine SideLineOf(uint8_t biffStyle, uint16_t biffColor, const XlPalette& palette)
 {
-    return {LineOfStyle(biffStyle), LineColorIndex(biffStyle, biffColor)};
+    return {LineOfStyle(biffStyle), LineColorIndex(biffStyle, biffColor, palette)};
+}
+
+SXlInterior InteriorOf(const CExcelRecordWBXF& xf, const XlPalette& palette)
+{
+    return InteriorOfFill(xf.GetFillPattern(), xf.GetPatternColor(), xf.GetPatternBackColor(), palette);
+}
+
+SXlFontValues FontValuesOf(const CExcelRecordWBFONT& font, const XlPalette& palette)
+{
+    return {font.GetName(),      font.IsBold(), font.IsItalic(), font.IsUnderline(),
+            ColorIndexOf(font.GetColorIndex(), palette), font.GetSizePoints()};
+}
+
+bool AddSidePair(SXlRangeFormat& format, int firstIndex, const SXlSideLine& first, int lastIndex,
+                 const SXlSideLine& last, int insideIndex, uint32_t cells, bool fresh)
+{
+    const bool needFirst = !(fresh && first.IsNone());
+    const bool needLast = !(fresh && last.IsNone());
+    if (cells > 1 && (needFirst || needLast)) {
+        if (!(first == last))
+            return false;
+        format.AddBorder(insideIndex, first);
+    }
+    if (needFirst)
+        format.AddBorder(firstIndex, first);
+    if (needLast)
+        format.AddBorder(lastIndex, last);
+    return true;
+}
+
+void AddDiagonals(SXlRangeFormat& format, const CExcelRecordWBXF& xf, bool fresh, const XlPalette& palette)
+{
+    const SXlSideLine line = SideLineOf(xf.GetDiagonalLineStyle(), xf.GetDiagonalLineColor(), palette);
+    if (fresh && line.IsNone())
+        return;
+    if (xf.HasDiagonalDown())
+        format.AddBorder(kBorderDiagonalDown, line);
+    if (xf.HasDiagonalUp())
+        format.AddBorder(kBorderDiagonalUp, line);
+}
+
+SXlSideLine LeftOf(const CExcelRecordWBXF& xf, const XlPalette& palette)
+{
+    return SideLineOf(xf.GetLeftLineStyle(), xf.GetLeftLineColor(), palette);
+}
+
+SXlSideLine RightOf(const CExcelRecordWBXF& xf, const XlPalette& palette)
+{
+    return SideLineOf(xf.GetRightLineStyle(), xf.GetRightLineColor(), palette);
+}
+
+SXlSideLine TopOf(const CExcelRecordWBXF& xf, const XlPalette& palette)
+{
+    return SideLineOf(xf.GetTopLineStyle(), xf.GetTopLineColor(), palette);
+}
+
+SXlSideLine BottomOf(const CExcelRecordWBXF& xf, const XlPalette& palette)
+{
+    return SideLineOf(xf.GetBottomLineStyle(), xf.GetBottomLineColor(), palette);
 }
 
 int32_t ErrorValueCode(uint8_t biffError)

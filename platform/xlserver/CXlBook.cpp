@@ -136,3 +136,8 @@ uint16_t CXlBook::ExternSheetIndex(const SXlExternSheet& entry)
     m_externSheets.push_back(entry);
     return static_cast<uint16_t>(m_externSheets.size() - 1);
 }
+
+bool CXlBook::HasOwnPalette() const
+{
+    return m_colors != DefaultPaletteEntries();
+}

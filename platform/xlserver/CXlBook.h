@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BiffPalette.h"
 #include "CXlSheet.h"
 #include "CXlStringPool.h"
 #include "CXlStyleTable.h"
@@ -55,6 +56,14 @@ public:
     bool Date1904() const { return m_date1904; }
     void SetDate1904(bool date1904) { m_date1904 = date1904; }
 
+    // The palette: colour indexes 1-56, each colour with red in the low
+    // byte; a new workbook has the default one.
+    static constexpr int32_t kPaletteColors = static_cast<int32_t>(kPaletteEntries);
+    uint32_t Color(int32_t index) const { return m_colors[static_cast<size_t>(index - 1)]; }
+    void SetColor(int32_t index, uint32_t color) { m_colors[static_cast<size_t>(index - 1)] = color; }
+    // True when a colour differs from the default palette's.
+    bool HasOwnPalette() const;
+
     CXlStyleTable& Styles() { return m_styles; }
     // Which formats of the style table a cell, row or column of some sheet
     // shows (by format index); format 0 always.
@@ -78,6 +87,7 @@ private:
     std::vector<SXlExternSheet> m_externSheets;
     CXlStyleTable m_styles;
     CXlStringPool m_strings;
+    PaletteEntries m_colors = DefaultPaletteEntries();
     size_t m_activeSheet = 0;
     uint32_t m_nextSheetNumber = 1;
     bool m_closed = false;

@@ -75,8 +75,8 @@ constexpr uint64_t kMaxValueCells = uint64_t(1) << 20;
 constexpr uint16_t kTextNumberFormat = 49;
 // Character width of the default font in pixels, and the padding Excel adds
 // to every column (BIFF stores widths with the padding included).
-constexpr double kDigitPixels = 7;
-constexpr double kColumnPadding = 5;
+// Column widths count 1/256 of a character.
+constexpr double kWidthUnits = 256;
 
 std::optional<double> ParseNumber(std::u16string_view text)
 {
@@ -470,14 +470,11 @@ HRESULT CXlRange::PutColumnWidth(const CXlCall& call)
     const auto width = call.Double(CXlCall::kValue);
     if (!width)
         return call.Mismatch(CXlCall::kValue);
-    if (*width < 0 || *width > 255)
+    // Widths are stored in 1/256 of a character as they are given, so that
+    // a width read from a workbook is written back unchanged.
+    if (!(*width >= 0 && *width * kWidthUnits <= 65535))
         return call.Refuse(u"Unable to set the ColumnWidth property of the Range class.");
-    // Excel keeps widths in whole pixels of the default font, padding
-    // included, and stores them in 1/256 of a character.
-    const double pixels = *width < 1 ? std::round(*width * (kDigitPixels + kColumnPadding))
-                                     : std::round(*width * kDigitPixels) + kColumnPadding;
-    const auto stored = static_cast<uint16_t>(std::min(65535.0, std::floor(pixels * 256 / kDigitPixels)));
-    m_sheet->SetColumnWidth(m_area.firstCol, m_area.lastCol, stored);
+    m_sheet->SetColumnWidth(m_area.firstCol, m_area.lastCol, static_cast<uint16_t>(std::lround(*width * kWidthUnits)));
     return S_OK;
 }
 
@@ -674,10 +671,7 @@ HRESULT CXlRange::Call(DISPID id, CXlCall& call, VARIANT* result)
         if (result) {
             const SXlColumn& column = m_sheet->Columns()[m_area.firstCol];
             const double stored = (column.flags & SXlColumn::kCustomWidth) ? column.width : 2340;
-            const double pixels = std::floor(stored * kDigitPixels / 256 + 0.5);
-            const double chars = pixels < kDigitPixels + kColumnPadding ? pixels / (kDigitPixels + kColumnPadding)
-                                                                        : (pixels - kColumnPadding) / kDigitPixels;
-            *result = MakeR8Variant(std::round(chars * 100) / 100);
+            *result = MakeR8Variant(stored / kWidthUnits);
         }
         return S_OK;
     case kRowHeight:

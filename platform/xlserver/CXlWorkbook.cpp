@@ -11,7 +11,18 @@
 
 namespace {
 
-enum : DISPID { kWorksheets = 1, kSheets, kSaveAs, kClose, kActivate, kName, kActiveSheet, kStyles, kDate1904 };
+enum : DISPID {
+    kWorksheets = 1,
+    kSheets,
+    kSaveAs,
+    kClose,
+    kActivate,
+    kName,
+    kActiveSheet,
+    kStyles,
+    kDate1904,
+    kColors
+};
 
 const SXlMember kBookMembers[] = {
     {u"Worksheets", kWorksheets, kXlGet, {u"Index"}},
@@ -26,7 +37,11 @@ const SXlMember kBookMembers[] = {
     {u"ActiveSheet", kActiveSheet, kXlGet, {}},
     {u"Styles", kStyles, kXlGet, {u"Index"}},
     {u"Date1904", kDate1904, kXlGet | kXlPut, {}},
+    {u"Colors", kColors, kXlGet | kXlPut, {u"Index"}},
 };
+
+// Colours are red, green and blue bytes, red the lowest.
+constexpr int32_t kLastColor = 0xFFFFFF;
 
 enum : DISPID { kItem = 0, kAdd = 1, kCount };
 
@@ -140,9 +155,33 @@ HRESULT CXlWorkbook::Call(DISPID id, CXlCall& call, VARIANT* result)
         if (call.Has(0))
             return CXlStyles::Item(m_app, m_book, call, 0, result);
         return ReturnObject(result, new CXlStyles(m_app, m_book));
+    case kColors:
+        return Colors(call, result);
     default:
         return DISP_E_MEMBERNOTFOUND;
     }
+}
+
+HRESULT CXlWorkbook::Colors(const CXlCall& call, VARIANT* result)
+{
+    // One palette entry at a time, by its colour index.
+    const auto index = call.Int(0);
+    if (!index)
+        return call.Has(0) ? call.Mismatch(0) : CXlCall::Missing();
+    if (*index < 1 || *index > CXlBook::kPaletteColors)
+        return DISP_E_BADINDEX;
+    if (!call.isPut) {
+        if (result)
+            *result = MakeI4Variant(static_cast<int32_t>(m_book->Color(*index)));
+        return S_OK;
+    }
+    const auto color = call.Int(CXlCall::kValue);
+    if (!color)
+        return call.Mismatch(CXlCall::kValue);
+    if (*color < 0 || *color > kLastColor)
+        return call.Refuse(u"Unable to set the Colors property of the Workbook class.");
+    m_book->SetColor(*index, static_cast<uint32_t>(*color));
+    return S_OK;
 }
 
 const CXlMemberTable& CXlSheets::Members() const

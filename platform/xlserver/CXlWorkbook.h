@@ -16,6 +16,8 @@ protected:
 
 private:
     HRESULT SaveAs(const CXlCall& call);
+    // Colors(Index): a colour of the workbook's palette, 1-56.
+    HRESULT Colors(const CXlCall& call, VARIANT* result);
 };
 
 class CXlSheets : public CXlBookObject {

@@ -18,6 +18,7 @@ enum : uint16_t {
     kFormat = 0x041E,
     kXf = 0x00E0,
     kStyle = 0x0293,
+    kPalette = 0x0092,
     kBoundSheet = 0x0085,
     kSupBook = 0x01AE,
     kExternSheet = 0x0017,
@@ -254,6 +255,23 @@ void CXlWorkbookWriter::WriteXfs(CXlRecordWriter& w)
     w.End();
 }
 
+void CXlWorkbookWriter::WritePalette(CXlRecordWriter& w)
+{
+    // A workbook with the default colours needs no PALETTE.
+    if (!m_book.HasOwnPalette())
+        return;
+    w.Begin(kPalette, 2 + 4 * CXlBook::kPaletteColors);
+    w.U16(static_cast<uint16_t>(CXlBook::kPaletteColors));
+    for (int32_t index = 1; index <= CXlBook::kPaletteColors; ++index) {
+        const uint32_t color = m_book.Color(index);
+        w.U8(static_cast<uint8_t>(color & 0xFF));
+        w.U8(static_cast<uint8_t>((color >> 8) & 0xFF));
+        w.U8(static_cast<uint8_t>((color >> 16) & 0xFF));
+        w.U8(0);
+    }
+    w.End();
+}
+
 void CXlWorkbookWriter::WriteSst(CXlRecordWriter& w)
 {
     w.BeginContinued(kSst);
@@ -290,6 +308,7 @@ void CXlWorkbookWriter::WriteGlobals(CXlRecordWriter& w, std::vector<size_t>& sh
         w.End();
     }
     WriteXfs(w);
+    WritePalette(w);
     for (size_t i = 0; i < m_book.SheetCount(); ++i) {
         const std::u16string& name = m_book.Sheet(i)->Name();
         w.Begin(kBoundSheet, 6 + CXlRecordWriter::ShortStringSize(name));

@@ -34,6 +34,8 @@ private:
     void WriteGlobals(CXlRecordWriter& w, std::vector<size_t>& sheetOffsetFields);
     void WriteFonts(CXlRecordWriter& w);
     void WriteXfs(CXlRecordWriter& w);
+    // The workbook's colours, when they are its own.
+    void WritePalette(CXlRecordWriter& w);
     void WriteSst(CXlRecordWriter& w);
     void WriteSheet(CXlRecordWriter& w, const CXlSheet& sheet, bool active);
     void WriteColumns(CXlRecordWriter& w, const CXlSheet& sheet);

@@ -237,8 +237,10 @@ TEST(WorkBookLookups, FindRecordsByIndex)
     EXPECT_EQ(book.GetFont(6), nullptr);
 }
 
-// A cell XF that does not set its own font shows the font of its style.
-TEST(WorkBookLookups, CellFontsComeFromTheStyleUnlessTheXFSetsItsOwn)
+// A cell XF shows its own font whether or not its used-attribute bit for
+// the font is set: Excel takes the XF's font when it differs from the
+// style's, so the XF's field always holds.
+TEST(WorkBookLookups, CellFontsAreTheXFsOwnWhateverItsUsedBits)
 {
     CExcelWorkBook book;
     for (uint16_t i = 0; i < 7; ++i) {
@@ -249,14 +251,14 @@ TEST(WorkBookLookups, CellFontsComeFromTheStyleUnlessTheXFSetsItsOwn)
     constexpr uint8_t kUsesFont = 0x08;
     book.AddXF(NewXF(0, 0, kStyle));                   // 0: Normal, font 0
     book.AddXF(NewXF(6, 0, kStyle));                   // 1: a style in font 6
-    book.AddXF(NewXF(1, 0, 0x0011));                   // 2: derives from 1, sets no font
+    book.AddXF(NewXF(1, 0, 0x0011));                   // 2: derives from 1, font 1 without its bit
     book.AddXF(NewXF(2, 0, 0x0011, kUsesFont));        // 3: derives from 1, sets font 2
     book.AddXF(NewXF(3, 0, 0x0021));                   // 4: derives from 2, which is no style
     book.AddXF(NewXF(3, 0, 0x0F01));                   // 5: derives from an XF that is not there
     const struct {
         uint16_t xf;
         uint16_t fontIndex;
-    } cases[] = {{0, 0}, {1, 6}, {2, 6}, {3, 2}, {4, 3}, {5, 3}};
+    } cases[] = {{0, 0}, {1, 6}, {2, 1}, {3, 2}, {4, 3}, {5, 3}};
     for (const auto& c : cases)
         EXPECT_EQ(book.GetCellFont(*book.GetXF(c.xf)), book.GetFontByIndex(c.fontIndex)) << c.xf;
 }

@@ -139,20 +139,20 @@ const std::vector<SRoundTripCase>& Cases()
              // Cells(k) with one argument is cell k of row 1: column k.
              for (int k = 1; k <= 3; ++k) {
                  CDispatchRef cell(CXlTestDriver::Object(sheet.get(), u"Cells", {R8(k)}));
-                 Must(CXlTestDriver::Put(cell.get(), u"ColumnWidth", R8(8.234375)));
+                 Must(CXlTestDriver::Put(cell.get(), u"ColumnWidth", R8(9.140625)));
              }
              CDispatchRef wide(CXlTestDriver::Object(sheet.get(), u"Cells", {R8(256)}));
              Must(CXlTestDriver::Put(wide.get(), u"ColumnWidth", R8(20)));
              CDispatchRef row(CXlTestDriver::Object(sheet.get(), u"Rows", {R8(3)}));
-             Must(CXlTestDriver::Put(row.get(), u"RowHeight", R8(12)));
+             Must(CXlTestDriver::Put(row.get(), u"RowHeight", R8(12.75)));
              CDispatchRef tall(CXlTestDriver::Object(sheet.get(), u"Rows", {R8(65536)}));
              Must(CXlTestDriver::Put(tall.get(), u"RowHeight", R8(30.5)));
              Must(s.SetCell(sheet.get(), 3, 2, R8(1)));
          },
-         // Widths keep Excel's rule: pixels = round(width x 7) + 5, stored
-         // in 1/256 of the 7-pixel digit: 8.234375 -> 63 px -> 2304.
-         {"sheet Sheet1", "cell 2 1 n 1", "colw 0 2304", "colw 1 2304", "colw 2 2304", "colw 255 5302",
-          "rowh 2 240", "rowh 65535 610"}},
+         // Widths are stored as given, in 1/256 of a character; heights in
+         // twips, their fractions kept.
+         {"sheet Sheet1", "cell 2 1 n 1", "colw 0 2340", "colw 1 2340", "colw 2 2340", "colw 255 5120",
+          "rowh 2 255", "rowh 65535 610"}},
         {"LongSharedStrings",
          [](CXlTestSession& s) {
              CDispatchRef sheet = s.Sheet(1);

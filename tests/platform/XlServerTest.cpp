@@ -395,6 +395,10 @@ const SRefusal kRefusals[] = {
     {"ArrayFormulaUnbalanced",
      [](CXlTestSession& s, IDispatch* sh) { return PutOnCell(s, sh, u"FormulaArray", Text(u"=(A1:A3*2")); }},
     {"AutoFillSideways", [](CXlTestSession& s, IDispatch* sh) { return AutoFill(s, sh, 2, 2, u"C3", u"D4"); }},
+    {"ColourBeyondThePalette",
+     [](CXlTestSession& s, IDispatch*) { return CXlTestDriver::Put(s.Book(), u"Colors", I4(0), {I2(57)}); }},
+    {"ColourNoColour",
+     [](CXlTestSession& s, IDispatch*) { return CXlTestDriver::Put(s.Book(), u"Colors", I4(0x1000000), {I2(1)}); }},
     {"SaveAsWithPassword",
      [](CXlTestSession& s, IDispatch*) {
          SXlCallResult r = CXlTestDriver::Call(s.Book(), u"SaveAs", DISPATCH_METHOD, {},
@@ -718,6 +722,27 @@ TEST_F(XlServer, TheDateSystemIsTheWorkbooksDate1904)
     const auto dateModes = RecordsOf(book.globals, 0x0022);
     ASSERT_EQ(dateModes.size(), 1u);
     EXPECT_EQ(Le16(dateModes[0].body.data()), 1);
+}
+
+// Colors(Index) is an entry of the workbook's palette; a palette of its own
+// is saved as a PALETTE record of all 56 entries, red, green, blue each.
+TEST_F(XlServer, TheWorkbooksColoursAreItsPalette)
+{
+    SXlCallResult black = CXlTestDriver::Get(session.Book(), u"Colors", {I2(1)});
+    ASSERT_EQ(black.value.vt, VT_I4);
+    EXPECT_EQ(black.value.lVal, 0);
+    ASSERT_TRUE(SUCCEEDED(CXlTestDriver::Put(session.Book(), u"Colors", I4(0x800000), {I2(2)})));
+    SXlCallResult navy = CXlTestDriver::Get(session.Book(), u"Colors", {I2(2)});
+    EXPECT_EQ(navy.value.lVal, 0x800000);
+    ScratchDir dir;
+    const SXlsWorkbook book = SaveAndRead(session, dir);
+    const auto palettes = RecordsOf(book.globals, 0x0092);
+    ASSERT_EQ(palettes.size(), 1u);
+    const std::vector<uint8_t>& body = palettes[0].body;
+    ASSERT_EQ(body.size(), 2u + 56 * 4);
+    EXPECT_EQ(Le16(body.data()), 56);
+    const std::vector<uint8_t> first(body.begin() + 2, body.begin() + 10);
+    EXPECT_EQ(first, (std::vector<uint8_t>{0, 0, 0, 0, 0, 0, 0x80, 0}));
 }
 
 std::u16string FormulaOf(CXlTestSession& s, IDispatch* sheet, int row, int col)

@@ -239,6 +239,7 @@ TEST_F(FillerTest, FormatsFontsColoursAndBorders)
     Number(*sheet, 4, 0, 1, kXfFontWithoutFlag);
     Formula(*sheet, 5, 0, NumberResult(1), IntTokens(1), kXfFontWithoutFlag);
     Number(*sheet, 6, 0, 1, 500); // no such XF
+    Number(*sheet, 7, 0, 1, kXfColourNoLine);
     EXPECT_EQ(FillNow(), 0);
 
     EXPECT_TRUE(Cell(0, 0).HasBackClr());
@@ -253,6 +254,8 @@ TEST_F(FillerTest, FormatsFontsColoursAndBorders)
     EXPECT_EQ(boxed.GetBorderPenStyle(), 0);
     EXPECT_EQ(boxed.GetBorderColor(), kBlack);
     EXPECT_FALSE(Cell(2, 0).HasBorder());
+    // A border colour without a line on any side draws no box.
+    EXPECT_FALSE(Cell(7, 0).HasBorder());
 
     LOGFONT font;
     ASSERT_TRUE(view->GetItemFont(4, 1, font));
@@ -262,16 +265,78 @@ TEST_F(FillerTest, FormatsFontsColoursAndBorders)
     EXPECT_EQ(font.lfUnderline, 1);
     EXPECT_EQ(std::u16string(font.lfFaceName), std::u16string(31, u'F'));
     EXPECT_EQ(Cell(3, 0).GetTextClr(), kBlue);
-    // Without the uses-font flag a cell shows its style's font (Arial 10),
-    // formulas too.
+    // Without the uses-font flag a cell shows its XF's own font all the
+    // same, formulas too.
     for (int32_t row : {5, 6}) {
         ASSERT_TRUE(view->GetItemFont(row, 1, font)) << row;
-        EXPECT_EQ(font.lfHeight, 15) << row;
-        EXPECT_EQ(std::u16string(font.lfFaceName), u"Arial") << row;
+        EXPECT_EQ(font.lfHeight, 18) << row;
+        EXPECT_EQ(std::u16string(font.lfFaceName), std::u16string(31, u'F')) << row;
     }
 
     EXPECT_EQ(Text(6, 0), "1");
     EXPECT_FALSE(Cell(6, 0).HasBackClr());
+}
+
+// The saver's heading cell: an XF naming Arial 8 white bold, a navy fill
+// and a bottom line shows them whether or not its used-attribute bits are
+// set.
+TEST_F(FillerTest, ACellShowsItsXfsOwnFontFillAndLinesWhateverItsUsedBits)
+{
+    SFont heading;
+    heading.twips = 160;
+    heading.colour = 9; // white
+    heading.weight = 700;
+    const auto fontBody = FontBody(heading);
+    book->AddFont(new CExcelRecordWBFONT(fontBody.data(), static_cast<uint32_t>(fontBody.size()))); // font 7
+    const uint16_t navyFill = 18 | (65 << 7);
+    for (const uint8_t used : {uint8_t{0}, uint8_t{0x68}}) {
+        const auto body = XfBody(7, 0, used, 1u << 12, navyFill);
+        book->AddXF(new CExcelRecordWBXF(body.data()));
+    }
+    Number(*sheet, 0, 0, 1, kXfCount);
+    Number(*sheet, 1, 0, 1, kXfCount + 1);
+    EXPECT_EQ(FillNow(), 0);
+    for (int32_t row : {0, 1}) {
+        SCOPED_TRACE(row);
+        EXPECT_EQ(Cell(row, 0).GetTextClr(), RGB(255, 255, 255));
+        EXPECT_EQ(Cell(row, 0).GetBackClr(), RGB(0, 0, 128));
+        EXPECT_TRUE(Cell(row, 0).HasBorder());
+        LOGFONT font;
+        ASSERT_TRUE(view->GetItemFont(row + 1, 1, font));
+        EXPECT_EQ(font.lfHeight, 12); // 8 points
+        EXPECT_EQ(font.lfWeight, 700);
+        EXPECT_EQ(std::u16string(font.lfFaceName), u"Arial");
+    }
+}
+
+// The saver's palette workbook: its PALETTE makes index 8 white and 9
+// navy; the fixed colours 0 and 1 stay black and white.
+TEST_F(FillerTest, AWorkbooksOwnPaletteGivesItsColours)
+{
+    ByteBuilder palette;
+    palette.u16(2).u8(0xFF).u8(0xFF).u8(0xFF).u8(0).u8(0).u8(0).u8(0x80).u8(0);
+    const auto paletteBody = palette.data();
+    book->m_PaletteList.Add(new CExcelRecordPALETTE(paletteBody.data(), static_cast<uint32_t>(paletteBody.size())));
+    const struct {
+        uint16_t colour; // of the font and the fill
+        COLORREF shown;
+    } cases[] = {{8, RGB(255, 255, 255)}, {9, RGB(0, 0, 128)}, {1, RGB(255, 255, 255)}, {0, RGB(0, 0, 0)}};
+    for (uint16_t k = 0; k < std::size(cases); ++k) {
+        SFont font;
+        font.colour = cases[k].colour;
+        const auto fontBody = FontBody(font);
+        book->AddFont(new CExcelRecordWBFONT(fontBody.data(), static_cast<uint32_t>(fontBody.size())));
+        const auto body =
+            XfBody(static_cast<uint16_t>(7 + k), 0, 0, 0, static_cast<uint16_t>(cases[k].colour | (65 << 7)));
+        book->AddXF(new CExcelRecordWBXF(body.data()));
+        Number(*sheet, k, 0, 1, static_cast<uint16_t>(kXfCount + k));
+    }
+    EXPECT_EQ(FillNow(), 0);
+    for (uint16_t k = 0; k < std::size(cases); ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(Cell(k, 0).GetTextClr(), cases[k].shown);
+        EXPECT_EQ(Cell(k, 0).GetBackClr(), cases[k].shown);
+    }
 }
 
 TEST_F(FillerTest, RowHeightsNeverHideARowAndColumnInfoReachesTheFirstChunk)

@@ -17,12 +17,13 @@ enum : uint16_t {
     kXfGeneral = 15,    // General, font 0, nothing else
     kXfTwoDecimals,     // 16: format 2 "0.00"
     kXfRedFill,         // 17: pattern colour 10 (red)
-    kXfBlackBorder,     // 18: uses border, right line colour 8 (black), line styles none
-    kXfAutoBorder,      // 19: uses border, right line colour 64 (automatic)
+    kXfBlackBorder,     // 18: uses border, a thin right line in colour 8 (black)
+    kXfAutoBorder,      // 19: uses border, a thin right line in colour 64 (automatic)
     kXfBoldBlueFont,    // 20: uses font 5 (the sixth FONT record: 12 pt bold, blue, long name)
-    kXfFontWithoutFlag, // 21: font 5 without the uses-font flag: it shows its style's, Arial 10
+    kXfFontWithoutFlag, // 21: font 5 without the uses-font flag: it shows font 5 all the same
     kXfPercent,         // 22: format 10 "0.00%"
     kXfDate,            // 23: format 14, a date
+    kXfColourNoLine,    // 24: uses border, right line colour 8, but no line on any side
     kXfCount
 };
 
@@ -96,12 +97,13 @@ inline CExcelWorkBook* NewWorkbook(CExcelData& data, const std::vector<std::u16s
     add(XfBody(0, 0, 0, 0, kNoPattern));
     add(XfBody(0, 2, 0, 0, kNoPattern));
     add(XfBody(0, 0, 0, 0, 10 | (65 << 7)));
-    add(XfBody(0, 0, kUsesBorder, 8u << 23, kNoPattern));
-    add(XfBody(0, 0, kUsesBorder, 64u << 23, kNoPattern));
+    add(XfBody(0, 0, kUsesBorder, (8u << 23) | (1u << 4), kNoPattern));
+    add(XfBody(0, 0, kUsesBorder, (64u << 23) | (1u << 4), kNoPattern));
     add(XfBody(6, 0, kUsesFont, 0, kNoPattern));
     add(XfBody(6, 0, 0, 0, kNoPattern));
     add(XfBody(0, 10, 0, 0, kNoPattern));
     add(XfBody(0, 14, 0, 0, kNoPattern));
+    add(XfBody(0, 0, kUsesBorder, 8u << 23, kNoPattern));
     AddSst(*book, strings);
     data.m_pWorkBookList->Add(book);
     return book;

@@ -14,15 +14,18 @@
 namespace {
 
 // One line per fact; fields of a cell are separated by tabs, and tabs,
-// line breaks and backslashes inside texts are escaped. Colours 0-7 are the
-// fixed colours that 8-15 repeat; 64 and above are the system colours. A
+// line breaks and backslashes inside texts are escaped. Colours are what a
+// reader shows: the RGB of the index in the workbook's own palette, the
+// system colours (64 and above, automatic) as the black they show. A
 // built-in format index the workbook gives no code for shows as General, as
 // Excel shows it; the case of "General" does not matter.
 const char* kFactsScript = R"PY(
 import sys, os, xlrd
 quiet = open(os.devnull, 'w')
 def esc(t): return t.replace('\\', '\\\\').replace('\t', '\\t').replace('\n', '\\n').replace('\r', '\\r')
-def colour(c): return 'auto' if c is None or c >= 64 else str(c + 8 if c < 8 else c)
+def colour(c):
+    rgb = book.colour_map.get(c) if c is not None else None
+    return '%02X%02X%02X' % rgb if rgb else '000000'
 out = []
 for path in sys.argv[1:]:
     try:

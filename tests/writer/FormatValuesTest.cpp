@@ -17,34 +17,45 @@
 
 using namespace wfx;
 
+// 8-63 are the palette's entries 1-56; 0-7 are the fixed colours, sent as
+// an entry that holds them; the system colours are automatic.
 TEST(FormatValues, ColourIndexesFollowThePaletteRule)
 {
+    // A palette whose first two entries swap black and white, whose first
+    // yellow (entry 27 holds another) and only green gave way to near ones.
+    XlPalette swapped = DefaultXlPalette();
+    std::swap(swapped[0], swapped[1]);
+    swapped[5] = 0x0000F0F0;
+    swapped[3] = 0x0000F000;
     struct SCase {
         uint16_t biff;
-        int pattern; // -1: not a pattern colour
-        int border;
+        int standard; // in a new workbook's palette
+        int own;      // in the swapped one
     };
     const SCase cases[] = {
-        {0, 25, 9}, {6, 31, 15}, {7, 0, 0}, {8, 1, 1}, {63, 56, 56},
+        {0, 1, 2},   {1, 2, 1},   {2, 3, 3},   {3, 4, 4},   {5, 6, 27},  {6, 7, 7},   {7, 8, 8},
+        {8, 1, 1},   {9, 2, 2},   {63, 56, 56},
         // The system colours are automatic, the font's 0x7FFF too.
-        {64, -4105, -4105}, {65, -4105, -4105}, {127, -4105, -4105}, {32767, -1, -4105},
+        {64, -4105, -4105}, {65, -4105, -4105}, {127, -4105, -4105}, {32767, -4105, -4105},
     };
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.biff);
-        if (c.pattern >= 0) {
-            EXPECT_EQ(PatternColorIndex(static_cast<uint8_t>(c.biff)), c.pattern);
-        }
-        EXPECT_EQ(BorderColorIndex(c.biff), c.border);
+        EXPECT_EQ(ColorIndexOf(c.biff, DefaultXlPalette()), c.standard);
+        EXPECT_EQ(ColorIndexOf(c.biff, swapped), c.own);
     }
+    // Black that no entry holds is the automatic colour, which shows black.
+    XlPalette noBlack = DefaultXlPalette();
+    noBlack[0] = 0x00FFFFFF;
+    EXPECT_EQ(ColorIndexOf(0, noBlack), -4105);
 }
 
 TEST(FormatValues, ASolidFillShowsItsForegroundAPatternBoth)
 {
-    const SXlInterior solid = InteriorOfFill(1, 13, 9);
+    const SXlInterior solid = InteriorOfFill(1, 13, 9, DefaultXlPalette());
     EXPECT_EQ(solid.colorIndex, 6);
     EXPECT_EQ(solid.pattern, 1);
     EXPECT_EQ(solid.patternColorIndex, -4105);
-    const SXlInterior grey = InteriorOfFill(4, 12, 13);
+    const SXlInterior grey = InteriorOfFill(4, 12, 13, DefaultXlPalette());
     EXPECT_EQ(grey.colorIndex, 6);
     EXPECT_EQ(grey.pattern, -4124);
     EXPECT_EQ(grey.patternColorIndex, 5);
@@ -65,8 +76,8 @@ TEST(FormatValues, LineStylesAndPatternsBecomeTheServersConstants)
         EXPECT_EQ(LineOfStyle(biff).weight, line.weight);
     }
     // A side without a line goes without its colour.
-    EXPECT_EQ(LineColorIndex(0, 10), -4142);
-    EXPECT_EQ(LineColorIndex(1, 10), 3);
+    EXPECT_EQ(LineColorIndex(0, 10, DefaultXlPalette()), -4142);
+    EXPECT_EQ(LineColorIndex(1, 10, DefaultXlPalette()), 3);
     const std::pair<uint8_t, int> patterns[] = {{0, -4142}, {1, 1},   {2, -4125}, {3, -4126}, {4, -4124},
                                                 {5, -4128}, {8, -4162}, {9, 9},   {18, 18},   {19, 19}};
     for (const auto& [fill, pattern] : patterns)
@@ -107,19 +118,22 @@ TEST(SaverCalls, ConvertedValuesReachTheServerAsTheyShould)
     EXPECT_EQ(CSaveProcessManagerExcel().Save(data.get()), 1);
     const auto calls = server.Calls();
     auto count = [&](const std::string& line) { return std::count(calls.begin(), calls.end(), line); };
-    // Width 2340: 62 pixels, 62 x 34 / 256 = 8.234375 characters, on
-    // columns 1-3 through Columns(k).
+    // Width 2340 in 1/256 of a character: 9.140625 characters, on columns
+    // 1-3 through Columns(k).
     for (const char* column : {"1d", "2d", "3d"})
         EXPECT_EQ(count(std::string("Worksheets.Columns get (") + column + ")"), 1) << column;
-    EXPECT_EQ(count("Columns.ColumnWidth put (=8.23438d)"), 3);
-    // Height word 255 is 12 points (whole points); bit 15 set: no height.
+    EXPECT_EQ(count("Columns.ColumnWidth put (=9.14062d)"), 3);
+    // Height word 255 is 12.75 points, its fraction kept; bit 15 set: no
+    // height.
     EXPECT_EQ(count("Worksheets.Rows get (5d)"), 1);
-    EXPECT_EQ(count("Rows.RowHeight put (=12d)"), 1);
+    EXPECT_EQ(count("Rows.RowHeight put (=12.75d)"), 1);
     EXPECT_EQ(count("Worksheets.Rows get (6d)"), 0);
-    // Boolean and error cells as values, not text; the last row is 65536.
+    // Boolean and error cells as values, not text; the last row is 65536
+    // (its value, its number format, and its XF's font, fill and sides,
+    // since its column was formatted).
     EXPECT_EQ(count("Cells.Value put (=err800A07D7)"), 1);
     EXPECT_EQ(count("Cells.Value put (=T)"), 1);
-    EXPECT_EQ(count("Worksheets.Cells get (65536d,1d)"), 2);
+    EXPECT_EQ(count("Worksheets.Cells get (65536d,1d)"), 3);
     EXPECT_EQ(count("Cells.NumberFormat put (='@')"), 0);
     EXPECT_TRUE(server.Faults().empty());
 }

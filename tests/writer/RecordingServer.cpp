@@ -82,7 +82,7 @@ public:
         if (lcid != LOCALE_SYSTEM_DEFAULT)
             m_state->faults.push_back(name + ": not the system locale");
         if (put && (params->cNamedArgs != 1 || params->rgdispidNamedArgs[0] != DISPID_PROPERTYPUT ||
-                    params->cArgs != 1 || result))
+                    params->cArgs < 1 || result))
             m_state->faults.push_back(name + ": a put without its one named argument");
         std::string args;
         // rgvarg holds the named arguments first, then the positional ones

@@ -28,6 +28,20 @@ const CExcelWorkSheet& FirstSheet(const CExcelData& data)
     return *Book(data).m_SheetList.m_pHead;
 }
 
+// 0xRRGGBB as a COLORREF (red in the low byte), and back.
+COLORREF SwapRedBlue(uint32_t colour)
+{
+    return ((colour >> 16) & 0xFF) | (colour & 0xFF00) | ((colour & 0xFF) << 16);
+}
+
+// The colour a reader shows for a colour index: the automatic colour of the
+// system colours is black.
+COLORREF Shown(const CExcelWorkBook& book, uint16_t index)
+{
+    bool found = false;
+    return index >= 64 ? 0 : book.GetPaletteColor(index, &found);
+}
+
 } // namespace
 
 // A side without a line may still carry a colour in the file; it stays a
@@ -121,10 +135,10 @@ TEST_F(SavedFormat, BuiltInNumberFormatsStayBuiltIn)
     EXPECT_EQ(Book(*saved).m_FormatList.m_pHead, nullptr);
 }
 
-// The Normal style's font is the source's standard font: every cell that
-// sets no font of its own shows it, in the saved workbook too. A cell of
-// another style shows that style's font.
-TEST_F(SavedFormat, CellsWithoutAFontOfTheirOwnShowTheirStylesFont)
+// The Normal style's font is the source's standard font. A cell shows the
+// font its own XF names, whatever the XF's used-attribute bits say: not its
+// style's.
+TEST_F(SavedFormat, CellsShowTheFontTheirXfNamesNotTheirStyles)
 {
     std::vector<uint8_t> globals = Concat({
         Font(180, false, 0x7FFF, 400, 0, "Verdana"), // 0: the Normal style's
@@ -139,7 +153,7 @@ TEST_F(SavedFormat, CellsWithoutAFontOfTheirOwnShowTheirStylesFont)
         globals = Concat({globals, Xf(0, 0, 0, 0, 0, 0, kStyleXf)});
     globals = Concat({globals,
                       Xf(0, 0, 0),                           // 15: Normal's cells
-                      Xf(0, 0, 0, 0, 0, 0, (1 << 4) | 1),    // 16: the second style's, no font of its own
+                      Xf(0, 0, 0, 0, 0, 0, (1 << 4) | 1),    // 16: the second style's, in Verdana
                       Xf(5, 0, 0x08),                        // 17: sets Courier New itself
                       Sst({"text"})});
     const auto saved = SaveAndRereadWith(
@@ -150,7 +164,7 @@ TEST_F(SavedFormat, CellsWithoutAFontOfTheirOwnShowTheirStylesFont)
         uint16_t row;
         const char16_t* name;
         int points;
-    } cases[] = {{0, u"Verdana", 9}, {1, u"Verdana", 9}, {2, u"Courier New", 12}, {3, u"Courier New", 12},
+    } cases[] = {{0, u"Verdana", 9}, {1, u"Verdana", 9}, {2, u"Verdana", 9}, {3, u"Courier New", 12},
                  {4, u"Verdana", 9}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.row);
@@ -160,6 +174,150 @@ TEST_F(SavedFormat, CellsWithoutAFontOfTheirOwnShowTheirStylesFont)
         ASSERT_TRUE(font);
         EXPECT_EQ(font->GetName(), c.name);
         EXPECT_EQ(font->GetHeightPoints(), c.points);
+    }
+}
+
+// A heading cell whose XF names its own font (Arial 8, white, bold), a navy
+// fill and a white bottom line keeps all three whether or not the XF's
+// used-attribute bits are set: Excel shows the XF's own fields.
+TEST_F(SavedFormat, ACellKeepsItsXfsOwnFontFillAndLinesWhateverItsUsedBits)
+{
+    constexpr uint8_t kWhite = 9;
+    constexpr uint8_t kNavy = 18;
+    const uint32_t bottomThin = uint32_t{1} << 12;
+    const uint32_t whiteBottomSolid = (uint32_t{kWhite} << 7) | (uint32_t{1} << 26);
+    const auto colours = static_cast<uint16_t>(kNavy | (65 << 7));
+    std::vector<uint8_t> globals = Concat({
+        Font(200, false, 0x7FFF, 400, 0, "Arial"), // 0: the Normal style's
+        Font(200, false, 0x7FFF, 400, 0, "Arial"),
+        Font(200, false, 0x7FFF, 400, 0, "Arial"),
+        Font(200, false, 0x7FFF, 400, 0, "Arial"),
+        Font(160, false, kWhite, 700, 0, "Arial"), // 5: the heading's
+    });
+    for (int k = 0; k < 15; ++k)
+        globals = Concat({globals, Xf(0, 0, 0, 0, 0, 0, kStyleXf)});
+    for (const uint8_t used : {uint8_t{0}, uint8_t{0x04}, uint8_t{0x68}}) // 15, 16, 17
+        globals = Concat({globals, Xf(5, 0, used, bottomThin, whiteBottomSolid, colours)});
+    globals = Concat({globals, Sst({"Heading"})});
+    const auto saved = SaveAndRereadWith(
+        globals, Concat({Label(0, 0, 15, 0), Blank(1, 0, 15), Number(2, 0, 16, 1), Label(3, 0, 17, 0)}));
+    ASSERT_TRUE(saved);
+    for (uint16_t row = 0; row < 4; ++row) {
+        SCOPED_TRACE(row);
+        const CExcelRecordWBXF* xf = CellXf(Book(*saved), FirstSheet(*saved), row, 0);
+        ASSERT_TRUE(xf);
+        const CExcelRecordWBFONT* font = Book(*saved).GetCellFont(*xf);
+        ASSERT_TRUE(font);
+        EXPECT_EQ(font->GetName(), u"Arial");
+        EXPECT_EQ(font->GetHeightPoints(), 8);
+        EXPECT_TRUE(font->IsBold());
+        EXPECT_EQ(font->GetColorIndex(), kWhite);
+        EXPECT_EQ(xf->GetFillPattern(), 1);
+        EXPECT_EQ(xf->GetPatternColor(), kNavy);
+        EXPECT_EQ(xf->GetBottomLineStyle(), 1);
+        EXPECT_EQ(xf->GetBottomLineColor(), kWhite);
+        EXPECT_EQ(xf->GetTopLineStyle(), 0);
+    }
+}
+
+// Colour indexes 0-7 are fixed colours (black, white, red, green, blue,
+// yellow, magenta, cyan): a font, fill or line in one of them shows that
+// colour in the saved workbook, whose default palette holds it at c + 8.
+TEST_F(SavedFormat, FixedColoursKeepTheirColour)
+{
+    std::vector<uint8_t> fonts;
+    std::vector<uint8_t> xfs;
+    std::vector<uint8_t> cells;
+    for (uint16_t c = 0; c < 8; ++c) {
+        fonts = Concat({fonts, Font(200, false, c, 400, 0, "Arial")});
+        const uint32_t thinTop = uint32_t{1} << 8;
+        const uint32_t topColourSolid = c | (uint32_t{1} << 26);
+        xfs = Concat({xfs, Xf(static_cast<uint16_t>(6 + c), 0, 0, thinTop, topColourSolid,
+                              static_cast<uint16_t>(c | (65 << 7)))});
+        cells = Concat({cells, Number(c, 0, static_cast<uint16_t>(18 + c), c)});
+    }
+    const auto saved = SaveAndReread(Concat({xfs, fonts}), cells);
+    ASSERT_TRUE(saved);
+    const CExcelWorkBook& book = Book(*saved);
+    for (uint16_t c = 0; c < 8; ++c) {
+        SCOPED_TRACE(c);
+        const CExcelRecordWBXF* xf = CellXf(book, FirstSheet(*saved), c, 0);
+        ASSERT_TRUE(xf);
+        const CExcelRecordWBFONT* font = book.GetCellFont(*xf);
+        ASSERT_TRUE(font);
+        bool found = false;
+        const COLORREF expected = CConstData().GetPaletteColor(c, &found);
+        EXPECT_EQ(Shown(book, font->GetColorIndex()), expected);
+        EXPECT_EQ(Shown(book, xf->GetPatternColor()), expected);
+        EXPECT_EQ(Shown(book, xf->GetTopLineColor()), expected);
+    }
+}
+
+// A workbook's own PALETTE is carried: its white index 8 and navy index 9
+// stay white and navy, and a fixed colour goes to an entry that holds it
+// (fixed white, 1, to index 8 once 9 is navy; black, which no entry holds
+// any more, to the automatic colour).
+TEST_F(SavedFormat, AWorkbooksOwnPaletteIsCarried)
+{
+    std::vector<uint32_t> colours = {0xFFFFFF, 0x000080}; // 8 white, 9 navy
+    for (uint16_t i = 10; i < 64; ++i) {
+        bool found = false;
+        colours.push_back(SwapRedBlue(CConstData().GetPaletteColor(i, &found)));
+    }
+    const struct {
+        uint16_t fontColour;
+        uint8_t fill;
+        uint32_t rgb; // what both show, 0xRRGGBB
+    } cases[] = {{8, 8, 0xFFFFFF}, {9, 9, 0x000080}, {1, 1, 0xFFFFFF}, {0, 0, 0x000000}};
+    std::vector<uint8_t> fonts;
+    std::vector<uint8_t> xfs;
+    std::vector<uint8_t> cells;
+    for (uint16_t k = 0; k < std::size(cases); ++k) {
+        fonts = Concat({fonts, Font(200, false, cases[k].fontColour, 400, 0, "Arial")});
+        xfs = Concat({xfs, Xf(static_cast<uint16_t>(6 + k), 0, 0, 0, uint32_t{1} << 26,
+                              static_cast<uint16_t>(cases[k].fill | (65 << 7)))});
+        cells = Concat({cells, Number(k, 0, static_cast<uint16_t>(18 + k), k)});
+    }
+    const auto saved = SaveAndReread(Concat({Palette(colours), xfs, fonts}), cells);
+    ASSERT_TRUE(saved);
+    const CExcelWorkBook& book = Book(*saved);
+    bool found = false;
+    EXPECT_EQ(book.GetPaletteColor(8, &found), SwapRedBlue(0xFFFFFF));
+    EXPECT_EQ(book.GetPaletteColor(9, &found), SwapRedBlue(0x000080));
+    for (uint16_t k = 0; k < std::size(cases); ++k) {
+        SCOPED_TRACE(k);
+        const CExcelRecordWBXF* xf = CellXf(book, FirstSheet(*saved), k, 0);
+        ASSERT_TRUE(xf);
+        const CExcelRecordWBFONT* font = book.GetCellFont(*xf);
+        ASSERT_TRUE(font);
+        const COLORREF expected = SwapRedBlue(cases[k].rgb);
+        EXPECT_EQ(Shown(book, font->GetColorIndex()), expected);
+        EXPECT_EQ(Shown(book, xf->GetPatternColor()), expected);
+    }
+}
+
+// Font sizes keep their fraction: 8.25 points stays 8.25, not 8.
+TEST_F(SavedFormat, FontSizesKeepTheirFraction)
+{
+    const uint16_t twips[] = {165, 170, 200, 215, 410};
+    std::vector<uint8_t> fonts;
+    std::vector<uint8_t> xfs;
+    std::vector<uint8_t> cells;
+    for (uint16_t k = 0; k < std::size(twips); ++k) {
+        fonts = Concat({fonts, Font(twips[k], false, 0x7FFF, 400, 0, "Tahoma")});
+        xfs = Concat({xfs, Xf(static_cast<uint16_t>(6 + k), 0, 0x08)}); // the fonts after the standard five
+        cells = Concat({cells, Number(k, 0, static_cast<uint16_t>(18 + k), k)});
+    }
+    const auto saved = SaveAndReread(Concat({xfs, fonts}), cells);
+    ASSERT_TRUE(saved);
+    for (uint16_t k = 0; k < std::size(twips); ++k) {
+        SCOPED_TRACE(twips[k]);
+        const CExcelRecordWBXF* xf = CellXf(Book(*saved), FirstSheet(*saved), k, 0);
+        ASSERT_TRUE(xf);
+        const CExcelRecordWBFONT* font = Book(*saved).GetCellFont(*xf);
+        ASSERT_TRUE(font);
+        EXPECT_EQ(font->GetName(), u"Tahoma");
+        EXPECT_EQ(font->GetSizePoints(), twips[k] / 20.0);
     }
 }
 

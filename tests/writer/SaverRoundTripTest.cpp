@@ -32,7 +32,7 @@ std::vector<uint8_t> RichSheet(uint16_t base)
 {
     return Concat({
         ColInfo(0, 2, 2340, kPlainXf),
-        Row(3, 255, false, 0),                   // custom height 12.75 pt, written as 12
+        Row(3, 255, false, 0),                   // custom height 12.75 pt
         Row(4, 0x8000 | 300, true, kFormattedXf), // default height, row format
         Number(0, 0, kFormattedXf, base + 0.25),
         Rk(0, 1, kPlainXf, (uint32_t{base} << 2) | 2), // integer RK
@@ -192,7 +192,8 @@ TEST_F(SaverRoundTrip, FormatsMergesWidthsAndHeightsReachTheNewWorkbook)
         EXPECT_EQ(font->GetHeightPoints(), 12);
     }
 
-    // Merge, widths of columns 0-2 only, the custom height as whole points.
+    // Merge, widths of columns 0-2 only, as they were; the custom height
+    // with its fraction.
     ASSERT_EQ(sheet.m_MergedCellsList.m_nCount, 1);
     CExcelCelRange8 range;
     ASSERT_TRUE(sheet.m_MergedCellsList.m_pHead->GetRange(0, range));
@@ -200,19 +201,15 @@ TEST_F(SaverRoundTrip, FormatsMergesWidthsAndHeightsReachTheNewWorkbook)
     std::map<uint16_t, uint32_t> widths;
     for (auto* c = sheet.m_ColInfoList.m_pHead; c; c = c->m_pNext)
         for (uint32_t k = c->GetFirstColumn(); k <= c->GetLastColumn() && k < 256; ++k)
-            widths[static_cast<uint16_t>(k)] = c->GetWidthPixels();
+            widths[static_cast<uint16_t>(k)] = c->GetWidth();
     ASSERT_EQ(widths.size(), 3u);
-    for (const auto& [column, pixels] : widths) {
-        // ColumnWidth 8.234375 characters: 8 digits of 7 pixels and the
-        // padding, give or take the server's rounding.
-        EXPECT_GE(pixels, 60u) << column;
-        EXPECT_LE(pixels, 63u) << column;
-    }
+    for (const auto& [column, width] : widths)
+        EXPECT_EQ(width, 2340u) << column;
     bool heightFound = false;
     for (auto* r = sheet.m_RowList.m_pHead; r; r = r->m_pNext) {
         if (r->GetRow() == 3) {
             heightFound = true;
-            EXPECT_EQ(r->GetHeightWord() & 0x7FFF, 240); // 12 points
+            EXPECT_EQ(r->GetHeightWord() & 0x7FFF, 255);
         }
     }
     EXPECT_TRUE(heightFound);
@@ -260,7 +257,7 @@ TEST_F(SaverRoundTrip, XlrdReadsTheSavedWorkbook)
     auto has = [&](const std::string& line) { return std::find(lines->begin(), lines->end(), line) != lines->end(); };
     for (const char* line : {"sheet First", "sheet Second", "cell 0 0 n 100.25", "fmt 0 0 0.000", "cell 0 1 n 100",
                              "cell 1 0 s alpha", "cell 1 1 s =not a formula", "fmt 1 1 @", "cell 2 0 b 1",
-                             "cell 2 1 e 7", "cell 65535 255 n 7", "merge 5 6 0 1", "rowh 3 240",
+                             "cell 2 1 e 7", "cell 65535 255 n 7", "merge 5 6 0 1", "rowh 3 255",
                              "cell 0 0 n 200.25"})
         EXPECT_TRUE(has(line)) << line;
 }

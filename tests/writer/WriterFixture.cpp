@@ -209,6 +209,15 @@ std::vector<uint8_t> Xf(uint16_t font, uint16_t format, uint8_t used, uint32_t b
                                   .u16(colors));
 }
 
+std::vector<uint8_t> Palette(const std::vector<uint32_t>& colours)
+{
+    ByteBuilder body;
+    body.u16(static_cast<uint16_t>(colours.size()));
+    for (uint32_t rgb : colours)
+        body.u8(static_cast<uint8_t>(rgb >> 16)).u8(static_cast<uint8_t>(rgb >> 8)).u8(static_cast<uint8_t>(rgb)).u8(0);
+    return BiffRecord(0x0092, body);
+}
+
 std::vector<uint8_t> Sst(const std::vector<std::string>& strings)
 {
     ByteBuilder body;

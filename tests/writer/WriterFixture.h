@@ -65,6 +65,9 @@ constexpr uint16_t kStyleXf = 0xFFF5;
 std::vector<uint8_t> Xf(uint16_t font, uint16_t format, uint8_t used, uint32_t border1 = 0, uint32_t border2 = 0,
                         uint16_t colors = 0, uint16_t type = 0x0001);
 std::vector<uint8_t> Sst(const std::vector<std::string>& strings);
+// A PALETTE whose entries from index 8 on are the colours given, each
+// 0xRRGGBB.
+std::vector<uint8_t> Palette(const std::vector<uint32_t>& colours);
 std::vector<uint8_t> ExternSheet(uint16_t sheets);
 
 // The standard globals: five fonts (Arial 10; Courier New 12 bold; Times
