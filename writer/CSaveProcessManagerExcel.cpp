@@ -107,8 +107,10 @@ bool MembersCoverRange(const CExcelRecordFormula& first, const std::vector<CExce
     return uint64_t(std::unique(covered.begin(), covered.end()) - covered.begin()) == cells;
 }
 
-// The part of a cell format key that names the XF.
+// The part of a cell format key that names the XF, and the bit of an empty
+// cell, whose number format goes with the rest of its look.
 constexpr uint32_t kXfOfKey = 0xFFFF;
+constexpr uint32_t kNumberFormatKey = 0x10000;
 
 std::u16string FormatOrGeneral(std::u16string format)
 {
@@ -760,7 +762,7 @@ int CSaveProcessManagerExcel::FormatBlankCells()
     }
     auto formatBlank = [&](uint16_t row, uint32_t column, uint16_t xf) {
         if (column <= kLastTextColumn && !std::binary_search(values.begin(), values.end(), CellKey(row, column)))
-            ApplyCellFormat(row + 1, static_cast<int>(column + 1), xf);
+            ApplyCellFormat(row + 1, static_cast<int>(column + 1), xf, true);
     };
     if (ForEachRecord(m_pWorkSheet->m_BlankList.m_pHead, [&](const CExcelRecordBLANK& record) {
             formatBlank(record.GetRow(), record.GetColumn(), record.GetXF());
@@ -799,13 +801,14 @@ int CSaveProcessManagerExcel::WriteMergedCells()
     return 0;
 }
 
-int CSaveProcessManagerExcel::ApplyCellFormat(int row, int column, uint16_t xfIndex)
+int CSaveProcessManagerExcel::ApplyCellFormat(int row, int column, uint16_t xfIndex, bool withNumberFormat)
 {
     if (!m_pWorkBook->GetXF(xfIndex))
         return 1;
     // A cell beyond the sheet takes no format.
     if (row >= 1 && row <= kLastRow && column >= 1 && column <= kLastColumn)
-        m_CellFormats.Add(static_cast<uint16_t>(row - 1), static_cast<uint16_t>(column - 1), xfIndex);
+        m_CellFormats.Add(static_cast<uint16_t>(row - 1), static_cast<uint16_t>(column - 1),
+                          xfIndex | (withNumberFormat ? kNumberFormatKey : 0));
     return 0;
 }
 
@@ -816,11 +819,18 @@ void CSaveProcessManagerExcel::SendCellFormats()
 
 void CSaveProcessManagerExcel::SendBlockFormat(const CCellFormatBlocks::SBlock& block)
 {
-    const CExcelRecordWBXF& xf = *m_pWorkBook->GetXF(static_cast<uint16_t>(block.format & kXfOfKey));
+    const uint16_t xfIndex = static_cast<uint16_t>(block.format & kXfOfKey);
+    const CExcelRecordWBXF& xf = *m_pWorkBook->GetXF(xfIndex);
     const bool fresh = block.fresh;
     // A cell XF's own fill, font and lines are what the cell shows, whatever
     // its used-attribute bits say.
     SXlRangeFormat format;
+    // An empty cell keeps its number format for the value typed into it.
+    if ((block.format & kNumberFormatKey) != 0) {
+        std::u16string code = FormatOrGeneral(NumberFormatOf(xfIndex));
+        if (!(fresh && code == u"General"))
+            format.numberFormat = std::move(code);
+    }
     if (const SXlInterior interior = InteriorOf(xf, m_Palette); !(fresh && IsNewWorkbookInterior(interior)))
         format.interior = interior;
     const CExcelRecordWBFONT* font = m_pWorkBook->GetCellFont(xf);

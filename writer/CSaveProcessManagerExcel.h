@@ -90,8 +90,9 @@ private:
     int WriteMergedCells();
     // Gives the cell the format of the XF (row and column count from 1),
     // sent with the other cells of its write step when the step ends; 1
-    // when the index names no XF.
-    int ApplyCellFormat(int row, int column, uint16_t xfIndex);
+    // when the index names no XF. A value's number format went with its
+    // value; an empty cell's goes with its look (withNumberFormat).
+    int ApplyCellFormat(int row, int column, uint16_t xfIndex, bool withNumberFormat = false);
     // Sends the cell formats gathered so far, many cells to a call.
     void SendCellFormats();
     void SendBlockFormat(const CCellFormatBlocks::SBlock& block);

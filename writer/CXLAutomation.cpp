@@ -659,6 +659,8 @@ bool CXLAutomation::SetRangeFormat(int c1, int r1, int c2, int r2, const SXlRang
             PutDouble(EXlObject::Font, part->pdispVal, u"Size", font->size);
         }
     }
+    if (const auto& numberFormat = format.numberFormat)
+        PutText(EXlObject::Range, cells, u"NumberFormat", *numberFormat);
     for (size_t i = 0; i < format.borderCount; ++i) {
         const SXlRangeFormat::SBorder& b = format.borders[i];
         PutBorder(cells, b.index, b.side.line.style, b.side.line.weight, b.side.colorIndex);

@@ -101,11 +101,12 @@ struct SXlRangeFormat {
     };
     std::optional<SXlInterior> interior;
     std::optional<SXlFontValues> font;
+    std::optional<std::u16string> numberFormat;
     std::array<SBorder, 8> borders{};
     size_t borderCount = 0;
 
     void AddBorder(int index, const SXlSideLine& side) { borders.at(borderCount++) = {index, side}; }
-    bool IsEmpty() const { return !interior && !font && borderCount == 0; }
+    bool IsEmpty() const { return !interior && !font && !numberFormat && borderCount == 0; }
 };
 
 // The values of a BIFF8 cell XF and its font as the server takes them, for

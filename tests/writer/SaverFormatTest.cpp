@@ -436,6 +436,27 @@ TEST_F(SavedFormat, ABlankNeverFormatsAValueCell)
     }
 }
 
+// An empty cell keeps its number format, for the value typed into it later:
+// single blanks and runs of them alike.
+TEST_F(SavedFormat, EmptyCellsKeepTheirNumberFormat)
+{
+    const auto extra = Concat({Xf(0, 2, 0x04), Xf(0, 14, 0x04)}); // 18: "0.00", 19: a date
+    const auto mulBlank = BiffRecord(0x00BE, ByteBuilder{}.u16(1).u16(0).u16(19).u16(18).u16(1));
+    const auto saved = SaveAndReread(extra, Concat({Blank(0, 0, 18), mulBlank, Number(2, 0, 18, 1.5)}));
+    ASSERT_TRUE(saved);
+    const struct {
+        uint16_t row;
+        uint16_t column;
+        uint16_t format;
+    } cases[] = {{0, 0, 2}, {1, 0, 14}, {1, 1, 2}, {2, 0, 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.row) + " " + std::to_string(c.column));
+        const CExcelRecordWBXF* xf = CellXf(Book(*saved), FirstSheet(*saved), c.row, c.column);
+        ASSERT_TRUE(xf);
+        EXPECT_EQ(xf->GetFormatIndex(), c.format);
+    }
+}
+
 // A large workbook within the server's caps (3,300 cell formats on 400 fonts
 // over 30 sheets, each format used by a text or a number): every cell
 // is saved with its text and its format, however many formats the puts
