@@ -314,8 +314,12 @@ std::vector<uint8_t> CExcelWorkSheetParser::ReadStringResult(uint64_t at, uint16
     if (length < kStringHeaderSize)
         return whole;
     const uint16_t count = Word(body);
+    const bool wide = (body[2] & 0x01) != 0;
+    // Mostly the record holds the whole text: nothing to join.
+    if ((length - kStringHeaderSize) / (wide ? 2u : 1u) >= count)
+        return whole;
     std::u16string text;
-    AppendChars(text, body + kStringHeaderSize, length - kStringHeaderSize, (body[2] & 0x01) != 0, count);
+    AppendChars(text, body + kStringHeaderSize, length - kStringHeaderSize, wide, count);
     // The text runs on into CONTINUE records, each with its own option byte.
     // Every read moves on, and none reaches past the sheet's end.
     bool continued = false;
