@@ -827,9 +827,9 @@ void CSaveProcessManagerExcel::SendBlockFormat(const CCellFormatBlocks::SBlock& 
     SXlRangeFormat format;
     // An empty cell keeps its number format for the value typed into it.
     if ((block.format & kNumberFormatKey) != 0) {
-        std::u16string code = FormatOrGeneral(NumberFormatOf(xfIndex));
+        const std::u16string& code = NumberFormatOf(xfIndex);
         if (!(fresh && code == u"General"))
-            format.numberFormat = std::move(code);
+            format.numberFormat = code;
     }
     if (const SXlInterior interior = InteriorOf(xf, m_Palette); !(fresh && IsNewWorkbookInterior(interior)))
         format.interior = interior;
