@@ -13,6 +13,7 @@
 #include "TempFolder.h"
 #include "TempWorkbookName.h"
 #include "Text.h"
+#include "TextFormatPlan.h"
 #include "XlFormatValues.h"
 
 #include <fcntl.h>
@@ -107,10 +108,13 @@ bool MembersCoverRange(const CExcelRecordFormula& first, const std::vector<CExce
     return uint64_t(std::unique(covered.begin(), covered.end()) - covered.begin()) == cells;
 }
 
-// The part of a cell format key that names the XF, and the bit of an empty
-// cell, whose number format goes with the rest of its look.
+// The part of a cell format key that names the XF, the bit of a cell whose
+// number format goes with the rest of its look, and the bit of a text.
 constexpr uint32_t kXfOfKey = 0xFFFF;
 constexpr uint32_t kNumberFormatKey = 0x10000;
+constexpr uint32_t kTextKey = 0x20000;
+// The cell formats the server's table holds, as an .xls file does.
+constexpr size_t kServerCellFormats = 4000;
 
 std::u16string FormatOrGeneral(std::u16string format)
 {
@@ -180,6 +184,8 @@ int CSaveProcessManagerExcel::Save(CDataContainer* data)
     delete m_pAutomation;
     m_pAutomation = new CXLEzAutomation(false);
     m_nNotWritten = 0;
+    m_nFormatsNotKept = 0;
+    m_bTextsTakeOwnFormat = TextFormatsOverflow(*m_pData, kServerCellFormats);
     InitProgress();
     if (AddWorksheets() == kSheetRefused) {
         // Writing on would put the later sheets over the last one the
@@ -190,6 +196,9 @@ int CSaveProcessManagerExcel::Save(CDataContainer* data)
         return 1;
     }
     WriteWorksheets();
+    if (m_nFormatsNotKept > 0)
+        g_strSaveLog.Append(u"\r\nCells whose format was not kept (too many different formats): " +
+                            FromUtf8(std::to_string(m_nFormatsNotKept)));
     g_strSaveLog.Append(NotWrittenLine(m_nNotWritten));
     if (SaveWorkbook())
         return 1;
@@ -543,9 +552,10 @@ int CSaveProcessManagerExcel::WriteNumberCells()
         const int row = record.GetRow() + 1;
         const int column = record.GetColumn() + 1;
         const double value = SavedNumber(record.GetValue(), record.GetXF());
+        const int64_t refusals = m_pAutomation->FullFormatTableRefusals();
         if (!WriteNumber(row, column, value, NumberFormatOf(record.GetXF())))
             NotWritten();
-        ApplyCellFormat(row, column, record.GetXF());
+        ApplyCellFormat(row, column, record.GetXF(), ValueLook(refusals));
     }));
 }
 
@@ -555,9 +565,10 @@ int CSaveProcessManagerExcel::WriteRkCells()
         const int row = record.GetRow() + 1;
         const int column = record.GetColumn() + 1;
         const double value = SavedNumber(record.GetValue(), record.GetXF());
+        const int64_t refusals = m_pAutomation->FullFormatTableRefusals();
         if (!WriteNumber(row, column, value, NumberFormatOf(record.GetXF())))
             NotWritten();
-        ApplyCellFormat(row, column, record.GetXF());
+        ApplyCellFormat(row, column, record.GetXF(), ValueLook(refusals));
     }));
 }
 
@@ -689,6 +700,7 @@ int CSaveProcessManagerExcel::WriteFormulaCells()
         const int row = record.GetRow() + 1;
         const int column = record.GetColumn() + 1;
         const std::u16string& format = NumberFormatOf(record.GetXF());
+        const int64_t refusals = m_pAutomation->FullFormatTableRefusals();
         // The cached result goes in first: the formula put after it keeps
         // it as its last result, and where no formula can be written it is
         // the cell's value. Members of a filled shared formula were given
@@ -708,7 +720,7 @@ int CSaveProcessManagerExcel::WriteFormulaCells()
                 NotWritten();
             m_pAutomation->SetCellNumberFormat(column, row, format);
         }
-        ApplyCellFormat(row, column, record.GetXF());
+        ApplyCellFormat(row, column, record.GetXF(), ValueLook(refusals));
     }));
 }
 
@@ -726,7 +738,7 @@ int CSaveProcessManagerExcel::WriteBoolErrCells()
         // An error code the server does not know keeps at least its text.
         if (!written && !m_pAutomation->SetCellText(column, row, text))
             NotWritten();
-        ApplyCellFormat(row, column, record.GetXF());
+        ApplyCellFormat(row, column, record.GetXF(), written ? ECellLook::kValue : ECellLook::kText);
     }));
 }
 
@@ -743,7 +755,7 @@ int CSaveProcessManagerExcel::WriteTextCells()
         const int column = record.GetColumn() + 1;
         if (!text.empty() && !m_pAutomation->SetCellText(column, row, text))
             NotWritten();
-        ApplyCellFormat(row, column, record.GetXF());
+        ApplyCellFormat(row, column, record.GetXF(), text.empty() ? ECellLook::kValue : ECellLook::kText);
     }));
 }
 
@@ -762,7 +774,7 @@ int CSaveProcessManagerExcel::FormatBlankCells()
     }
     auto formatBlank = [&](uint16_t row, uint32_t column, uint16_t xf) {
         if (column <= kLastTextColumn && !std::binary_search(values.begin(), values.end(), CellKey(row, column)))
-            ApplyCellFormat(row + 1, static_cast<int>(column + 1), xf, true);
+            ApplyCellFormat(row + 1, static_cast<int>(column + 1), xf, ECellLook::kWithNumberFormat);
     };
     if (ForEachRecord(m_pWorkSheet->m_BlankList.m_pHead, [&](const CExcelRecordBLANK& record) {
             formatBlank(record.GetRow(), record.GetColumn(), record.GetXF());
@@ -801,15 +813,24 @@ int CSaveProcessManagerExcel::WriteMergedCells()
     return 0;
 }
 
-int CSaveProcessManagerExcel::ApplyCellFormat(int row, int column, uint16_t xfIndex, bool withNumberFormat)
+int CSaveProcessManagerExcel::ApplyCellFormat(int row, int column, uint16_t xfIndex, ECellLook look)
 {
     if (!m_pWorkBook->GetXF(xfIndex))
         return 1;
+    const uint32_t kind = look == ECellLook::kWithNumberFormat ? kNumberFormatKey
+                          : look == ECellLook::kText           ? kTextKey
+                                                               : 0;
     // A cell beyond the sheet takes no format.
     if (row >= 1 && row <= kLastRow && column >= 1 && column <= kLastColumn)
-        m_CellFormats.Add(static_cast<uint16_t>(row - 1), static_cast<uint16_t>(column - 1),
-                          xfIndex | (withNumberFormat ? kNumberFormatKey : 0));
+        m_CellFormats.Add(static_cast<uint16_t>(row - 1), static_cast<uint16_t>(column - 1), xfIndex | kind);
     return 0;
+}
+
+CSaveProcessManagerExcel::ECellLook CSaveProcessManagerExcel::ValueLook(int64_t refusals) const
+{
+    // The number format the full table refused is tried again with the
+    // look, once formats the cells only passed through have been let go.
+    return m_pAutomation->FullFormatTableRefusals() != refusals ? ECellLook::kWithNumberFormat : ECellLook::kValue;
 }
 
 void CSaveProcessManagerExcel::SendCellFormats()
@@ -819,6 +840,21 @@ void CSaveProcessManagerExcel::SendCellFormats()
 
 void CSaveProcessManagerExcel::SendBlockFormat(const CCellFormatBlocks::SBlock& block)
 {
+    // A text's "@" makes a format of its own beside those of the other cells
+    // of its XF. Where the table cannot hold it, the look goes with the XF's
+    // own number format, which those cells share; the text stays text. A
+    // text shows alike under either, so its look is kept with the other one
+    // when the table refuses the one tried first.
+    const bool text = (block.format & kTextKey) != 0;
+    const bool ownNumberFormat = text && m_bTextsTakeOwnFormat;
+    if (SendLook(block, ownNumberFormat) || (text && SendLook(block, !ownNumberFormat)))
+        return;
+    m_nFormatsNotKept += int64_t{block.lastRow - block.firstRow + 1} * (block.lastColumn - block.firstColumn + 1);
+}
+
+bool CSaveProcessManagerExcel::SendLook(const CCellFormatBlocks::SBlock& block, bool ownNumberFormat)
+{
+    int64_t refusals = m_pAutomation->FullFormatTableRefusals();
     const uint16_t xfIndex = static_cast<uint16_t>(block.format & kXfOfKey);
     const CExcelRecordWBXF& xf = *m_pWorkBook->GetXF(xfIndex);
     const bool fresh = block.fresh;
@@ -826,9 +862,9 @@ void CSaveProcessManagerExcel::SendBlockFormat(const CCellFormatBlocks::SBlock& 
     // its used-attribute bits say.
     SXlRangeFormat format;
     // An empty cell keeps its number format for the value typed into it.
-    if ((block.format & kNumberFormatKey) != 0) {
+    if ((block.format & kNumberFormatKey) != 0 || ownNumberFormat) {
         const std::u16string& code = NumberFormatOf(xfIndex);
-        if (!(fresh && code == u"General"))
+        if (ownNumberFormat || !(fresh && code == u"General"))
             format.numberFormat = code;
     }
     if (const SXlInterior interior = InteriorOf(xf, m_Palette); !(fresh && IsNewWorkbookInterior(interior)))
@@ -853,11 +889,14 @@ void CSaveProcessManagerExcel::SendBlockFormat(const CCellFormatBlocks::SBlock& 
                                        kBorderInsideHorizontal, uint32_t(r2 - r1 + 1), fresh);
     AddDiagonals(format, xf, fresh, m_Palette);
     // A format makes the cells it goes to, empty ones included, even where
-    // it changes nothing: fresh cells are given the interior they have.
-    if (format.IsEmpty())
+    // it changes nothing: fresh cells are given the interior they have,
+    // which they show whether the server takes it or not.
+    const bool onlyMakesCells = format.IsEmpty();
+    if (onlyMakesCells)
         format.interior = kNewWorkbookInterior;
-    if (!format.IsEmpty())
-        m_pAutomation->SetRangeFormat(c1, r1, c2, r2, format);
+    m_pAutomation->SetRangeFormat(c1, r1, c2, r2, format);
+    if (onlyMakesCells)
+        refusals = m_pAutomation->FullFormatTableRefusals();
     for (int c = c1; columnByColumn && c <= c2; ++c) {
         SXlRangeFormat sides;
         AddSidePair(sides, kBorderLeft, LeftOf(xf, m_Palette), kBorderRight, RightOf(xf, m_Palette),
@@ -870,6 +909,7 @@ void CSaveProcessManagerExcel::SendBlockFormat(const CCellFormatBlocks::SBlock& 
                     kBorderInsideHorizontal, 1, fresh);
         m_pAutomation->SetRangeFormat(c1, r, c2, r, sides);
     }
+    return m_pAutomation->FullFormatTableRefusals() == refusals;
 }
 
 void CSaveProcessManagerExcel::SetWorkbookDefaults()

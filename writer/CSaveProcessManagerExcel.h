@@ -88,14 +88,24 @@ private:
     int WriteTextCells();
     int FormatBlankCells();
     int WriteMergedCells();
+    // What goes with a cell's look besides its fill, font and lines. A
+    // value's number format went with its value, unless the server's full
+    // format table refused it then; an empty cell's goes with its look; a
+    // text carries "@", which its look keeps unless the table cannot hold it.
+    enum class ECellLook : uint8_t { kValue, kWithNumberFormat, kText };
     // Gives the cell the format of the XF (row and column count from 1),
     // sent with the other cells of its write step when the step ends; 1
-    // when the index names no XF. A value's number format went with its
-    // value; an empty cell's goes with its look (withNumberFormat).
-    int ApplyCellFormat(int row, int column, uint16_t xfIndex, bool withNumberFormat = false);
+    // when the index names no XF.
+    int ApplyCellFormat(int row, int column, uint16_t xfIndex, ECellLook look = ECellLook::kValue);
+    // The look of a value cell whose puts began when the server had refused
+    // refusals puts for its full format table.
+    ECellLook ValueLook(int64_t refusals) const;
     // Sends the cell formats gathered so far, many cells to a call.
     void SendCellFormats();
     void SendBlockFormat(const CCellFormatBlocks::SBlock& block);
+    // The block's look, with its XF's own number format when ownNumberFormat;
+    // false when the server's full format table refused some of it.
+    bool SendLook(const CCellFormatBlocks::SBlock& block, bool ownNumberFormat);
     // The end of a write step: its cell formats go out, or, when it was
     // stopped, go with the workbook. Answers stopped.
     int EndStep(int stopped);
@@ -144,6 +154,10 @@ private:
     CExcelWorkSheet* m_pWorkSheet = nullptr;
     CExcelData* m_pData = nullptr;
     int64_t m_nNotWritten = 0;
+    // Cells whose look the server's full format table refused.
+    int64_t m_nFormatsNotKept = 0;
+    // Texts take their XF's own number format, not "@" (TextFormatsOverflow).
+    bool m_bTextsTakeOwnFormat = false;
     // What the server was sent for the font the new workbook's cells show
     // unless given their own.
     // The new workbook counts its serial dates from 1904.
