@@ -308,6 +308,9 @@ int CSaveProcessManagerExcel::WriteWorksheets()
             m_pWorkSheet = sheet;
             m_FilledSharedFormulas.clear();
             m_CellFormats.Reset();
+            m_bColumnFormats = false;
+            m_TextColumns.reset();
+            m_RowsShowText.clear();
             m_NumberCells.reset();
             m_Members.reset();
             ++written;
@@ -453,12 +456,16 @@ int CSaveProcessManagerExcel::WriteColumnInfoRecord(uint32_t first, uint32_t las
     if (!xf)
         return 0;
     m_CellFormats.MarkColumns(first - 1, last - 1);
-    if (const SXlInterior interior = InteriorOf(*xf, m_Palette); !IsNewWorkbookInterior(interior)) {
-        for (uint32_t k = first; k <= last; ++k)
-            m_pAutomation->SetColumnInterior(static_cast<int>(k), interior.colorIndex, interior.pattern,
-                                             interior.patternColorIndex);
-    }
-    ApplyRangeFormat(static_cast<int>(first), 1, static_cast<int>(last), kLastRow, *xf);
+    const SXlInterior interior = InteriorOf(*xf, m_Palette);
+    const bool filled = !IsNewWorkbookInterior(interior);
+    for (uint32_t k = first; filled && k <= last; ++k)
+        m_pAutomation->SetColumnInterior(static_cast<int>(k), interior.colorIndex, interior.pattern,
+                                         interior.patternColorIndex);
+    const bool formatted = ApplyRangeFormat(static_cast<int>(first), 1, static_cast<int>(last), kLastRow, xfIndex, false);
+    m_bColumnFormats = m_bColumnFormats || filled || formatted;
+    const bool text = NumberFormatOf(xfIndex) == u"@";
+    for (uint32_t k = first; k <= last; ++k)
+        m_TextColumns[k - 1] = text;
     return 0;
 }
 
@@ -479,20 +486,38 @@ int CSaveProcessManagerExcel::ApplyRowFormat(int row, uint16_t xfIndex)
     if (!xf)
         return 1;
     m_CellFormats.MarkRow(static_cast<uint32_t>(row - 1));
-    if (const SXlInterior interior = InteriorOf(*xf, m_Palette); !IsNewWorkbookInterior(interior))
+    // Where the row crosses formatted columns, the server gives the crossing
+    // cells the column's format changed by each part the row is sent. The
+    // row is sent whole there, so that they show the row's format, as a
+    // reader shows a cell without a record.
+    const bool whole = m_bColumnFormats;
+    if (const SXlInterior interior = InteriorOf(*xf, m_Palette); whole || !IsNewWorkbookInterior(interior))
         m_pAutomation->SetRowInterior(row, interior.colorIndex, interior.pattern, interior.patternColorIndex);
-    ApplyRangeFormat(1, row, kLastColumn, row, *xf);
+    ApplyRangeFormat(1, row, kLastColumn, row, xfIndex, whole);
+    m_RowsShowText[static_cast<uint32_t>(row)] = NumberFormatOf(xfIndex) == u"@";
     return 0;
 }
 
-void CSaveProcessManagerExcel::ApplyRangeFormat(int c1, int r1, int c2, int r2, const CExcelRecordWBXF& xf)
+bool CSaveProcessManagerExcel::ShowsTextFormat(int row, int column) const
 {
+    const auto formattedRow = m_RowsShowText.find(static_cast<uint32_t>(row));
+    if (formattedRow != m_RowsShowText.end())
+        return formattedRow->second;
+    return column >= 1 && column <= kLastColumn && m_TextColumns[static_cast<size_t>(column - 1)];
+}
+
+bool CSaveProcessManagerExcel::ApplyRangeFormat(int c1, int r1, int c2, int r2, uint16_t xfIndex, bool whole)
+{
+    const CExcelRecordWBXF& xf = *m_pWorkBook->GetXF(xfIndex);
     // The columns and rows are formatted before any cell: what the new
-    // workbook's cells have already need not be sent.
+    // workbook's cells have already need not be sent, unless the range is
+    // sent whole.
     SXlRangeFormat format;
+    if (const std::u16string& code = NumberFormatOf(xfIndex); whole || code != u"General")
+        format.numberFormat = code;
     if (const CExcelRecordWBFONT* font = m_pWorkBook->GetCellFont(xf)) {
         SXlFontValues values = FontValuesOf(*font, m_Palette);
-        if (values != m_StandardFontValues)
+        if (whole || values != m_StandardFontValues)
             format.font = std::move(values);
     }
     // Whole columns (whole rows) take the edges along their length as
@@ -501,16 +526,22 @@ void CSaveProcessManagerExcel::ApplyRangeFormat(int c1, int r1, int c2, int r2, 
     const bool wholeRows = c1 == 1 && c2 == kLastColumn;
     const uint32_t across = wholeRows ? 1 : uint32_t(c2 - c1 + 1);
     if (!AddSidePair(format, kBorderLeft, LeftOf(xf, m_Palette), kBorderRight, RightOf(xf, m_Palette),
-                     kBorderInsideVertical, across, true)) {
+                     kBorderInsideVertical, across, !whole)) {
+        bool sent = false;
         for (int c = c1; c <= c2; ++c)
-            ApplyRangeFormat(c, r1, c, r2, xf);
-        return;
+            sent = ApplyRangeFormat(c, r1, c, r2, xfIndex, whole) || sent;
+        return sent;
     }
     AddSidePair(format, kBorderTop, TopOf(xf, m_Palette), kBorderBottom, BottomOf(xf, m_Palette),
-                kBorderInsideHorizontal, 1, true);
-    AddDiagonals(format, xf, true, m_Palette);
-    if (!format.IsEmpty())
-        m_pAutomation->SetRangeFormat(c1, r1, c2, r2, format);
+                kBorderInsideHorizontal, 1, !whole);
+    if (whole)
+        AddBothDiagonals(format, xf, m_Palette);
+    else
+        AddDiagonals(format, xf, true, m_Palette);
+    if (format.IsEmpty())
+        return false;
+    m_pAutomation->SetRangeFormat(c1, r1, c2, r2, format);
+    return true;
 }
 
 bool CSaveProcessManagerExcel::WriteNumber(int row, int column, double value, const std::u16string& format)
@@ -574,6 +605,11 @@ int CSaveProcessManagerExcel::WriteRkCells()
 
 bool CSaveProcessManagerExcel::WriteFormulaResult(CExcelRecordFormula& formula, int row, int column)
 {
+    // A cell that shows "@" from its column or row keeps a text put into it
+    // as typed, apostrophe and all, and a formula as its text: it shows
+    // General until its own number format follows its formula.
+    if (ShowsTextFormat(row, column))
+        m_pAutomation->SetCellNumberFormat(column, row, u"General");
     switch (formula.GetResultKind()) {
     case CExcelRecordFormula::Number:
         return m_pAutomation->SetCellValue(column, row, SavedNumber(formula.GetNumber(), formula.GetXF()));
@@ -738,7 +774,7 @@ int CSaveProcessManagerExcel::WriteBoolErrCells()
         // An error code the server does not know keeps at least its text.
         if (!written && !m_pAutomation->SetCellText(column, row, text))
             NotWritten();
-        ApplyCellFormat(row, column, record.GetXF(), written ? ECellLook::kValue : ECellLook::kText);
+        ApplyCellFormat(row, column, record.GetXF(), written ? ECellLook::kWithNumberFormat : ECellLook::kText);
     }));
 }
 

@@ -4,6 +4,7 @@
 #include "CSaveProcessManager.h"
 #include "XlFormatValues.h"
 
+#include <bitset>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -142,8 +143,13 @@ private:
     // The formulas of the sheet being written that refer to the shared or
     // array formula whose first cell is key (the first cell included).
     const std::vector<CExcelRecordFormula*>& Members(uint32_t key);
-    // The font and border edges of a column's or row's XF on their range.
-    void ApplyRangeFormat(int c1, int r1, int c2, int r2, const CExcelRecordWBXF& xf);
+    // The number format, font and border edges of a column's or row's XF on
+    // their range; only the parts a new workbook's cells do not have unless
+    // whole. True when something was sent.
+    bool ApplyRangeFormat(int c1, int r1, int c2, int r2, uint16_t xfIndex, bool whole);
+    // Whether a new cell (row and column count from 1) shows "@" from the
+    // format of its row, else of its column.
+    bool ShowsTextFormat(int row, int column) const;
     void NotWritten() { ++m_nNotWritten; }
     // The number format of an XF of the workbook being written ("General"
     // for none), worked out once per XF.
@@ -167,6 +173,12 @@ private:
     XlPalette m_Palette = DefaultXlPalette();
     // The cell formats of the write step under way.
     CCellFormatBlocks m_CellFormats;
+    // The sheet being written has a column that took a format.
+    bool m_bColumnFormats = false;
+    // Its columns (from 0) whose format is "@", and its formatted rows (from
+    // 1) with whether theirs is.
+    std::bitset<256> m_TextColumns;
+    std::unordered_map<uint32_t, bool> m_RowsShowText;
     // NameWorksheet's last number given to each name.
     std::unordered_map<std::u16string, int> m_SheetNameNumbers;
     // First cells (row << 16 | column) of the shared formulas of the sheet
