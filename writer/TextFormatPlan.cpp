@@ -13,30 +13,32 @@ enum : uint8_t { kText = 1, kOther = 2 };
 // format alone, each put of its look).
 constexpr size_t kPassingFormats = 40;
 
-// How each XF of sheet is used: by texts, by other cells, rows or columns.
-void NoteUses(const CExcelWorkSheet& sheet, std::unordered_map<uint16_t, uint8_t>& uses)
+using XfUses = std::unordered_map<uint16_t, uint8_t>;
+
+// Notes how the XF of every record of a list is used.
+template <typename Record>
+void NoteList(const Record* head, uint8_t how, XfUses& uses)
 {
-    auto note = [&uses](uint16_t xf, uint8_t how) { uses[xf] |= how; };
-    for (const auto* r = sheet.m_LabelSSTList.m_pHead; r; r = r->m_pNext)
-        note(r->GetXF(), kText);
-    for (const auto* r = sheet.m_NumberList.m_pHead; r; r = r->m_pNext)
-        note(r->GetXF(), kOther);
-    for (const auto* r = sheet.m_RKList.m_pHead; r; r = r->m_pNext)
-        note(r->GetXF(), kOther);
-    for (const auto* r = sheet.m_FormulaList.m_pHead; r; r = r->m_pNext)
-        note(r->GetXF(), kOther);
-    for (const auto* r = sheet.m_BoolErrList.m_pHead; r; r = r->m_pNext)
-        note(r->GetXF(), kOther);
-    for (const auto* r = sheet.m_BlankList.m_pHead; r; r = r->m_pNext)
-        note(r->GetXF(), kOther);
+    for (; head; head = head->m_pNext)
+        uses[head->GetXF()] |= how;
+}
+
+// How each XF of sheet is used: by texts, by other cells, rows or columns.
+void NoteUses(const CExcelWorkSheet& sheet, XfUses& uses)
+{
+    NoteList(sheet.m_LabelSSTList.m_pHead, kText, uses);
+    NoteList(sheet.m_NumberList.m_pHead, kOther, uses);
+    NoteList(sheet.m_RKList.m_pHead, kOther, uses);
+    NoteList(sheet.m_FormulaList.m_pHead, kOther, uses);
+    NoteList(sheet.m_BoolErrList.m_pHead, kOther, uses);
+    NoteList(sheet.m_BlankList.m_pHead, kOther, uses);
+    NoteList(sheet.m_ColInfoList.m_pHead, kOther, uses);
     for (const auto* r = sheet.m_MulBlankList.m_pHead; r; r = r->m_pNext)
         for (uint32_t k = 0; k < r->GetCellCount(); ++k)
-            note(r->GetXF(k), kOther);
-    for (const auto* r = sheet.m_ColInfoList.m_pHead; r; r = r->m_pNext)
-        note(r->GetXF(), kOther);
+            uses[r->GetXF(k)] |= kOther;
     for (const auto* r = sheet.m_RowList.m_pHead; r; r = r->m_pNext)
         if (r->HasFormat())
-            note(r->GetXF(), kOther);
+            uses[r->GetXF()] |= kOther;
 }
 
 } // namespace
@@ -51,7 +53,7 @@ bool TextFormatsOverflow(const CExcelData& data, size_t tableSize)
         return false;
     size_t needed = 0;
     for (const CExcelWorkBook* book = data.m_pWorkBookList->m_pHead; book; book = book->m_pNext) {
-        std::unordered_map<uint16_t, uint8_t> uses;
+        XfUses uses;
         for (const CExcelWorkSheet* sheet = book->m_SheetList.m_pHead; sheet; sheet = sheet->m_pNext)
             NoteUses(*sheet, uses);
         for (const auto& [xf, how] : uses)
