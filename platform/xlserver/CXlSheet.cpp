@@ -116,9 +116,10 @@ bool CXlSheet::SetCellFormat(uint32_t row, uint32_t col, uint16_t xf)
 {
     if (row >= kXlRowCount || col >= kXlColumnCount)
         return false;
-    if (const SXlCell* cell = Find(row, col); cell && cell->xf == xf)
+    const SXlCell* found = Find(row, col);
+    if (found && found->xf == xf)
         return true;
-    if (FormatAt(row, col) != xf)
+    if (found || BaseFormat(row, col) != xf)
         ++m_formatChanges;
     SXlCell& cell = Touch(row, col);
     cell.xf = xf;
