@@ -35,6 +35,8 @@ constexpr int kLastColumn = 256;
 constexpr uint16_t kLastTextColumn = 255;
 constexpr uint8_t kTokenExp = 0x01;
 constexpr size_t kTokenStart = 2; // after the 16-bit token length
+// The number format of text cells.
+constexpr std::u16string_view kTextFormat = u"@";
 
 void AddProgress(int32_t count = 1)
 {
@@ -300,7 +302,7 @@ int CSaveProcessManagerExcel::WriteWorksheets()
             m_FilledSharedFormulas.clear();
             m_CellFormats.Reset();
             m_NumberCells.reset();
-            m_Members.reset();
+            m_SharedFormulas.reset();
             ++written;
             m_pAutomation->SelectWorksheet(count - written + 1);
             for (const SStep& step : kSteps) {
@@ -583,27 +585,45 @@ bool CSaveProcessManagerExcel::WriteFormulaResult(CExcelRecordFormula& formula, 
     }
 }
 
-bool CSaveProcessManagerExcel::IsInFilledSharedRange(const CExcelRecordFormula& formula) const
+const CExcelRecordFormula* CSaveProcessManagerExcel::SharedFirstCellOf(const CExcelRecordFormula& member)
 {
-    if (m_FilledSharedFormulas.empty())
-        return false;
     // A member of a shared formula holds only a reference to the formula's
     // first cell.
-    const std::optional<uint32_t> anchor = ExpAnchor(formula);
-    return anchor && m_FilledSharedFormulas.count(*anchor) != 0;
+    const std::optional<uint32_t> anchor = ExpAnchor(member);
+    if (!anchor)
+        return nullptr;
+    const auto& firstCells = SharedFormulas().firstCells;
+    const auto found = firstCells.find(*anchor);
+    if (found == firstCells.end())
+        return nullptr;
+    const CExcelRecordFormula& first = *found->second;
+    const bool inRange = member.GetRow() >= first.GetSharedFirstRow() &&
+                         member.GetRow() <= first.GetSharedLastRow() &&
+                         member.GetColumn() >= first.GetSharedFirstColumn() &&
+                         member.GetColumn() <= first.GetSharedLastColumn();
+    return inRange ? &first : nullptr;
+}
+
+const CSaveProcessManagerExcel::SSharedFormulas& CSaveProcessManagerExcel::SharedFormulas()
+{
+    if (!m_SharedFormulas) {
+        SSharedFormulas& shared = m_SharedFormulas.emplace();
+        for (CExcelRecordFormula* f = m_pWorkSheet->m_FormulaList.m_pHead; f; f = f->m_pNext) {
+            if (const std::optional<uint32_t> anchor = ExpAnchor(*f))
+                shared.members[*anchor].push_back(f);
+            if (f->GetSharedFormula())
+                shared.firstCells.emplace(CellKey(f->GetRow(), f->GetColumn()), f);
+        }
+    }
+    return *m_SharedFormulas;
 }
 
 const std::vector<CExcelRecordFormula*>& CSaveProcessManagerExcel::Members(uint32_t key)
 {
-    if (!m_Members) {
-        auto& members = m_Members.emplace();
-        for (CExcelRecordFormula* f = m_pWorkSheet->m_FormulaList.m_pHead; f; f = f->m_pNext)
-            if (const std::optional<uint32_t> anchor = ExpAnchor(*f))
-                members[*anchor].push_back(f);
-    }
     static const std::vector<CExcelRecordFormula*> kNone;
-    const auto found = m_Members->find(key);
-    return found == m_Members->end() ? kNone : found->second;
+    const auto& members = SharedFormulas().members;
+    const auto found = members.find(key);
+    return found == members.end() ? kNone : found->second;
 }
 
 bool CSaveProcessManagerExcel::HasNumberCellIn(uint32_t r1, uint32_t r2, uint32_t c1, uint32_t c2)
@@ -682,18 +702,31 @@ bool CSaveProcessManagerExcel::WriteFormula(const CExcelRecordFormula& formula, 
     return true;
 }
 
+CExcelRecordFormula::SRenderedText CSaveProcessManagerExcel::SavedFormulaText(const CExcelRecordFormula& record,
+                                                                             bool& filledMember)
+{
+    CExcelRecordFormula::SRenderedText rendered = record.RenderFormulaText(m_pData, m_pWorkBook, m_pWorkSheet);
+    // A member of a shared formula renders only with its first cell. In a
+    // text cell the formula would not stay one.
+    const CExcelRecordFormula* first = rendered.text.empty() ? SharedFirstCellOf(record) : nullptr;
+    filledMember = first && m_FilledSharedFormulas.count(CellKey(first->GetRow(), first->GetColumn())) != 0;
+    if (first && !filledMember && NumberFormatOf(record.GetXF()) != kTextFormat)
+        rendered = record.RenderMemberText(*first, m_pData, m_pWorkBook, m_pWorkSheet);
+    return rendered;
+}
+
 int CSaveProcessManagerExcel::WriteFormulaCells()
 {
     return EndStep(ForEachRecord(m_pWorkSheet->m_FormulaList.m_pHead, [this](CExcelRecordFormula& record) {
-        const auto [text, isFormula] = record.RenderFormulaText(m_pData, m_pWorkBook, m_pWorkSheet);
         const int row = record.GetRow() + 1;
         const int column = record.GetColumn() + 1;
         const std::u16string& format = NumberFormatOf(record.GetXF());
+        bool filledMember = false;
+        const auto [text, isFormula] = SavedFormulaText(record, filledMember);
         // The cached result goes in first: the formula put after it keeps
         // it as its last result, and where no formula can be written it is
         // the cell's value. Members of a filled shared formula were given
         // theirs, and their formula, by the fill.
-        const bool filledMember = text.empty() && IsInFilledSharedRange(record);
         const bool hasValue = filledMember || WriteFormulaResult(record, row, column);
         // A formula that names another sheet may name one this workbook
         // does not have, one without text cannot be written, and text that
