@@ -112,6 +112,24 @@ bool MembersCoverRange(const CExcelRecordFormula& first, const std::vector<CExce
 constexpr uint32_t kXfOfKey = 0xFFFF;
 constexpr uint32_t kNumberFormatKey = 0x10000;
 
+// Whether every recovered workbook counts its dates from 1904 (the one the
+// scan supplied for stray worksheets has no date system and is left out).
+// Serial numbers are saved in their own system when all agree; with both
+// systems among them the 1900 one is saved, where a 1904 date moved by
+// 1462 days never goes negative.
+bool AllDatesFrom1904(const CExcelData& data)
+{
+    bool any = false;
+    for (const CExcelWorkBook* book = data.m_pWorkBookList->m_pHead; book; book = book->m_pNext) {
+        if (book->m_bSupplied)
+            continue;
+        if (!book->m_bDate1904)
+            return false;
+        any = true;
+    }
+    return any;
+}
+
 std::u16string FormatOrGeneral(std::u16string format)
 {
     return format.empty() ? u"General" : format;
@@ -514,10 +532,12 @@ bool CSaveProcessManagerExcel::WriteNumber(int row, int column, double value, co
 
 double CSaveProcessManagerExcel::SavedNumber(double value, uint16_t xf)
 {
-    if (m_pWorkBook->m_bDate1904 == m_bDate1904 ||
-        !CNumberFormatCache::Instance().Get(NumberFormatOf(xf))->ShowsDateOrTime(value))
+    // Only a 1904 workbook saved in the 1900 system has dates to move; a
+    // time shown without its day reads the same in both systems.
+    if (!m_pWorkBook->m_bDate1904 || m_bDate1904)
         return value;
-    return m_bDate1904 ? value - kDate1904Offset : value + kDate1904Offset;
+    const auto format = CNumberFormatCache::Instance().Get(NumberFormatOf(xf));
+    return format->ShowsDateOrTime(value) && !format->ShowsTimeOfDayOnly(value) ? value + kDate1904Offset : value;
 }
 
 int CSaveProcessManagerExcel::EndStep(int stopped)
@@ -874,13 +894,11 @@ void CSaveProcessManagerExcel::SendBlockFormat(const CCellFormatBlocks::SBlock& 
 
 void CSaveProcessManagerExcel::SetWorkbookDefaults()
 {
+    m_bDate1904 = AllDatesFrom1904(*m_pData);
+    m_pAutomation->SetDate1904(m_bDate1904);
     const CExcelWorkBook* book = m_pData->DefaultsWorkBook();
-    m_bDate1904 = book && book->m_bDate1904;
     if (!book)
         return;
-    // Serial numbers are written in the source's date system; only the dates
-    // of a workbook in the other system move (SavedNumber).
-    m_pAutomation->SetDate1904(book->m_bDate1904);
     SetPalette(*book);
     const CExcelRecordWBXF* normal = book->GetXF(0);
     const CExcelRecordWBFONT* standard = normal ? book->GetCellFont(*normal) : nullptr;
