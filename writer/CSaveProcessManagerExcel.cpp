@@ -33,6 +33,8 @@ constexpr int kLastRow = 65536;
 constexpr int kLastColumn = 256;
 // LABELSST and BLANK cells beyond this 0-based column are not written.
 constexpr uint16_t kLastTextColumn = 255;
+// The most UTF-16 units a cell's text holds.
+constexpr size_t kMostCellCharacters = 32767;
 constexpr uint8_t kTokenExp = 0x01;
 constexpr size_t kTokenStart = 2; // after the 16-bit token length
 
@@ -540,6 +542,16 @@ double CSaveProcessManagerExcel::SavedNumber(double value, uint16_t xf)
     return format->ShowsDateOrTime(value) && !format->ShowsTimeOfDayOnly(value) ? value + kDate1904Offset : value;
 }
 
+const std::u16string& CSaveProcessManagerExcel::CutToCell(std::u16string& text, int row, int column) const
+{
+    if (text.size() <= kMostCellCharacters)
+        return text;
+    text.resize(Utf16Prefix(text, kMostCellCharacters).size());
+    g_strSaveLog.Append(u"\r\n  Text cut to " + FromUtf8(std::to_string(text.size())) + u" characters at " +
+                        m_pWorkSheet->GetName() + u"!" + CExcelCelRange::CellText(row - 1, column - 1));
+    return text;
+}
+
 int CSaveProcessManagerExcel::EndStep(int stopped)
 {
     if (stopped)
@@ -587,8 +599,10 @@ bool CSaveProcessManagerExcel::WriteFormulaResult(CExcelRecordFormula& formula, 
     case CExcelRecordFormula::Number:
         return m_pAutomation->SetCellValue(column, row, SavedNumber(formula.GetNumber(), formula.GetXF()));
     case CExcelRecordFormula::String:
-    case CExcelRecordFormula::EmptyString:
-        return m_pAutomation->SetCellString(column, row, formula.GetString());
+    case CExcelRecordFormula::EmptyString: {
+        std::u16string text = formula.GetString();
+        return m_pAutomation->SetCellString(column, row, CutToCell(text, row, column));
+    }
     case CExcelRecordFormula::Boolean:
         return m_pAutomation->SetCellBoolean(column, row, formula.GetValueText(nullptr) == u"TRUE");
     case CExcelRecordFormula::Error: {
@@ -754,14 +768,14 @@ int CSaveProcessManagerExcel::WriteTextCells()
 {
     return EndStep(ForEachRecord(m_pWorkSheet->m_LabelSSTList.m_pHead, [this](const CExcelRecordLABELSST& record) {
         bool found = false;
-        const std::u16string text = m_pWorkBook->GetSSTString(record.GetSSTIndex(), found);
+        std::u16string text = m_pWorkBook->GetSSTString(record.GetSSTIndex(), found);
         if (!found || record.GetColumn() > kLastTextColumn) {
             NotWritten();
             return;
         }
         const int row = record.GetRow() + 1;
         const int column = record.GetColumn() + 1;
-        if (!text.empty() && !m_pAutomation->SetCellText(column, row, text))
+        if (!text.empty() && !m_pAutomation->SetCellText(column, row, CutToCell(text, row, column)))
             NotWritten();
         ApplyCellFormat(row, column, record.GetXF());
     }));

@@ -110,6 +110,9 @@ private:
     // system reads it: a date of a workbook in the other system moves by
     // 1462 days, so it keeps its day.
     double SavedNumber(double value, uint16_t xf);
+    // Cuts text to what a cell holds, whole characters only, and logs the
+    // cut with its cell (row and column count from 1); answers text.
+    const std::u16string& CutToCell(std::u16string& text, int row, int column) const;
 
     // A number with its format; a format the server refuses still leaves
     // the number. True when the number was written.
