@@ -33,6 +33,8 @@ constexpr int kLastRow = 65536;
 constexpr int kLastColumn = 256;
 // LABELSST and BLANK cells beyond this 0-based column are not written.
 constexpr uint16_t kLastTextColumn = 255;
+// The most UTF-16 units a cell's text holds.
+constexpr size_t kMostCellCharacters = 32767;
 constexpr uint8_t kTokenExp = 0x01;
 constexpr size_t kTokenStart = 2; // after the 16-bit token length
 // The number format of text cells.
@@ -113,6 +115,24 @@ bool MembersCoverRange(const CExcelRecordFormula& first, const std::vector<CExce
 // cell, whose number format goes with the rest of its look.
 constexpr uint32_t kXfOfKey = 0xFFFF;
 constexpr uint32_t kNumberFormatKey = 0x10000;
+
+// Whether every recovered workbook counts its dates from 1904 (the one the
+// scan supplied for stray worksheets has no date system and is left out).
+// Serial numbers are saved in their own system when all agree; with both
+// systems among them the 1900 one is saved, where a 1904 date moved by
+// 1462 days never goes negative.
+bool AllDatesFrom1904(const CExcelData& data)
+{
+    bool any = false;
+    for (const CExcelWorkBook* book = data.m_pWorkBookList->m_pHead; book; book = book->m_pNext) {
+        if (book->m_bSupplied)
+            continue;
+        if (!book->m_bDate1904)
+            return false;
+        any = true;
+    }
+    return any;
+}
 
 std::u16string FormatOrGeneral(std::u16string format)
 {
@@ -516,10 +536,22 @@ bool CSaveProcessManagerExcel::WriteNumber(int row, int column, double value, co
 
 double CSaveProcessManagerExcel::SavedNumber(double value, uint16_t xf)
 {
-    if (m_pWorkBook->m_bDate1904 == m_bDate1904 ||
-        !CNumberFormatCache::Instance().Get(NumberFormatOf(xf))->ShowsDateOrTime(value))
+    // Only a 1904 workbook saved in the 1900 system has dates to move; a
+    // time shown without its day reads the same in both systems.
+    if (!m_pWorkBook->m_bDate1904 || m_bDate1904)
         return value;
-    return m_bDate1904 ? value - kDate1904Offset : value + kDate1904Offset;
+    const auto format = CNumberFormatCache::Instance().Get(NumberFormatOf(xf));
+    return format->ShowsDateOrTime(value) && !format->ShowsTimeOfDayOnly(value) ? value + kDate1904Offset : value;
+}
+
+const std::u16string& CSaveProcessManagerExcel::CutToCell(std::u16string& text, int row, int column) const
+{
+    if (text.size() <= kMostCellCharacters)
+        return text;
+    text.resize(Utf16Prefix(text, kMostCellCharacters).size());
+    g_strSaveLog.Append(u"\r\n  Text cut to " + FromUtf8(std::to_string(text.size())) + u" characters at " +
+                        m_pWorkSheet->GetName() + u"!" + CExcelCelRange::CellText(row - 1, column - 1));
+    return text;
 }
 
 int CSaveProcessManagerExcel::EndStep(int stopped)
@@ -569,8 +601,10 @@ bool CSaveProcessManagerExcel::WriteFormulaResult(CExcelRecordFormula& formula, 
     case CExcelRecordFormula::Number:
         return m_pAutomation->SetCellValue(column, row, SavedNumber(formula.GetNumber(), formula.GetXF()));
     case CExcelRecordFormula::String:
-    case CExcelRecordFormula::EmptyString:
-        return m_pAutomation->SetCellString(column, row, formula.GetString());
+    case CExcelRecordFormula::EmptyString: {
+        std::u16string text = formula.GetString();
+        return m_pAutomation->SetCellString(column, row, CutToCell(text, row, column));
+    }
     case CExcelRecordFormula::Boolean:
         return m_pAutomation->SetCellBoolean(column, row, formula.GetValueText(nullptr) == u"TRUE");
     case CExcelRecordFormula::Error: {
@@ -767,14 +801,14 @@ int CSaveProcessManagerExcel::WriteTextCells()
 {
     return EndStep(ForEachRecord(m_pWorkSheet->m_LabelSSTList.m_pHead, [this](const CExcelRecordLABELSST& record) {
         bool found = false;
-        const std::u16string text = m_pWorkBook->GetSSTString(record.GetSSTIndex(), found);
+        std::u16string text = m_pWorkBook->GetSSTString(record.GetSSTIndex(), found);
         if (!found || record.GetColumn() > kLastTextColumn) {
             NotWritten();
             return;
         }
         const int row = record.GetRow() + 1;
         const int column = record.GetColumn() + 1;
-        if (!text.empty() && !m_pAutomation->SetCellText(column, row, text))
+        if (!text.empty() && !m_pAutomation->SetCellText(column, row, CutToCell(text, row, column)))
             NotWritten();
         ApplyCellFormat(row, column, record.GetXF());
     }));
@@ -907,13 +941,11 @@ void CSaveProcessManagerExcel::SendBlockFormat(const CCellFormatBlocks::SBlock& 
 
 void CSaveProcessManagerExcel::SetWorkbookDefaults()
 {
+    m_bDate1904 = AllDatesFrom1904(*m_pData);
+    m_pAutomation->SetDate1904(m_bDate1904);
     const CExcelWorkBook* book = m_pData->DefaultsWorkBook();
-    m_bDate1904 = book && book->m_bDate1904;
     if (!book)
         return;
-    // Serial numbers are written in the source's date system; only the dates
-    // of a workbook in the other system move (SavedNumber).
-    m_pAutomation->SetDate1904(book->m_bDate1904);
     SetPalette(*book);
     const CExcelRecordWBXF* normal = book->GetXF(0);
     const CExcelRecordWBFONT* standard = normal ? book->GetCellFont(*normal) : nullptr;

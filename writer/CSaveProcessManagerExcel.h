@@ -99,16 +99,20 @@ private:
     // The end of a write step: its cell formats go out, or, when it was
     // stopped, go with the workbook. Answers stopped.
     int EndStep(int stopped);
-    // Gives the new workbook the date system, the palette and the Normal
-    // font (as the standard font) of the recovered data's defaults workbook
+    // Gives the new workbook the date system the recovered workbooks agree
+    // on (1900 when they differ), and the palette and the Normal font (as
+    // the standard font) of the recovered data's defaults workbook
     // (CExcelData::DefaultsWorkBook).
     void SetWorkbookDefaults();
     // The colours of book's palette that differ from a new workbook's.
     void SetPalette(const CExcelWorkBook& book);
     // A number of the workbook being written as the new workbook's date
-    // system reads it: a date or time of a workbook in the other system
-    // moves by 1462 days, so it keeps its day.
+    // system reads it: a date of a workbook in the other system moves by
+    // 1462 days, so it keeps its day.
     double SavedNumber(double value, uint16_t xf);
+    // Cuts text to what a cell holds, whole characters only, and logs the
+    // cut with its cell (row and column count from 1); answers text.
+    const std::u16string& CutToCell(std::u16string& text, int row, int column) const;
 
     // A number with its format; a format the server refuses still leaves
     // the number. True when the number was written.
@@ -150,10 +154,10 @@ private:
     CExcelWorkSheet* m_pWorkSheet = nullptr;
     CExcelData* m_pData = nullptr;
     int64_t m_nNotWritten = 0;
-    // What the server was sent for the font the new workbook's cells show
-    // unless given their own.
     // The new workbook counts its serial dates from 1904.
     bool m_bDate1904 = false;
+    // What the server was sent for the font the new workbook's cells show
+    // unless given their own.
     std::optional<SXlFontValues> m_StandardFontValues;
     // The new workbook's palette: the source's colours it was given.
     XlPalette m_Palette = DefaultXlPalette();
