@@ -50,12 +50,11 @@ function(project_test name)
   endif()
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
-  set(test_env "CORPUS_DIR=${PROJECT_SOURCE_DIR}/../shared/corpus")
   # Extra variables reach the test through `cmake -E env`: the discovered
-  # tests' property list keeps only one ENVIRONMENT entry.
+  # tests' property list keeps only one ENVIRONMENT entry. None is set for
+  # every test, so that a variable the user exports (CORPUS_DIR) holds.
   if(T_ENV)
     set_property(TARGET ${name} PROPERTY CROSSCOMPILING_EMULATOR ${CMAKE_COMMAND} -E env ${T_ENV})
   endif()
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-                       PROPERTIES ENVIRONMENT "${test_env}" TIMEOUT ${T_TIMEOUT})
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT ${T_TIMEOUT})
 endfunction()

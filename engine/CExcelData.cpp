@@ -34,9 +34,8 @@ std::u16string CExcelData::GetWorkingFileName() const
 
 const CExcelWorkBook* CExcelData::DefaultsWorkBook() const
 {
-    // The workbook the scan supplied for stray worksheets has no DATEMODE,
-    // fonts or palette of its own: taking its defaults would move every
-    // date of the real workbook by four years.
+    // The workbook the scan supplied for stray worksheets has no fonts or
+    // palette of its own.
     const CExcelWorkBook* first = m_pWorkBookList ? m_pWorkBookList->m_pHead : nullptr;
     for (const CExcelWorkBook* book = first; book; book = book->m_pNext)
         if (!book->m_bSupplied)

@@ -25,9 +25,9 @@ public:
     void SetWorkingFileName(const std::u16string& path) { m_strWorkingPath = path; }
     // The stream copy when one was made, else the source file.
     std::u16string GetWorkingFileName() const;
-    // The workbook whose date system, Normal font and palette a saved
-    // workbook takes: the first one whose globals BOF was found in the file,
-    // else the first one; null when there is none.
+    // The workbook whose Normal font and palette a saved workbook takes:
+    // the first one whose globals BOF was found in the file, else the first
+    // one; null when there is none.
     const CExcelWorkBook* DefaultsWorkBook() const;
 
     std::u16string m_strDestinationPath;

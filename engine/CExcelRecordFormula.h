@@ -71,6 +71,12 @@ public:
         bool isFormula = true;
     };
     SRenderedText RenderFormulaText(CExcelData* data, CExcelWorkBook* book, CExcelWorkSheet* sheet) const;
+    // The text of a member of a shared formula, which holds only a tExp
+    // naming the formula's first cell: the SHRFMLA tokens of that cell's
+    // record (first) rendered at this record's own cell. Rendered anew and
+    // not kept; empty when first carries no SHRFMLA.
+    SRenderedText RenderMemberText(const CExcelRecordFormula& first, CExcelData* data, CExcelWorkBook* book,
+                                   CExcelWorkSheet* sheet) const;
     // Whether the kept text is the formula itself, not one that only shows
     // what is known of it (CExcelFormulaParser::RendersTheFormula); valid
     // once the text was rendered.
@@ -85,6 +91,8 @@ public:
     CExcelRecordFormula* m_pNext = nullptr;
 
 private:
+    SRenderedText Render(const CByteBuffer* shared, CExcelData* data, CExcelWorkBook* book,
+                         CExcelWorkSheet* sheet) const;
     static uint16_t RangeWord(const CByteBuffer* body, uint32_t offset)
     {
         return body ? body->GetWord(offset) : 0;

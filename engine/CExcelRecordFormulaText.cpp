@@ -19,11 +19,26 @@ std::u16string CExcelRecordFormula::GetFormulaText(CExcelData* data, CExcelWorkB
 CExcelRecordFormula::SRenderedText CExcelRecordFormula::RenderFormulaText(CExcelData* data, CExcelWorkBook* book,
                                                                           CExcelWorkSheet* sheet) const
 {
+    return Render(m_pShared, data, book, sheet);
+}
+
+CExcelRecordFormula::SRenderedText CExcelRecordFormula::RenderMemberText(const CExcelRecordFormula& first,
+                                                                         CExcelData* data, CExcelWorkBook* book,
+                                                                         CExcelWorkSheet* sheet) const
+{
+    if (!first.m_pShared)
+        return {};
+    return Render(first.m_pShared, data, book, sheet);
+}
+
+CExcelRecordFormula::SRenderedText CExcelRecordFormula::Render(const CByteBuffer* shared, CExcelData* data,
+                                                               CExcelWorkBook* book, CExcelWorkSheet* sheet) const
+{
     const uint32_t available = m_pTokens ? m_nTokenLength : 0;
     CExcelFormulaParser parser;
     SRenderedText rendered;
     rendered.text =
-        parser.ParseFormula(m_pTokens, available, m_nRow, m_nColumn, data, book, m_pShared, m_pArray, sheet);
+        parser.ParseFormula(m_pTokens, available, m_nRow, m_nColumn, data, book, shared, m_pArray, sheet);
     rendered.isFormula = parser.RendersTheFormula();
     return rendered;
 }

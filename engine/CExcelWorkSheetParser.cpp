@@ -19,6 +19,7 @@ constexpr uint16_t kEof = 0x000A;
 constexpr uint16_t kBof = 0x0809;
 constexpr uint16_t kArray = 0x0221;
 constexpr uint16_t kSharedFormula = 0x04BC;
+constexpr uint16_t kTable = 0x0236;
 constexpr uint16_t kString = 0x0207;
 constexpr uint16_t kContinue = 0x003C;
 // A STRING body: character count, option byte (bit 0: 16-bit characters),
@@ -38,12 +39,25 @@ constexpr uint32_t kHeaderSize = 4;
 constexpr uint16_t kAnyLength = 0xFFFF;
 // Row, column and XF: the start of every cell record.
 constexpr uint32_t kCellHeaderSize = 6;
+// Some writers pad fixed-size cell records by a byte or two; more than that
+// is damage, where a walk out of step would make cells of other data.
+constexpr uint16_t kCellPadding = 2;
+// A FORMULA body: row, column, XF, result, options, reserved, then the
+// 16-bit token length at 20 and the tokens.
+constexpr uint16_t kFormulaTokenLengthAt = 20;
+constexpr uint16_t kFormulaTokensAt = 22;
 // A text held in the cell record: its 2-byte count and its option byte at least.
 constexpr uint16_t kMinTextCellLength = kCellHeaderSize + 3;
 
 uint16_t Word(const uint8_t* p)
 {
     return CDataReader().ReadWord(p);
+}
+
+// Whether a body holds a whole FORMULA: its token length and its tokens.
+bool HasFormulaShape(const uint8_t* body, uint16_t length)
+{
+    return length >= kFormulaTokensAt && kFormulaTokensAt + Word(body + kFormulaTokenLengthAt) <= length;
 }
 
 bool EndsOnlyAtItsEof(uint16_t substream)
@@ -79,24 +93,30 @@ struct CExcelWorkSheetParser::Handler {
     // holds NUMBER, LABEL, BOOLERR and BLANK records too): met inside an
     // embedded chart, it shows that the chart's EOF was lost.
     bool worksheetOnly;
+    // What the body must hold beyond its length, or null.
+    bool (*hasShape)(const uint8_t* body, uint16_t length) = nullptr;
 };
 
 using P = CExcelWorkSheetParser;
 
 const P::Handler P::kHandlers[] = {
-    {0x0203, 14, 14, &P::OnNumber, false},
-    {0x027E, 10, 10, &P::OnRK, true},
+    {0x0203, 14, 14 + kCellPadding, &P::OnNumber, false},
+    {0x027E, 10, 10 + kCellPadding, &P::OnRK, true},
     {0x00BD, 12, kAnyLength, &P::OnMulRK, true},
     {0x0006, 20, kAnyLength, &P::OnFormula, true},
-    {0x0236, 16, 16, &P::OnTable, true},
-    {0x0201, 6, 6, &P::OnBlank, false},
+    // The FORMULA ids of older versions, which some writers keep for the
+    // same record.
+    {0x0206, kFormulaTokensAt, kAnyLength, &P::OnFormula, true, HasFormulaShape},
+    {0x0406, kFormulaTokensAt, kAnyLength, &P::OnFormula, true, HasFormulaShape},
+    {kTable, 16, 16, &P::OnTable, true},
+    {0x0201, 6, 6 + kCellPadding, &P::OnBlank, false},
     {0x00BE, 8, kAnyLength, &P::OnMulBlank, true},
-    {0x0205, 8, 8, &P::OnBoolErr, false},
+    {0x0205, 8, 8 + kCellPadding, &P::OnBoolErr, false},
     {0x007D, 12, 12, &P::OnColInfo, true},
     {0x0208, 16, 16, &P::OnRow, true},
     {0x0800, 10, kAnyLength, &P::OnQuickTip, true},
     {0x00E5, 2, kAnyLength, &P::OnMergedCells, true},
-    {0x00FD, 10, 10, &P::OnLabelSST, true},
+    {0x00FD, 10, 10 + kCellPadding, &P::OnLabelSST, true},
     {0x0204, kMinTextCellLength, kAnyLength, &P::OnLabel, false},  // LABEL
     {0x00D6, kMinTextCellLength, kAnyLength, &P::OnLabel, true},   // RSTRING
 };
@@ -107,6 +127,14 @@ const P::Handler* P::FindHandler(uint16_t type, uint16_t length)
         if (handler.type == type)
             return length >= handler.minLength && length <= handler.maxLength ? &handler : nullptr;
     return nullptr;
+}
+
+bool P::HasShape(const Handler& handler, uint16_t length)
+{
+    if (!handler.hasShape)
+        return true;
+    const uint8_t* body = Body(length);
+    return body && handler.hasShape(body, length);
 }
 
 CExcelWorkSheetParser::CExcelWorkSheetParser() : m_pWindow(new uint8_t[kWindowSize]) {}
@@ -174,9 +202,15 @@ bool CExcelWorkSheetParser::ParseSheet(CExcelWorkSheet* sheet)
         } else if (type == kBof && m_nPosition != sheetStart) {
             const uint8_t* body = length >= 4 ? Body(length) : nullptr;
             const uint16_t substream = body ? Word(body + 2) : 0;
-            if (body && substream != kWorksheetSubstream && substream != kGlobalsSubstream)
+            // The sheet's range runs up to the next substream the scan
+            // listed: a workbook or sheet it did not list (an older
+            // version's book kept beside this one) ends the sheet, whatever
+            // is open and whether or not the sheet's own EOF came.
+            if (substream == kWorksheetSubstream || substream == kGlobalsSubstream)
+                break;
+            if (body)
                 nested.push_back(EndsOnlyAtItsEof(substream));
-        } else if (const Handler* handler = FindHandler(type, length)) {
+        } else if (const Handler* handler = FindHandler(type, length); handler && HasShape(*handler, length)) {
             if (handler->worksheetOnly)
                 EndChartsWithoutEof(nested);
             if (nested.empty())
@@ -283,15 +317,17 @@ void CExcelWorkSheetParser::OnFormula(CExcelWorkSheet* sheet, uint16_t length)
     if (!header)
         return;
     uint64_t extra = 0;
+    // A data table's first cell is followed by its TABLE record, which the
+    // record loop reads on its own.
     const uint16_t companion = Word(header);
-    if (companion == kArray || companion == kSharedFormula) {
+    if (companion == kArray || companion == kSharedFormula || companion == kTable) {
         const uint16_t companionLength = Word(header + 2);
         const uint8_t* companionBody = ReadBytes(companionLength, next + kHeaderSize);
         if (!companionBody)
             return;
         if (companion == kArray)
             formula->SetArray(companionBody, companionLength);
-        else
+        else if (companion == kSharedFormula)
             formula->SetSharedFormula(companionBody, companionLength);
         extra = kHeaderSize + companionLength;
     }

@@ -40,6 +40,9 @@ private:
     struct Handler;
     static const Handler kHandlers[];
     static const Handler* FindHandler(uint16_t type, uint16_t length);
+    // Whether the body at the current position has what the handler's
+    // record needs beyond its length.
+    bool HasShape(const Handler& handler, uint16_t length);
 
     // The record header at the current position, or a synthetic EOF when no
     // whole header lies before the end.

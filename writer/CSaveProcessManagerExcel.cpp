@@ -34,8 +34,12 @@ constexpr int kLastRow = 65536;
 constexpr int kLastColumn = 256;
 // LABELSST and BLANK cells beyond this 0-based column are not written.
 constexpr uint16_t kLastTextColumn = 255;
+// The most UTF-16 units a cell's text holds.
+constexpr size_t kMostCellCharacters = 32767;
 constexpr uint8_t kTokenExp = 0x01;
 constexpr size_t kTokenStart = 2; // after the 16-bit token length
+// The number format of text cells.
+constexpr std::u16string_view kTextFormat = u"@";
 
 void AddProgress(int32_t count = 1)
 {
@@ -115,6 +119,24 @@ constexpr uint32_t kNumberFormatKey = 0x10000;
 constexpr uint32_t kTextKey = 0x20000;
 // The cell formats the server's table holds, as an .xls file does.
 constexpr size_t kServerCellFormats = 4000;
+
+// Whether every recovered workbook counts its dates from 1904 (the one the
+// scan supplied for stray worksheets has no date system and is left out).
+// Serial numbers are saved in their own system when all agree; with both
+// systems among them the 1900 one is saved, where a 1904 date moved by
+// 1462 days never goes negative.
+bool AllDatesFrom1904(const CExcelData& data)
+{
+    bool any = false;
+    for (const CExcelWorkBook* book = data.m_pWorkBookList->m_pHead; book; book = book->m_pNext) {
+        if (book->m_bSupplied)
+            continue;
+        if (!book->m_bDate1904)
+            return false;
+        any = true;
+    }
+    return any;
+}
 
 std::u16string FormatOrGeneral(std::u16string format)
 {
@@ -312,7 +334,7 @@ int CSaveProcessManagerExcel::WriteWorksheets()
             m_TextColumns.reset();
             m_RowsShowText.clear();
             m_NumberCells.reset();
-            m_Members.reset();
+            m_SharedFormulas.reset();
             ++written;
             m_pAutomation->SelectWorksheet(count - written + 1);
             for (const SStep& step : kSteps) {
@@ -463,7 +485,7 @@ int CSaveProcessManagerExcel::WriteColumnInfoRecord(uint32_t first, uint32_t las
                                          interior.patternColorIndex);
     const bool formatted = ApplyRangeFormat(static_cast<int>(first), 1, static_cast<int>(last), kLastRow, xfIndex, false);
     m_bColumnFormats = m_bColumnFormats || filled || formatted;
-    const bool text = NumberFormatOf(xfIndex) == u"@";
+    const bool text = NumberFormatOf(xfIndex) == kTextFormat;
     for (uint32_t k = first; k <= last; ++k)
         m_TextColumns[k - 1] = text;
     return 0;
@@ -494,7 +516,7 @@ int CSaveProcessManagerExcel::ApplyRowFormat(int row, uint16_t xfIndex)
     if (const SXlInterior interior = InteriorOf(*xf, m_Palette); whole || !IsNewWorkbookInterior(interior))
         m_pAutomation->SetRowInterior(row, interior.colorIndex, interior.pattern, interior.patternColorIndex);
     ApplyRangeFormat(1, row, kLastColumn, row, xfIndex, whole);
-    m_RowsShowText[static_cast<uint32_t>(row)] = NumberFormatOf(xfIndex) == u"@";
+    m_RowsShowText[static_cast<uint32_t>(row)] = NumberFormatOf(xfIndex) == kTextFormat;
     return 0;
 }
 
@@ -554,10 +576,22 @@ bool CSaveProcessManagerExcel::WriteNumber(int row, int column, double value, co
 
 double CSaveProcessManagerExcel::SavedNumber(double value, uint16_t xf)
 {
-    if (m_pWorkBook->m_bDate1904 == m_bDate1904 ||
-        !CNumberFormatCache::Instance().Get(NumberFormatOf(xf))->ShowsDateOrTime(value))
+    // Only a 1904 workbook saved in the 1900 system has dates to move; a
+    // time shown without its day reads the same in both systems.
+    if (!m_pWorkBook->m_bDate1904 || m_bDate1904)
         return value;
-    return m_bDate1904 ? value - kDate1904Offset : value + kDate1904Offset;
+    const auto format = CNumberFormatCache::Instance().Get(NumberFormatOf(xf));
+    return format->ShowsDateOrTime(value) && !format->ShowsTimeOfDayOnly(value) ? value + kDate1904Offset : value;
+}
+
+const std::u16string& CSaveProcessManagerExcel::CutToCell(std::u16string& text, int row, int column) const
+{
+    if (text.size() <= kMostCellCharacters)
+        return text;
+    text.resize(Utf16Prefix(text, kMostCellCharacters).size());
+    g_strSaveLog.Append(u"\r\n  Text cut to " + FromUtf8(std::to_string(text.size())) + u" characters at " +
+                        m_pWorkSheet->GetName() + u"!" + CExcelCelRange::CellText(row - 1, column - 1));
+    return text;
 }
 
 int CSaveProcessManagerExcel::EndStep(int stopped)
@@ -614,8 +648,10 @@ bool CSaveProcessManagerExcel::WriteFormulaResult(CExcelRecordFormula& formula, 
     case CExcelRecordFormula::Number:
         return m_pAutomation->SetCellValue(column, row, SavedNumber(formula.GetNumber(), formula.GetXF()));
     case CExcelRecordFormula::String:
-    case CExcelRecordFormula::EmptyString:
-        return m_pAutomation->SetCellString(column, row, formula.GetString());
+    case CExcelRecordFormula::EmptyString: {
+        std::u16string text = formula.GetString();
+        return m_pAutomation->SetCellString(column, row, CutToCell(text, row, column));
+    }
     case CExcelRecordFormula::Boolean:
         return m_pAutomation->SetCellBoolean(column, row, formula.GetValueText(nullptr) == u"TRUE");
     case CExcelRecordFormula::Error: {
@@ -630,27 +666,45 @@ bool CSaveProcessManagerExcel::WriteFormulaResult(CExcelRecordFormula& formula, 
     }
 }
 
-bool CSaveProcessManagerExcel::IsInFilledSharedRange(const CExcelRecordFormula& formula) const
+const CExcelRecordFormula* CSaveProcessManagerExcel::SharedFirstCellOf(const CExcelRecordFormula& member)
 {
-    if (m_FilledSharedFormulas.empty())
-        return false;
     // A member of a shared formula holds only a reference to the formula's
     // first cell.
-    const std::optional<uint32_t> anchor = ExpAnchor(formula);
-    return anchor && m_FilledSharedFormulas.count(*anchor) != 0;
+    const std::optional<uint32_t> anchor = ExpAnchor(member);
+    if (!anchor)
+        return nullptr;
+    const auto& firstCells = SharedFormulas().firstCells;
+    const auto found = firstCells.find(*anchor);
+    if (found == firstCells.end())
+        return nullptr;
+    const CExcelRecordFormula& first = *found->second;
+    const bool inRange = member.GetRow() >= first.GetSharedFirstRow() &&
+                         member.GetRow() <= first.GetSharedLastRow() &&
+                         member.GetColumn() >= first.GetSharedFirstColumn() &&
+                         member.GetColumn() <= first.GetSharedLastColumn();
+    return inRange ? &first : nullptr;
+}
+
+const CSaveProcessManagerExcel::SSharedFormulas& CSaveProcessManagerExcel::SharedFormulas()
+{
+    if (!m_SharedFormulas) {
+        SSharedFormulas& shared = m_SharedFormulas.emplace();
+        for (CExcelRecordFormula* f = m_pWorkSheet->m_FormulaList.m_pHead; f; f = f->m_pNext) {
+            if (const std::optional<uint32_t> anchor = ExpAnchor(*f))
+                shared.members[*anchor].push_back(f);
+            if (f->GetSharedFormula())
+                shared.firstCells.emplace(CellKey(f->GetRow(), f->GetColumn()), f);
+        }
+    }
+    return *m_SharedFormulas;
 }
 
 const std::vector<CExcelRecordFormula*>& CSaveProcessManagerExcel::Members(uint32_t key)
 {
-    if (!m_Members) {
-        auto& members = m_Members.emplace();
-        for (CExcelRecordFormula* f = m_pWorkSheet->m_FormulaList.m_pHead; f; f = f->m_pNext)
-            if (const std::optional<uint32_t> anchor = ExpAnchor(*f))
-                members[*anchor].push_back(f);
-    }
     static const std::vector<CExcelRecordFormula*> kNone;
-    const auto found = m_Members->find(key);
-    return found == m_Members->end() ? kNone : found->second;
+    const auto& members = SharedFormulas().members;
+    const auto found = members.find(key);
+    return found == members.end() ? kNone : found->second;
 }
 
 bool CSaveProcessManagerExcel::HasNumberCellIn(uint32_t r1, uint32_t r2, uint32_t c1, uint32_t c2)
@@ -729,19 +783,32 @@ bool CSaveProcessManagerExcel::WriteFormula(const CExcelRecordFormula& formula, 
     return true;
 }
 
+CExcelRecordFormula::SRenderedText CSaveProcessManagerExcel::SavedFormulaText(const CExcelRecordFormula& record,
+                                                                             bool& filledMember)
+{
+    CExcelRecordFormula::SRenderedText rendered = record.RenderFormulaText(m_pData, m_pWorkBook, m_pWorkSheet);
+    // A member of a shared formula renders only with its first cell. In a
+    // text cell the formula would not stay one.
+    const CExcelRecordFormula* first = rendered.text.empty() ? SharedFirstCellOf(record) : nullptr;
+    filledMember = first && m_FilledSharedFormulas.count(CellKey(first->GetRow(), first->GetColumn())) != 0;
+    if (first && !filledMember && NumberFormatOf(record.GetXF()) != kTextFormat)
+        rendered = record.RenderMemberText(*first, m_pData, m_pWorkBook, m_pWorkSheet);
+    return rendered;
+}
+
 int CSaveProcessManagerExcel::WriteFormulaCells()
 {
     return EndStep(ForEachRecord(m_pWorkSheet->m_FormulaList.m_pHead, [this](CExcelRecordFormula& record) {
-        const auto [text, isFormula] = record.RenderFormulaText(m_pData, m_pWorkBook, m_pWorkSheet);
         const int row = record.GetRow() + 1;
         const int column = record.GetColumn() + 1;
         const std::u16string& format = NumberFormatOf(record.GetXF());
         const int64_t refusals = m_pAutomation->FullFormatTableRefusals();
+        bool filledMember = false;
+        const auto [text, isFormula] = SavedFormulaText(record, filledMember);
         // The cached result goes in first: the formula put after it keeps
         // it as its last result, and where no formula can be written it is
         // the cell's value. Members of a filled shared formula were given
         // theirs, and their formula, by the fill.
-        const bool filledMember = text.empty() && IsInFilledSharedRange(record);
         const bool hasValue = filledMember || WriteFormulaResult(record, row, column);
         // A formula that names another sheet may name one this workbook
         // does not have, one without text cannot be written, and text that
@@ -782,14 +849,14 @@ int CSaveProcessManagerExcel::WriteTextCells()
 {
     return EndStep(ForEachRecord(m_pWorkSheet->m_LabelSSTList.m_pHead, [this](const CExcelRecordLABELSST& record) {
         bool found = false;
-        const std::u16string text = m_pWorkBook->GetSSTString(record.GetSSTIndex(), found);
+        std::u16string text = m_pWorkBook->GetSSTString(record.GetSSTIndex(), found);
         if (!found || record.GetColumn() > kLastTextColumn) {
             NotWritten();
             return;
         }
         const int row = record.GetRow() + 1;
         const int column = record.GetColumn() + 1;
-        if (!text.empty() && !m_pAutomation->SetCellText(column, row, text))
+        if (!text.empty() && !m_pAutomation->SetCellText(column, row, CutToCell(text, row, column)))
             NotWritten();
         ApplyCellFormat(row, column, record.GetXF(), text.empty() ? ECellLook::kValue : ECellLook::kText);
     }));
@@ -950,13 +1017,11 @@ bool CSaveProcessManagerExcel::SendLook(const CCellFormatBlocks::SBlock& block, 
 
 void CSaveProcessManagerExcel::SetWorkbookDefaults()
 {
+    m_bDate1904 = AllDatesFrom1904(*m_pData);
+    m_pAutomation->SetDate1904(m_bDate1904);
     const CExcelWorkBook* book = m_pData->DefaultsWorkBook();
-    m_bDate1904 = book && book->m_bDate1904;
     if (!book)
         return;
-    // Serial numbers are written in the source's date system; only the dates
-    // of a workbook in the other system move (SavedNumber).
-    m_pAutomation->SetDate1904(book->m_bDate1904);
     SetPalette(*book);
     const CExcelRecordWBXF* normal = book->GetXF(0);
     const CExcelRecordWBFONT* standard = normal ? book->GetCellFont(*normal) : nullptr;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CCellFormatBlocks.h"
+#include "CExcelRecordFormula.h"
 #include "CSaveProcessManager.h"
 #include "XlFormatValues.h"
 
@@ -14,7 +15,6 @@
 
 class CExcelData;
 class CExcelRecordCOLINFO;
-class CExcelRecordFormula;
 class CExcelRecordWBXF;
 class CExcelWorkBook;
 class CExcelWorkSheet;
@@ -110,16 +110,20 @@ private:
     // The end of a write step: its cell formats go out, or, when it was
     // stopped, go with the workbook. Answers stopped.
     int EndStep(int stopped);
-    // Gives the new workbook the date system, the palette and the Normal
-    // font (as the standard font) of the recovered data's defaults workbook
+    // Gives the new workbook the date system the recovered workbooks agree
+    // on (1900 when they differ), and the palette and the Normal font (as
+    // the standard font) of the recovered data's defaults workbook
     // (CExcelData::DefaultsWorkBook).
     void SetWorkbookDefaults();
     // The colours of book's palette that differ from a new workbook's.
     void SetPalette(const CExcelWorkBook& book);
     // A number of the workbook being written as the new workbook's date
-    // system reads it: a date or time of a workbook in the other system
-    // moves by 1462 days, so it keeps its day.
+    // system reads it: a date of a workbook in the other system moves by
+    // 1462 days, so it keeps its day.
     double SavedNumber(double value, uint16_t xf);
+    // Cuts text to what a cell holds, whole characters only, and logs the
+    // cut with its cell (row and column count from 1); answers text.
+    const std::u16string& CutToCell(std::u16string& text, int row, int column) const;
 
     // A number with its format; a format the server refuses still leaves
     // the number. True when the number was written.
@@ -131,15 +135,21 @@ private:
     // the server took it.
     bool WriteFormula(const CExcelRecordFormula& formula, int row, int column, const std::u16string& text,
                       const std::u16string& format);
+    // The text a formula record is saved with: its own, or for a member of
+    // a shared formula its first cell's formula at the member's own cell.
+    // filledMember: the record is a member of a range filled already, which
+    // gave it its result and formula.
+    CExcelRecordFormula::SRenderedText SavedFormulaText(const CExcelRecordFormula& record, bool& filledMember);
     // Fills a shared formula's range from its first cell, each member given
     // its own result first; true when filled.
     bool FillSharedFormula(const CExcelRecordFormula& formula, int row, int column);
     // Whether a number cell written to this sheet lies in the rectangle
     // (0-based, inclusive); a fill must not write over it.
     bool HasNumberCellIn(uint32_t r1, uint32_t r2, uint32_t c1, uint32_t c2);
-    // Whether a formula is a member of a shared formula whose range was
-    // filled from its first cell already.
-    bool IsInFilledSharedRange(const CExcelRecordFormula& formula) const;
+    // The first cell of the shared formula a member refers to, when that
+    // cell still carries the formula (its SHRFMLA) and the formula's range
+    // holds the member; null otherwise.
+    const CExcelRecordFormula* SharedFirstCellOf(const CExcelRecordFormula& member);
     // The formulas of the sheet being written that refer to the shared or
     // array formula whose first cell is key (the first cell included).
     const std::vector<CExcelRecordFormula*>& Members(uint32_t key);
@@ -164,10 +174,10 @@ private:
     int64_t m_nFormatsNotKept = 0;
     // Texts take their XF's own number format, not "@" (TextFormatsOverflow).
     bool m_bTextsTakeOwnFormat = false;
-    // What the server was sent for the font the new workbook's cells show
-    // unless given their own.
     // The new workbook counts its serial dates from 1904.
     bool m_bDate1904 = false;
+    // What the server was sent for the font the new workbook's cells show
+    // unless given their own.
     std::optional<SXlFontValues> m_StandardFontValues;
     // The new workbook's palette: the source's colours it was given.
     XlPalette m_Palette = DefaultXlPalette();
@@ -189,7 +199,14 @@ private:
     // The number cells of the sheet being written, sorted by CellKey; made
     // when its first shared formula is met.
     std::optional<std::vector<uint32_t>> m_NumberCells;
-    // Members per first cell, listed when the sheet's first shared formula
-    // is met.
-    std::optional<std::unordered_map<uint32_t, std::vector<CExcelRecordFormula*>>> m_Members;
+    // The shared and array formulas of the sheet being written, listed
+    // when its first one is met.
+    struct SSharedFormulas {
+        // Members per first cell (row << 16 | column).
+        std::unordered_map<uint32_t, std::vector<CExcelRecordFormula*>> members;
+        // The formulas that carry a SHRFMLA, by their own cell.
+        std::unordered_map<uint32_t, const CExcelRecordFormula*> firstCells;
+    };
+    const SSharedFormulas& SharedFormulas();
+    std::optional<SSharedFormulas> m_SharedFormulas;
 };

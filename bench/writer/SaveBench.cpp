@@ -1,7 +1,8 @@
 // Saving a recovered workbook of a million cells with formats through the
 // in-process spreadsheet server, end to end: the saver's passes, the
-// workbook file and its move to the destination. The parse that recovers
-// the workbook runs once, before the timing.
+// workbook file and its move to the destination; and a column of one shared
+// formula, filled whole or, with a hole, written member by member. The parse
+// that recovers the workbook runs once, before the timing.
 //   SaveBench --benchmark_filter=SaveMillionCells
 #include "ByteBuilder.h"
 #include "CExcelData.h"
@@ -60,8 +61,9 @@ std::vector<uint8_t> Globals()
     return g;
 }
 
-// A million cells: numbers with a format, dates, shared strings, integers.
-std::vector<uint8_t> WorkbookStream()
+// The workbook's globals, its one sheet "Data" and the BOF of that sheet,
+// whose cells follow.
+std::vector<uint8_t> StreamHead()
 {
     const auto globals = Concat({BiffBof(0x0005), Globals()});
     const std::string name = "Data";
@@ -69,7 +71,13 @@ std::vector<uint8_t> WorkbookStream()
     const auto bound = Record(0x0085, ByteBuilder{}
                                           .u32(static_cast<uint32_t>(globals.size() + boundSize + 4))
                                           .u8(0).u8(0).u8(static_cast<uint8_t>(name.size())).u8(0).ascii(name));
-    std::vector<uint8_t> stream = Concat({globals, bound, BiffEof(), BiffBof(0x0010)});
+    return Concat({globals, bound, BiffEof(), BiffBof(0x0010)});
+}
+
+// A million cells: numbers with a format, dates, shared strings, integers.
+std::vector<uint8_t> WorkbookStream()
+{
+    std::vector<uint8_t> stream = StreamHead();
     stream.reserve(stream.size() + size_t{kRows} * kCols * 18);
     for (uint16_t row = 0; row < kRows; ++row) {
         for (uint16_t col = 0; col < kCols; ++col) {
@@ -93,16 +101,39 @@ std::vector<uint8_t> WorkbookStream()
     return stream;
 }
 
-void SaveMillionCells(benchmark::State& state)
+constexpr uint16_t kSharedRows = 65000;
+
+// Column A's numbers and, down column B, one shared formula =A<r>*2 over
+// every row; with a hole, the last row's member is missing, so the range
+// cannot be filled and each member is written on its own.
+std::vector<uint8_t> SharedFormulaStream(bool hole)
+{
+    std::vector<uint8_t> stream = StreamHead();
+    const auto exp = ByteBuilder{}.u16(5).u8(0x01).u16(0).u16(1).data(); // tExp B1
+    auto formula = [&](uint16_t row) {
+        return Record(0x0006, ByteBuilder{}.u16(row).u16(1).u16(15).f64(row * 2.0).u16(0x0008).u32(0).bytes(exp));
+    };
+    const auto shared = ByteBuilder{}.u8(0x4C).u16(0).u16(0xC0FF).u8(0x1E).u16(2).u8(0x05).data(); // A<r>*2
+    Append(stream, formula(0));
+    Append(stream, Record(0x04BC, ByteBuilder{}.u16(0).u16(kSharedRows - 1).u8(1).u8(1).u8(0).u8(0)
+                                      .u16(static_cast<uint16_t>(shared.size())).bytes(shared)));
+    for (uint16_t row = 0; row < kSharedRows; ++row) {
+        Append(stream, Record(0x0203, ByteBuilder{}.u16(row).u16(0).u16(15).f64(row)));
+        if (row > 0 && !(hole && row == kSharedRows - 1))
+            Append(stream, formula(row));
+    }
+    Append(stream, BiffEof());
+    return stream;
+}
+
+// Saves the workbook stream once per iteration; counts its cells.
+void SaveStream(benchmark::State& state, const std::vector<uint8_t>& stream, double cells)
 {
     RegisterExcelServer();
     const std::filesystem::path folder = PrivateTempFolder();
     const std::filesystem::path source = folder / "bench-source.xls";
-    {
-        const auto stream = WorkbookStream();
-        std::ofstream(source, std::ios::binary).write(reinterpret_cast<const char*>(stream.data()),
-                                                       static_cast<std::streamsize>(stream.size()));
-    }
+    std::ofstream(source, std::ios::binary).write(reinterpret_cast<const char*>(stream.data()),
+                                                   static_cast<std::streamsize>(stream.size()));
     CExcelData data;
     data.SetFileName(TextFromPath(source));
     if (!ParseSourceFile(&data)) {
@@ -118,12 +149,23 @@ void SaveMillionCells(benchmark::State& state)
     }
     std::error_code ec;
     state.counters["result"] = result;
-    state.counters["cells"] = double(kRows) * kCols;
+    state.counters["cells"] = cells;
     state.counters["file MB"] = double(std::filesystem::file_size(destination, ec)) / 1e6;
     std::filesystem::remove(source, ec);
     std::filesystem::remove(destination, ec);
 }
 
+void SaveMillionCells(benchmark::State& state)
+{
+    SaveStream(state, WorkbookStream(), double(kRows) * kCols);
+}
+
+void SaveSharedFormula(benchmark::State& state)
+{
+    SaveStream(state, SharedFormulaStream(state.range(0) != 0), 2.0 * kSharedRows);
+}
+
 } // namespace
 
 BENCHMARK(SaveMillionCells)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+BENCHMARK(SaveSharedFormula)->ArgName("hole")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();

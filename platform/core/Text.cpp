@@ -38,6 +38,14 @@ constexpr char32_t kReplacement = 0xFFFD;
 
 } // namespace
 
+std::u16string_view Utf16Prefix(std::u16string_view text, size_t count)
+{
+    if (count >= text.size())
+        return text;
+    const bool halfCut = count > 0 && text[count - 1] >= 0xD800 && text[count - 1] <= 0xDBFF;
+    return text.substr(0, halfCut ? count - 1 : count);
+}
+
 std::string ToUtf8(std::u16string_view text)
 {
     std::string out;

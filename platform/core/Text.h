@@ -9,6 +9,10 @@
 std::string ToUtf8(std::u16string_view text);
 std::u16string FromUtf8(std::string_view text);
 
+// The first count UTF-16 units of text, one fewer where a cut there would
+// leave the first half of a character that UTF-16 writes as two.
+std::u16string_view Utf16Prefix(std::u16string_view text, size_t count);
+
 #include <filesystem>
 
 // A file-system path from the engine's text, and back.

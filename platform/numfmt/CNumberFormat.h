@@ -94,11 +94,16 @@ public:
     // point in time, whose serial number depends on the date system (an
     // elapsed time does not).
     bool ShowsDateOrTime(double value) const;
+    // Whether value shows as a time of day and nothing of its day (h:mm):
+    // the same in either date system.
+    bool ShowsTimeOfDayOnly(double value) const;
     // Text through the text section; text shows as it is when there is none.
     std::u16string FormatText(std::u16string_view text) const;
 
 private:
     const Section* ChooseSection(double value, bool& showMinus) const;
+    // value's section when it shows value as a date or a time of day.
+    const Section* PointInTimeSection(double value) const;
 
     std::vector<Section> m_sections;
     bool m_bValid = false;

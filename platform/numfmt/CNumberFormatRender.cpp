@@ -398,19 +398,32 @@ const CNumberFormat::Section* CNumberFormat::ChooseSection(double value, bool& s
     return count >= 3 ? &m_sections[2] : &m_sections[0];
 }
 
-bool CNumberFormat::ShowsDateOrTime(double value) const
+const CNumberFormat::Section* CNumberFormat::PointInTimeSection(double value) const
 {
     if (!m_bValid || !std::isfinite(value))
-        return false;
+        return nullptr;
     bool showMinus = true;
     const Section* section = ChooseSection(value, showMinus);
     if (section == nullptr || section->kind != SectionKind::Date)
-        return false;
+        return nullptr;
     for (const Token& token : section->tokens)
         if (token.kind == Kind::ElapsedHours || token.kind == Kind::ElapsedMinutes ||
             token.kind == Kind::ElapsedSeconds)
-            return false;
-    return true;
+            return nullptr;
+    return section;
+}
+
+bool CNumberFormat::ShowsDateOrTime(double value) const
+{
+    return PointInTimeSection(value) != nullptr;
+}
+
+bool CNumberFormat::ShowsTimeOfDayOnly(double value) const
+{
+    const Section* section = PointInTimeSection(value);
+    return section != nullptr && std::none_of(section->tokens.begin(), section->tokens.end(), [](const Token& token) {
+               return token.kind == Kind::Year || token.kind == Kind::Month || token.kind == Kind::Day;
+           });
 }
 
 FormattedNumber CNumberFormat::Format(double value, EDateSystem system) const

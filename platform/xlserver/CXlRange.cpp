@@ -176,20 +176,13 @@ struct SPlannedCell {
     SXlFormula formula;
 };
 
-// Works out what the planned cell takes: typed text becomes what it reads
-// as, as in the formula bar. The reason for a refusal, else nothing.
-std::optional<std::u16string_view> PlanCell(CXlBook& book, CXlSheet& sheet, const SXlArea& area, SPlannedCell& p)
+// Typed text becomes what it reads as, as in the formula bar. The reason
+// for a refusal, else nothing.
+std::optional<std::u16string_view> ReadTypedText(CXlBook& book, CXlSheet& sheet, const SXlArea& area,
+                                                 SPlannedCell& p)
 {
-    if (sheet.IsInArray(p.row, p.col))
-        return u"You cannot change part of an array.";
     SCellContent& cc = p.content;
-    if (cc.kind != EXlCellKind::Text ||
-        book.Styles().Format(sheet.FormatAt(p.row, p.col)).numberFormat == kTextNumberFormat)
-        return std::nullopt;
-    // A leading apostrophe keeps the rest text.
-    if (!cc.text.empty() && cc.text[0] == u'\'') {
-        cc.text.remove_prefix(1);
-    } else if (cc.text.empty()) {
+    if (cc.text.empty()) {
         cc.kind = EXlCellKind::Blank;
     } else if (cc.text.size() > 1 && cc.text[0] == u'=') {
         const SXlFormulaPlace place{&book,
@@ -216,6 +209,25 @@ std::optional<std::u16string_view> PlanCell(CXlBook& book, CXlSheet& sheet, cons
         cc.code = *error;
     }
     return std::nullopt;
+}
+
+// Works out what the planned cell takes. The reason for a refusal, else
+// nothing.
+std::optional<std::u16string_view> PlanCell(CXlBook& book, CXlSheet& sheet, const SXlArea& area, SPlannedCell& p)
+{
+    if (sheet.IsInArray(p.row, p.col))
+        return u"You cannot change part of an array.";
+    SCellContent& cc = p.content;
+    if (cc.kind != EXlCellKind::Text)
+        return std::nullopt;
+    const bool typed = book.Styles().Format(sheet.FormatAt(p.row, p.col)).numberFormat != kTextNumberFormat;
+    // A leading apostrophe keeps the rest text; it is no part of the text.
+    const bool quoted = typed && !cc.text.empty() && cc.text[0] == u'\'';
+    if (quoted)
+        cc.text.remove_prefix(1);
+    if (cc.text.size() > kMaxCellText)
+        return u"A cell holds at most 32767 characters.";
+    return typed && !quoted ? ReadTypedText(book, sheet, area, p) : std::nullopt;
 }
 
 // Puts the planned cell in the sheet; false when the string pool is full.
@@ -390,8 +402,6 @@ HRESULT CXlRange::PutValue(const CXlCall& call)
     case VT_BSTR:
         content.text = BstrView(v.bstrVal);
         content.kind = EXlCellKind::Text;
-        if (content.text.size() > kMaxCellText)
-            return call.Refuse(u"A cell holds at most 32767 characters.");
         break;
     default:
         return call.Mismatch(CXlCall::kValue);

@@ -208,3 +208,38 @@ TEST(FormulaRecord, FormulaTextAskedFromSeveralThreadsAtOnce)
             ASSERT_EQ(text, expected);
     }
 }
+
+// A member of a shared formula holds only a tExp naming the formula's first
+// cell: rendered with that cell's record, the shared tokens resolve at the
+// member's own cell, and a text that reads as another formula says so.
+TEST(FormulaRecord, SharedMemberTextIsItsFirstCellsFormulaAtTheMembersCell)
+{
+    CExcelWorkBook book;
+    CExcelWorkSheet sheet;
+    const std::vector<uint8_t> exp = ByteBuilder{}.u16(5).u8(0x01).u16(0).u16(1); // tExp B1
+    const CExcelRecordFormula member = Make(FormulaBody(ByteBuilder{}.f64(4.0).data(), exp));
+    CExcelRecordFormula first = Make(FormulaBody(ByteBuilder{}.f64(2.0).data(), exp));
+    EXPECT_EQ(member.RenderMemberText(first, nullptr, &book, &sheet).text, u"");
+
+    struct Case {
+        std::vector<uint8_t> tokens;
+        const char16_t* text;
+        bool isFormula;
+    };
+    const Case cases[] = {
+        // tRefNV one column left, tInt 2, tMul
+        {ByteBuilder{}.u8(0x4C).u16(0).u16(0xC0FF).u8(0x1E).u16(2).u8(0x05), u"C3*2", true},
+        // tName 9 of a workbook without names, tInt 1, tAdd
+        {ByteBuilder{}.u8(0x23).u16(9).u16(0).u8(0x1E).u16(1).u8(0x03), u"#NAME?+1", false},
+    };
+    for (const Case& c : cases) {
+        // SHRFMLA B1:D9
+        const std::vector<uint8_t> shared = ByteBuilder{}.u16(0).u16(8).u8(1).u8(3).u8(0).u8(27).u16(
+            static_cast<uint16_t>(c.tokens.size())).bytes(c.tokens);
+        first.SetSharedFormula(shared.data(), static_cast<uint32_t>(shared.size()));
+        EXPECT_EQ(member.RenderFormulaText(nullptr, &book, &sheet).text, u"");
+        const auto rendered = member.RenderMemberText(first, nullptr, &book, &sheet);
+        EXPECT_EQ(rendered.text, c.text);
+        EXPECT_EQ(rendered.isFormula, c.isFormula);
+    }
+}

@@ -414,6 +414,48 @@ TEST_F(ParseJob, ShortBiff8BofsAreReadAndExcel95WorkbooksRefused)
     }
 }
 
+// Files saved for Excel 97 and 5.0/95 at once keep an Excel 95 book beside
+// the workbook. Read as bare bytes, the older book follows the last sheet:
+// its records (texts without their option byte, cells at the sheet's own
+// places) must never become that sheet's cells.
+std::vector<uint8_t> Excel95Book()
+{
+    const auto label = BiffRecord(0x0204, ByteBuilder{}.u16(1).u16(0).u16(15).u16(7).ascii("Header1"));
+    return Concat({Excel95Bof(0x0005), BiffEof(), Excel95Bof(0x0010), label,
+                   BiffRecord(0x0203, ByteBuilder{}.u16(0).u16(0).u16(15).f64(99)),
+                   BiffRecord(0x0203, ByteBuilder{}.u16(5).u16(0).u16(15).f64(98)), BiffEof()});
+}
+
+TEST_F(ParseJob, AnExcel95BookAfterTheWorkbookGivesItsLastSheetNoCells)
+{
+    const auto cells = Concat({NumberRecord(0, 0, 1.5), LabelRecord(1, 0, 2)});
+    const auto chart = Concat({BiffBof(0x0020), BiffRecord(0x1002, ByteBuilder{}.fill(16, 0))});
+    // The stream without its last record, the sheet's EOF.
+    const auto withoutEof = [](std::vector<uint8_t> stream) {
+        stream.resize(stream.size() - BiffEof().size());
+        return stream;
+    };
+    const struct {
+        const char* name;
+        std::vector<uint8_t> workbook;
+    } cases[] = {
+        {"the sheet ends with its EOF", WorkbookStream(kStrings, {{"Data", cells}})},
+        {"the sheet lost its EOF", withoutEof(WorkbookStream(kStrings, {{"Data", cells}}))},
+        {"a chart is open", withoutEof(WorkbookStream(kStrings, {{"Data", Concat({cells, chart})}}))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CRecordingMessageSink messages;
+        CScopedMessageSink scoped(messages);
+        CExcelData data;
+        ASSERT_TRUE(Parse(data, m_dir.Write("dual.xls", Concat({c.workbook, Excel95Book()}))));
+        const auto sheets = Recovered(data);
+        ASSERT_EQ(sheets.size(), 1u);
+        ExpectSheet(sheets[0], SheetCells{u"Data", {1.5}, {u"gamma"}, {}, {}});
+        EXPECT_TRUE(messages.Texts().empty());
+    }
+}
+
 TEST_F(ParseJob, EmptySourcePathIsReportedOnce)
 {
     CRecordingMessageSink messages;

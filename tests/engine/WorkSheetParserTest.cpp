@@ -36,6 +36,13 @@ std::vector<uint8_t> Formula(uint16_t row, uint16_t column, const std::vector<ui
 
 const std::vector<uint8_t> kStringResult = {0x00, 0, 0, 0, 0, 0, 0xFF, 0xFF};
 
+// A FORMULA body of =1 under a record id; cce is its token length field,
+// which a damaged record may set beyond the one token it holds.
+std::vector<uint8_t> FormulaUnder(uint16_t type, uint16_t row, const std::vector<uint8_t>& result, uint16_t cce = 3)
+{
+    return BiffRecord(type, ByteBuilder{}.u16(row).u16(0).u16(15).bytes(result).u16(0).u32(0).u16(cce).u8(0x1E).u16(1));
+}
+
 std::vector<uint8_t> StringRecord(const std::string& text)
 {
     return BiffRecord(0x0207, ByteBuilder{}.u16(static_cast<uint16_t>(text.size())).u8(0).ascii(text));
@@ -216,12 +223,104 @@ TEST(WorkSheetParser, RecordsOfTheWrongLengthAreSteppedOver)
     const auto bytes = Concat({
         globals, BiffBof(0x0010),
         BiffRecord(0x0203, ByteBuilder{}.u16(0).u16(0).u16(0).u16(0).u32(0)), // NUMBER of 12 bytes
-        BiffRecord(0x00FD, ByteBuilder{}.u16(0).u16(0).u16(0).u32(1).u8(0)),         // LABELSST of 11
+        BiffRecord(0x00FD, ByteBuilder{}.u16(0).u16(0).u16(0).u32(1).u16(0).u8(0)),  // LABELSST of 13
         Number(1, 0, 4), BiffEof(),
     });
     Parsed parsed(bytes, {globals.size()});
     EXPECT_EQ(parsed.Numbers(), std::vector<double>{4});
     EXPECT_TRUE(parsed.Labels().empty());
+}
+
+// Some writers pad fixed-size cell records: up to two bytes more are read
+// from the leading fields; other lengths stay refused.
+TEST(WorkSheetParser, PaddedCellRecordsAreReadFromTheirLeadingFields)
+{
+    struct Case {
+        uint16_t type;
+        std::vector<uint8_t> fields; // row 0, column 0, XF 15, then the value
+        size_t size;                 // the body length the record is given
+        std::string read;            // the cell read, empty when none
+    };
+    const std::vector<uint8_t> boolean = ByteBuilder{}.u16(0).u16(0).u16(15).u8(1).u8(0);
+    const std::vector<uint8_t> number = ByteBuilder{}.u16(0).u16(0).u16(15).f64(2.5);
+    const std::vector<uint8_t> rk = ByteBuilder{}.u16(0).u16(0).u16(15).u32((3u << 2) | 2);
+    const std::vector<uint8_t> blank = ByteBuilder{}.u16(0).u16(0).u16(15);
+    const std::vector<uint8_t> label = ByteBuilder{}.u16(0).u16(0).u16(15).u32(4);
+    const Case cases[] = {
+        {0x0205, boolean, 9, "TRUE"}, {0x0205, boolean, 10, "TRUE"}, {0x0205, boolean, 7, ""},
+        {0x0205, boolean, 11, ""},    {0x0203, number, 15, "2.5"},   {0x0203, number, 17, ""},
+        {0x027E, rk, 12, "3"},        {0x0201, blank, 8, "blank"},   {0x00FD, label, 11, "sst 4"},
+        {0x00FD, label, 13, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << std::hex << c.type << std::dec << " of " << c.size);
+        std::vector<uint8_t> body = c.fields;
+        body.resize(c.size, 0);
+        const auto globals = Globals();
+        Parsed parsed(Concat({globals, BiffBof(0x0010), BiffRecord(c.type, body), BiffEof()}), {globals.size()});
+        const CExcelWorkSheet& s = parsed.Sheet();
+        std::vector<std::string> cells;
+        for (auto* r = s.m_BoolErrList.m_pHead; r; r = r->m_pNext)
+            cells.push_back(ToUtf8(r->GetText()));
+        for (double value : parsed.Numbers())
+            cells.push_back(::testing::PrintToString(value));
+        for (auto* r = s.m_RKList.m_pHead; r; r = r->m_pNext)
+            cells.push_back(::testing::PrintToString(r->GetValue()));
+        for (auto* r = s.m_BlankList.m_pHead; r; r = r->m_pNext)
+            cells.push_back("blank");
+        for (uint32_t index : parsed.Labels())
+            cells.push_back("sst " + std::to_string(index));
+        EXPECT_EQ(cells, c.read.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.read});
+    }
+}
+
+// Some writers keep the older FORMULA ids for BIFF8 formulas: a body of
+// FORMULA's shape is read as one, with its text result; a body too short
+// for its own token length is not.
+TEST(WorkSheetParser, FormulasUnderOlderIdsAreReadWhenTheyHaveFormulasShape)
+{
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> records;
+        int formulas;
+        std::u16string text;
+    };
+    const Case cases[] = {
+        {"0x0406 with a number", FormulaUnder(0x0406, 0, ByteBuilder{}.f64(7)), 1, u""},
+        {"0x0206 with a text", Concat({FormulaUnder(0x0206, 0, kStringResult), StringRecord("old")}), 1, u"old"},
+        {"0x0406 with a text", Concat({FormulaUnder(0x0406, 0, kStringResult), StringRecord("new")}), 1, u"new"},
+        {"too short for its tokens", FormulaUnder(0x0406, 0, ByteBuilder{}.f64(7), 4), 0, u""},
+        {"after a chart that lost its EOF",
+         Concat({BiffBof(0x0020), Number(0, 0, 100), FormulaUnder(0x0206, 0, ByteBuilder{}.f64(7))}), 1, u""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto globals = Globals();
+        Parsed parsed(Concat({globals, BiffBof(0x0010), c.records, Number(1, 0, 9), BiffEof()}), {globals.size()});
+        ASSERT_EQ(parsed.Sheet().m_FormulaList.m_nCount, c.formulas);
+        EXPECT_EQ(g_nFormulaCells.load(), c.formulas);
+        EXPECT_EQ(parsed.Numbers(), std::vector<double>{9});
+        if (c.formulas == 0)
+            continue;
+        const CExcelRecordFormula* formula = parsed.Sheet().m_FormulaList.m_pHead;
+        EXPECT_EQ(formula->GetString(), c.text);
+        EXPECT_EQ(formula->GetResultKind(), c.text.empty() ? CExcelRecordFormula::Number : CExcelRecordFormula::String);
+    }
+}
+
+// The first cell of a data table is a FORMULA followed by its TABLE record;
+// its text result comes after that.
+TEST(WorkSheetParser, ADataTablesFirstCellKeepsItsTextResult)
+{
+    const auto globals = Globals();
+    const auto table = BiffRecord(0x0236, ByteBuilder{}.u16(0).u16(3).u8(0).u8(1).u8(0x05).u8(0).u16(9).u16(27)
+                                              .u16(0).u16(0));
+    Parsed parsed(Concat({globals, BiffBof(0x0010), Formula(0, 0, kStringResult), table, StringRecord("103a"),
+                          BiffEof()}),
+                  {globals.size()});
+    ASSERT_EQ(parsed.Sheet().m_FormulaList.m_nCount, 1);
+    EXPECT_EQ(parsed.Sheet().m_FormulaList.m_pHead->GetString(), u"103a");
+    EXPECT_EQ(parsed.Sheet().m_TableList.m_nCount, 1);
 }
 
 TEST(WorkSheetParser, AnOverlongLengthStepsOverTheHeaderOnly)

@@ -272,21 +272,41 @@ TEST(NumberFormat, Excel1900LeapDayQuirk)
 }
 
 // A date or a time of day is a point in time, whose serial number depends
-// on the date system; an elapsed time or a plain number does not.
+// on the date system; an elapsed time or a plain number does not. A time of
+// day shown without its day reads the same in either system.
 TEST(NumberFormat, TellsTheValuesThatShowADateOrATime)
 {
     const struct {
         const char* code;
         double value;
         bool shows;
+        bool timeOfDayOnly;
     } cases[] = {
-        {"yyyy-mm-dd", 36526, true},   {"m/d/yy h:mm", 36526.5, true}, {"h:mm AM/PM", 0.25, true},
-        {"dddd", 3, true},             {"[h]:mm:ss", 1.5, false},      {"[mm]:ss", 1.5, false},
-        {"0.00", 36526, false},        {"General", 36526, false},      {"@", 36526, false},
-        {"0;yyyy-mm-dd", 36526, false}, {"0;yyyy-mm-dd", -36526, true}, {"\"date\" 0", 1, false},
+        {"yyyy-mm-dd", 36526, true, false},
+        {"m/d/yy h:mm", 36526.5, true, false},
+        {"h:mm AM/PM", 0.25, true, true},
+        {"h:mm", 0.5, true, true},
+        {"hh:mm:ss", 36526.75, true, true},
+        {"mm:ss.0", 0.001, true, true},
+        {"mmm", 36526, true, false},
+        {"dddd", 3, true, false},
+        {"yy h:mm", 0.5, true, false},
+        {"[h]:mm:ss", 1.5, false, false},
+        {"[mm]:ss", 1.5, false, false},
+        {"0.00", 36526, false, false},
+        {"General", 36526, false, false},
+        {"@", 36526, false, false},
+        {"0;yyyy-mm-dd", 36526, false, false},
+        {"0;yyyy-mm-dd", -36526, true, false},
+        {"0;h:mm", -0.5, true, true},
+        {"0;h:mm", 0.5, false, false},
+        {"\"date\" 0", 1, false, false},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(CNumberFormat::Parse(FromUtf8(c.code))->ShowsDateOrTime(c.value), c.shows) << c.code << " " << c.value;
+    for (const auto& c : cases) {
+        const auto format = CNumberFormat::Parse(FromUtf8(c.code));
+        EXPECT_EQ(format->ShowsDateOrTime(c.value), c.shows) << c.code << " " << c.value;
+        EXPECT_EQ(format->ShowsTimeOfDayOnly(c.value), c.timeOfDayOnly) << c.code << " " << c.value;
+    }
 }
 
 // In the 1904 date system serial day 0 is 1 January 1904 (a Friday); times

@@ -452,6 +452,43 @@ TEST_F(XlServer, TextWithFormatAtStaysTextAndTypedTextIsRead)
     }
 }
 
+// A cell holds at most 32767 characters of text; the apostrophe that keeps
+// typed text text is no part of it.
+TEST_F(XlServer, ACellHoldsAtMost32767CharactersOfText)
+{
+    const std::u16string most(32767, u'x');
+    const struct {
+        const char* name;
+        bool textFormat;
+        std::u16string put;
+        bool taken;
+    } cases[] = {
+        {"32767 characters", false, most, true},
+        {"32768 characters", false, most + u'x', false},
+        {"32767 characters typed as text", false, u"'" + most, true},
+        {"32768 characters typed as text", false, u"'" + most + u'x', false},
+        {"32767 characters in a text cell", true, most, true},
+        {"32768 characters in a text cell", true, most + u'x', false},
+    };
+    CDispatchRef sheet = session.Sheet(1);
+    int row = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ++row;
+        if (c.textFormat) {
+            ASSERT_TRUE(SUCCEEDED(session.SetCellProperty(sheet.get(), row, 1, u"NumberFormat", Text(u"@"))));
+        }
+        EXPECT_EQ(SUCCEEDED(session.SetCell(sheet.get(), row, 1, Text(c.put))), c.taken);
+        CVariant value(ValueOf(session, sheet.get(), row, 1));
+        if (!c.taken) {
+            EXPECT_EQ(value->vt, VT_EMPTY);
+            continue;
+        }
+        ASSERT_EQ(value->vt, VT_BSTR);
+        EXPECT_EQ(BstrView(value->bstrVal), most);
+    }
+}
+
 TEST_F(XlServer, SelectingCellsWorksOnlyOnTheShownSheet)
 {
     CDispatchRef first = session.Sheet(1);

@@ -43,9 +43,10 @@ std::vector<uint8_t> ReadAllBytes(const std::filesystem::path& path)
 
 std::filesystem::path CorpusDir()
 {
-    const char* dir = std::getenv("CORPUS_DIR");
+    const char* exported = std::getenv("CORPUS_DIR");
+    const std::filesystem::path dir = exported && *exported ? exported : DEFAULT_CORPUS_DIR;
     std::error_code ec;
-    if (dir && std::filesystem::is_directory(dir, ec))
+    if (std::filesystem::is_directory(dir, ec))
         return dir;
     return {};
 }

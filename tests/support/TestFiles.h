@@ -23,7 +23,8 @@ private:
 
 std::vector<uint8_t> ReadAllBytes(const std::filesystem::path& path);
 
-// The folder of real-world sample files, or empty when it is absent.
+// The folder of real-world sample files ($CORPUS_DIR, else the one beside
+// the checkout), or empty when it is absent.
 std::filesystem::path CorpusDir();
 // Every .xls file of the corpus, sorted; empty when the corpus is absent.
 std::vector<std::filesystem::path> CorpusFiles();

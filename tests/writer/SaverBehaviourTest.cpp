@@ -242,7 +242,7 @@ TEST_F(Saver, SharedFormulasFillTheirWholeRange)
                       Formula(1, 3, kPlainXf, 16, ExpTokens(1, 2)), Formula(2, 2, kPlainXf, 12, ExpTokens(1, 2)),
                       Formula(2, 3, kPlainXf, 24, ExpTokens(1, 2))});
     // Column F, rows 1-3, where row 3 holds a number of its own: the number
-    // stays, the member keeps its cached value.
+    // stays, the member gets its formula on its own.
     records = Concat({records, Formula(1, 5, kPlainXf, 0, ExpTokens(1, 5)), SharedFormula(1, 3, 5, 5, RefNTimesTwo(0, -1)),
                       Formula(2, 5, kPlainXf, 6, ExpTokens(1, 5)), Number(3, 5, kPlainXf, 77)});
     // Members whose first cell was lost: their cached values.
@@ -259,7 +259,7 @@ TEST_F(Saver, SharedFormulasFillTheirWholeRange)
                                                        "S!4 1 f A5*2",
                                                    }));
     const auto lines = CellLines(*saved);
-    for (const char* line : {"S!1 5 f E2*2", "S!2 5 n 6", "S!3 5 n 77"})
+    for (const char* line : {"S!1 5 f E2*2", "S!2 5 f E3*2", "S!3 5 n 77"})
         EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << line;
 }
 
@@ -421,7 +421,7 @@ TEST_F(Saver, AStopLeavesTheDestinationAsItWasAndNoTemporaryFile)
 
 // A shared formula's range is what the file claims. One that claims the
 // whole sheet for two members must not make 16 million cells (gigabytes in
-// the server): the members keep their cached values.
+// the server): each member is given its formula on its own.
 TEST_F(Saver, ASharedRangeFarBeyondItsMembersIsNotFilled)
 {
     const std::vector<uint8_t> records =
@@ -432,7 +432,7 @@ TEST_F(Saver, ASharedRangeFarBeyondItsMembersIsNotFilled)
     ASSERT_EQ(Save(*data, Destination("claims.xls")), 0);
     auto saved = ParseWithEngine(Destination("claims.xls"));
     ASSERT_TRUE(saved);
-    EXPECT_EQ(CellLines(*saved), (std::vector<std::string>{"S!0 0 n 2", "S!0 1 f A1*2", "S!1 1 n 6"}));
+    EXPECT_EQ(CellLines(*saved), (std::vector<std::string>{"S!0 0 n 2", "S!0 1 f A1*2", "S!1 1 f A2*2"}));
 }
 
 // Past 255 sheets every sheet still gets one of its own: none is written

@@ -184,8 +184,9 @@ TEST_F(SavedFormulas, ThatTheirTextDoesNotStandForAreSavedAsTheirValues)
 
 // A shared formula is filled only from a first cell met before its members
 // and only onto cells that hold a member. A member met before its first cell
-// keeps its own format and result; a range half covered by members puts no
-// formula on the cells between them.
+// keeps its own format and result, and its formula unless its cell is a
+// text cell; a range half covered by members puts no formula on the cells
+// between them, while its members keep theirs.
 TEST_F(SavedFormulas, AreFilledOnlyOntoTheirMembersFromAFirstCellMetFirst)
 {
     const auto extra = Concat({
@@ -213,8 +214,90 @@ TEST_F(SavedFormulas, AreFilledOnlyOntoTheirMembersFromAFirstCellMetFirst)
                                         "0 2 =A1*2 n 2 General",
                                         "1 0 n 2 General",
                                         "1 1 t NO @",
-                                        "1 2 n 4 General",
+                                        "1 2 =A2*2 n 4 General",
                                         "2 0 n 3 General",
                                         "3 0 n 4 General",
                                     }));
+}
+
+// Where a shared formula's range cannot be filled from its first cell, each
+// member is given the first cell's formula moved to its own cell, over its
+// own result. A member whose first cell no longer carries the formula, or
+// that lies outside the formula's range, or whose formula would read as
+// another one or is refused, keeps its result.
+TEST_F(SavedFormulas, MembersOfARangeThatCannotBeFilledKeepTheirOwnFormulas)
+{
+    struct SCase {
+        const char* name;
+        std::vector<uint8_t> cells; // of column B, beside the numbers 1-4 of A1:A4
+        std::vector<std::string> formulas; // FormulaLines of column B
+        std::vector<std::string> xlrd;     // "row column kind value" of column B
+    };
+    const auto unknownName = ByteBuilder{}.u8(0x23).u16(9).u16(0).u8(0x1E).u16(1).u8(0x03).data(); // name 9 + 1
+    // tFuncVar ABS with three arguments: a formula the server refuses.
+    const auto badAbs = ByteBuilder{}.u8(0x1E).u16(1).u8(0x1E).u16(2).u8(0x1E).u16(3).u8(0x42).u8(3).u16(24).data();
+    const SCase cases[] = {
+        {"a hole in the range",
+         Concat({Formula(0, 1, kPlainXf, 2, ExpTokens(0, 1)), SharedFormula(0, 3, 1, 1, RefNTimesTwo(0, -1)),
+                 Formula(1, 1, kPlainXf, 4, ExpTokens(0, 1)), Formula(3, 1, kPlainXf, 8, ExpTokens(0, 1))}),
+         {"0 1 =A1*2 n 2 General", "1 1 =A2*2 n 4 General", "3 1 =A4*2 n 8 General"},
+         {"0 1 n 2.0", "1 1 n 4.0", "3 1 n 8.0"}},
+        {"a number in the range",
+         Concat({Formula(0, 1, kPlainXf, 2, ExpTokens(0, 1)), SharedFormula(0, 2, 1, 1, RefNTimesTwo(0, -1)),
+                 Number(1, 1, kPlainXf, 77), Formula(2, 1, kPlainXf, 6, ExpTokens(0, 1))}),
+         {"0 1 =A1*2 n 2 General", "1 1 n 77 General", "2 1 =A3*2 n 6 General"},
+         {"0 1 n 2.0", "1 1 n 77.0", "2 1 n 6.0"}},
+        {"the first cell after a member",
+         Concat({Formula(1, 1, kPlainXf, 4, ExpTokens(0, 1)), Formula(0, 1, kPlainXf, 2, ExpTokens(0, 1)),
+                 SharedFormula(0, 2, 1, 1, RefNTimesTwo(0, -1)), Formula(2, 1, kPlainXf, 6, ExpTokens(0, 1))}),
+         {"0 1 =A1*2 n 2 General", "1 1 =A2*2 n 4 General", "2 1 =A3*2 n 6 General"},
+         {"0 1 n 2.0", "1 1 n 4.0", "2 1 n 6.0"}},
+        {"two dimensions with a hole",
+         Concat({Formula(0, 1, kPlainXf, 2, ExpTokens(0, 1)), SharedFormula(0, 1, 1, 2, RefNTimesTwo(0, -1)),
+                 Formula(0, 2, kPlainXf, 4, ExpTokens(0, 1)), Formula(1, 1, kPlainXf, 4, ExpTokens(0, 1))}),
+         {"0 1 =A1*2 n 2 General", "0 2 =B1*2 n 4 General", "1 1 =A2*2 n 4 General"},
+         {"0 1 n 2.0", "0 2 n 4.0", "1 1 n 4.0"}},
+        {"the first cell's formula lost",
+         Concat({Formula(0, 1, kPlainXf, 2, ExpTokens(0, 1)), Formula(1, 1, kPlainXf, 4, ExpTokens(0, 1)),
+                 Formula(2, 1, kPlainXf, 6, ExpTokens(9, 1))}),
+         {"0 1 n 2 General", "1 1 n 4 General", "2 1 n 6 General"},
+         {"0 1 n 2.0", "1 1 n 4.0", "2 1 n 6.0"}},
+        {"a member outside the range",
+         Concat({Formula(0, 1, kPlainXf, 2, ExpTokens(0, 1)), SharedFormula(0, 1, 1, 1, RefNTimesTwo(0, -1)),
+                 Formula(1, 1, kPlainXf, 4, ExpTokens(0, 1)), Formula(3, 1, kPlainXf, 8, ExpTokens(0, 1))}),
+         {"0 1 =A1*2 n 2 General", "1 1 =A2*2 n 4 General", "3 1 n 8 General"},
+         {"0 1 n 2.0", "1 1 n 4.0", "3 1 n 8.0"}},
+        {"a formula that reads as another one",
+         Concat({Formula(0, 1, kPlainXf, 7, ExpTokens(0, 1)), SharedFormula(0, 2, 1, 1, unknownName),
+                 Formula(1, 1, kPlainXf, 8, ExpTokens(0, 1))}),
+         {"0 1 n 7 General", "1 1 n 8 General"},
+         {"0 1 n 7.0", "1 1 n 8.0"}},
+        {"a formula the server refuses",
+         Concat({Formula(0, 1, kPlainXf, 99, ExpTokens(0, 1)), SharedFormula(0, 2, 1, 1, badAbs),
+                 Formula(1, 1, kPlainXf, 98, ExpTokens(0, 1))}),
+         {"0 1 n 99 General", "1 1 n 98 General"},
+         {"0 1 n 99.0", "1 1 n 98.0"}},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto saved = SaveAndReread({}, Concat({Number(0, 0, kPlainXf, 1), Number(1, 0, kPlainXf, 2),
+                                                     Number(2, 0, kPlainXf, 3), Number(3, 0, kPlainXf, 4), c.cells}));
+        ASSERT_TRUE(saved);
+        std::vector<std::string> formulas;
+        for (const std::string& line : FormulaLines(*saved))
+            if (line.compare(1, 3, " 0 ") != 0) // column A's numbers
+                formulas.push_back(line);
+        EXPECT_EQ(formulas, c.formulas);
+        if (!XlrdAvailable())
+            continue;
+        std::string error;
+        const auto books = ReadWithXlrd({m_dir.path() / "saved.xls"}, &error);
+        ASSERT_TRUE(books && books->size() == 1 && books->front()) << error;
+        std::vector<std::string> read;
+        for (const auto& [at, cell] : books->front()->sheets.at(0).cells)
+            if (at.second != 0)
+                read.push_back(std::to_string(at.first) + " " + std::to_string(at.second) + " " + cell.kind + " " +
+                               cell.value);
+        EXPECT_EQ(read, c.xlrd);
+    }
 }

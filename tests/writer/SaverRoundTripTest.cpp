@@ -118,6 +118,19 @@ protected:
     ScratchDir m_dir;
 };
 
+// The text of the first sheet's first text cell, else of its first formula's
+// result.
+std::u16string TextOfFirstCell(CExcelData& data)
+{
+    CExcelWorkBook& book = *data.m_pWorkBookList->m_pHead;
+    const CExcelWorkSheet& sheet = *book.m_SheetList.m_pHead;
+    bool found = false;
+    if (const CExcelRecordLABELSST* label = sheet.m_LabelSSTList.m_pHead)
+        return book.GetSSTString(label->GetSSTIndex(), found);
+    const CExcelRecordFormula* formula = sheet.m_FormulaList.m_pHead;
+    return formula ? formula->GetString() : u"<none>";
+}
+
 std::u16string FormatOf(const CExcelWorkBook& book, const CExcelRecordWBXF* xf)
 {
     return xf ? book.GetFormatCode(xf->GetFormatIndex()) : u"<none>";
@@ -239,6 +252,62 @@ TEST_F(SaverRoundTrip, TextsHeldInTheCellRecordsAreSavedAsText)
     for (int row = 0; row < 4; ++row) {
         const std::string line = "cell " + std::to_string(row) + " 0 s " + ToUtf8(texts[row]);
         EXPECT_NE(std::find(lines->begin(), lines->end(), line), lines->end()) << line;
+    }
+}
+
+// A text longer than a cell holds keeps its first 32767 characters (one
+// fewer where a character written as two UTF-16 units would be halved), as
+// a text cell and as a formula's text result alike, and the log names the
+// cell; a text that fits is kept whole, also where it is sent as typed text.
+TEST_F(SaverRoundTrip, TextsLongerThanACellHoldsAreCutAndLogged)
+{
+    const std::string long8(40000, 'x');
+    const std::u16string long16 = FromUtf8(long8);
+    const std::u16string most(32767, u'y');
+    // A character of two units at units 32767 and 32768 (1-based).
+    const std::u16string straddling = std::u16string(32766, u'z') + u"\U0001F600" + std::u16string(100, u'z');
+    const std::vector<bool> narrow(5, false);
+    const std::vector<bool> wide(9, true);
+    const auto formulaA1 = FormulaOther(0, 0, kPlainXf, 0, 0, RefPlusOne(1, 0));
+    const struct {
+        const char* name;
+        std::vector<std::string> sst;
+        std::vector<uint8_t> cells;
+        std::u16string kept;
+        bool cut;
+    } cases[] = {
+        {"a text of 40000 characters", {long8}, Label(0, 0, kPlainXf, 0), long16.substr(0, 32767), true},
+        {"a formula's text result of 40000 characters", {}, Concat({formulaA1, BiffStringRecords(long16, narrow)}),
+         long16.substr(0, 32767), true},
+        {"a character halved by the cut", {}, Concat({formulaA1, BiffStringRecords(straddling, wide)}),
+         straddling.substr(0, 32766), true},
+        {"a text of 32767 characters", {ToUtf8(most)}, Label(0, 0, kPlainXf, 0), most, false},
+        {"a formula's text result of 32767 characters", {}, Concat({formulaA1, BiffStringRecords(most, narrow)}),
+         most, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto source = m_dir.Write("long.xls", Stream(StandardGlobals(c.sst), {{"Long", c.cells}}));
+        const auto destination = m_dir.path() / "saved.xls";
+        auto saved = SaveAndParseAgain(source, destination);
+        ASSERT_TRUE(saved);
+        const std::u16string log = g_strSaveLog.Copy();
+        const std::u16string line = u"\r\n  Text cut to " + FromUtf8(std::to_string(c.kept.size())) +
+                                    u" characters at Long!A1";
+        EXPECT_EQ(log.find(line) != std::u16string::npos, c.cut) << ToUtf8(log);
+        EXPECT_NE(log.find(u"\r\nCells not written: 0"), std::u16string::npos) << ToUtf8(log);
+        const std::u16string text = TextOfFirstCell(*saved);
+        EXPECT_TRUE(text == c.kept) << text.size();
+        const std::string expected = ToUtf8(c.kept);
+        if (!XlrdAvailable())
+            continue;
+        std::string error;
+        const auto books = ReadWithXlrd({destination}, &error);
+        ASSERT_TRUE(books && books->size() == 1 && books->front()) << error;
+        const auto cell = books->front()->sheets.at(0).cells.find({0, 0});
+        ASSERT_NE(cell, books->front()->sheets.at(0).cells.end());
+        EXPECT_EQ(cell->second.kind, 's');
+        EXPECT_TRUE(cell->second.value == expected) << cell->second.value.size();
     }
 }
 

@@ -6,6 +6,8 @@
 #include "Text.h"
 #include "XlServer.h"
 
+#include <algorithm>
+
 namespace wfx {
 
 namespace {
@@ -220,11 +222,31 @@ std::vector<uint8_t> Palette(const std::vector<uint32_t>& colours)
 
 std::vector<uint8_t> Sst(const std::vector<std::string>& strings)
 {
-    ByteBuilder body;
-    body.u32(static_cast<uint32_t>(strings.size())).u32(static_cast<uint32_t>(strings.size()));
-    for (const std::string& text : strings)
-        body.u16(static_cast<uint16_t>(text.size())).u8(0).ascii(text);
-    return BiffRecord(0x00FC, body);
+    // A record body holds at most 8224 bytes: the rest goes on in CONTINUE
+    // records, a string's characters each time after its option byte again.
+    constexpr size_t kMostBody = 8224;
+    const auto count = static_cast<uint32_t>(strings.size());
+    std::vector<std::vector<uint8_t>> bodies(1, ByteBuilder{}.u32(count).u32(count).data());
+    for (const std::string& text : strings) {
+        if (bodies.back().size() + 3 > kMostBody)
+            bodies.emplace_back();
+        const auto head = ByteBuilder{}.u16(static_cast<uint16_t>(text.size())).u8(0);
+        bodies.back().insert(bodies.back().end(), head.data().begin(), head.data().end());
+        for (size_t done = 0;;) {
+            const size_t take = std::min(kMostBody - bodies.back().size(), text.size() - done);
+            bodies.back().insert(bodies.back().end(), text.begin() + done, text.begin() + done + take);
+            done += take;
+            if (done == text.size())
+                break;
+            bodies.push_back({0});
+        }
+    }
+    std::vector<uint8_t> records;
+    for (size_t k = 0; k < bodies.size(); ++k) {
+        const auto record = BiffRecord(k == 0 ? 0x00FC : 0x003C, bodies[k]);
+        records.insert(records.end(), record.begin(), record.end());
+    }
+    return records;
 }
 
 std::vector<uint8_t> ExternSheet(uint16_t sheets)
