@@ -13,6 +13,7 @@
 #include "TempFolder.h"
 #include "TempWorkbookName.h"
 #include "Text.h"
+#include "TextFormatPlan.h"
 #include "XlFormatValues.h"
 
 #include <fcntl.h>
@@ -111,10 +112,13 @@ bool MembersCoverRange(const CExcelRecordFormula& first, const std::vector<CExce
     return uint64_t(std::unique(covered.begin(), covered.end()) - covered.begin()) == cells;
 }
 
-// The part of a cell format key that names the XF, and the bit of an empty
-// cell, whose number format goes with the rest of its look.
+// The part of a cell format key that names the XF, the bit of a cell whose
+// number format goes with the rest of its look, and the bit of a text.
 constexpr uint32_t kXfOfKey = 0xFFFF;
 constexpr uint32_t kNumberFormatKey = 0x10000;
+constexpr uint32_t kTextKey = 0x20000;
+// The cell formats the server's table holds, as an .xls file does.
+constexpr size_t kServerCellFormats = 4000;
 
 // Whether every recovered workbook counts its dates from 1904 (the one the
 // scan supplied for stray worksheets has no date system and is left out).
@@ -202,6 +206,8 @@ int CSaveProcessManagerExcel::Save(CDataContainer* data)
     delete m_pAutomation;
     m_pAutomation = new CXLEzAutomation(false);
     m_nNotWritten = 0;
+    m_nFormatsNotKept = 0;
+    m_bTextsTakeOwnFormat = TextFormatsOverflow(*m_pData, kServerCellFormats);
     InitProgress();
     if (AddWorksheets() == kSheetRefused) {
         // Writing on would put the later sheets over the last one the
@@ -212,6 +218,9 @@ int CSaveProcessManagerExcel::Save(CDataContainer* data)
         return 1;
     }
     WriteWorksheets();
+    if (m_nFormatsNotKept > 0)
+        g_strSaveLog.Append(u"\r\nCells whose format was not kept (too many different formats): " +
+                            FromUtf8(std::to_string(m_nFormatsNotKept)));
     g_strSaveLog.Append(NotWrittenLine(m_nNotWritten));
     if (SaveWorkbook())
         return 1;
@@ -321,6 +330,9 @@ int CSaveProcessManagerExcel::WriteWorksheets()
             m_pWorkSheet = sheet;
             m_FilledSharedFormulas.clear();
             m_CellFormats.Reset();
+            m_bColumnFormats = false;
+            m_TextColumns.reset();
+            m_RowsShowText.clear();
             m_NumberCells.reset();
             m_SharedFormulas.reset();
             ++written;
@@ -466,12 +478,16 @@ int CSaveProcessManagerExcel::WriteColumnInfoRecord(uint32_t first, uint32_t las
     if (!xf)
         return 0;
     m_CellFormats.MarkColumns(first - 1, last - 1);
-    if (const SXlInterior interior = InteriorOf(*xf, m_Palette); !IsNewWorkbookInterior(interior)) {
-        for (uint32_t k = first; k <= last; ++k)
-            m_pAutomation->SetColumnInterior(static_cast<int>(k), interior.colorIndex, interior.pattern,
-                                             interior.patternColorIndex);
-    }
-    ApplyRangeFormat(static_cast<int>(first), 1, static_cast<int>(last), kLastRow, *xf);
+    const SXlInterior interior = InteriorOf(*xf, m_Palette);
+    const bool filled = !IsNewWorkbookInterior(interior);
+    for (uint32_t k = first; filled && k <= last; ++k)
+        m_pAutomation->SetColumnInterior(static_cast<int>(k), interior.colorIndex, interior.pattern,
+                                         interior.patternColorIndex);
+    const bool formatted = ApplyRangeFormat(static_cast<int>(first), 1, static_cast<int>(last), kLastRow, xfIndex, false);
+    m_bColumnFormats = m_bColumnFormats || filled || formatted;
+    const bool text = NumberFormatOf(xfIndex) == kTextFormat;
+    for (uint32_t k = first; k <= last; ++k)
+        m_TextColumns[k - 1] = text;
     return 0;
 }
 
@@ -492,20 +508,38 @@ int CSaveProcessManagerExcel::ApplyRowFormat(int row, uint16_t xfIndex)
     if (!xf)
         return 1;
     m_CellFormats.MarkRow(static_cast<uint32_t>(row - 1));
-    if (const SXlInterior interior = InteriorOf(*xf, m_Palette); !IsNewWorkbookInterior(interior))
+    // Where the row crosses formatted columns, the server gives the crossing
+    // cells the column's format changed by each part the row is sent. The
+    // row is sent whole there, so that they show the row's format, as a
+    // reader shows a cell without a record.
+    const bool whole = m_bColumnFormats;
+    if (const SXlInterior interior = InteriorOf(*xf, m_Palette); whole || !IsNewWorkbookInterior(interior))
         m_pAutomation->SetRowInterior(row, interior.colorIndex, interior.pattern, interior.patternColorIndex);
-    ApplyRangeFormat(1, row, kLastColumn, row, *xf);
+    ApplyRangeFormat(1, row, kLastColumn, row, xfIndex, whole);
+    m_RowsShowText[static_cast<uint32_t>(row)] = NumberFormatOf(xfIndex) == kTextFormat;
     return 0;
 }
 
-void CSaveProcessManagerExcel::ApplyRangeFormat(int c1, int r1, int c2, int r2, const CExcelRecordWBXF& xf)
+bool CSaveProcessManagerExcel::ShowsTextFormat(int row, int column) const
 {
+    const auto formattedRow = m_RowsShowText.find(static_cast<uint32_t>(row));
+    if (formattedRow != m_RowsShowText.end())
+        return formattedRow->second;
+    return column >= 1 && column <= kLastColumn && m_TextColumns[static_cast<size_t>(column - 1)];
+}
+
+bool CSaveProcessManagerExcel::ApplyRangeFormat(int c1, int r1, int c2, int r2, uint16_t xfIndex, bool whole)
+{
+    const CExcelRecordWBXF& xf = *m_pWorkBook->GetXF(xfIndex);
     // The columns and rows are formatted before any cell: what the new
-    // workbook's cells have already need not be sent.
+    // workbook's cells have already need not be sent, unless the range is
+    // sent whole.
     SXlRangeFormat format;
+    if (const std::u16string& code = NumberFormatOf(xfIndex); whole || code != u"General")
+        format.numberFormat = code;
     if (const CExcelRecordWBFONT* font = m_pWorkBook->GetCellFont(xf)) {
         SXlFontValues values = FontValuesOf(*font, m_Palette);
-        if (values != m_StandardFontValues)
+        if (whole || values != m_StandardFontValues)
             format.font = std::move(values);
     }
     // Whole columns (whole rows) take the edges along their length as
@@ -514,16 +548,22 @@ void CSaveProcessManagerExcel::ApplyRangeFormat(int c1, int r1, int c2, int r2, 
     const bool wholeRows = c1 == 1 && c2 == kLastColumn;
     const uint32_t across = wholeRows ? 1 : uint32_t(c2 - c1 + 1);
     if (!AddSidePair(format, kBorderLeft, LeftOf(xf, m_Palette), kBorderRight, RightOf(xf, m_Palette),
-                     kBorderInsideVertical, across, true)) {
+                     kBorderInsideVertical, across, !whole)) {
+        bool sent = false;
         for (int c = c1; c <= c2; ++c)
-            ApplyRangeFormat(c, r1, c, r2, xf);
-        return;
+            sent = ApplyRangeFormat(c, r1, c, r2, xfIndex, whole) || sent;
+        return sent;
     }
     AddSidePair(format, kBorderTop, TopOf(xf, m_Palette), kBorderBottom, BottomOf(xf, m_Palette),
-                kBorderInsideHorizontal, 1, true);
-    AddDiagonals(format, xf, true, m_Palette);
-    if (!format.IsEmpty())
-        m_pAutomation->SetRangeFormat(c1, r1, c2, r2, format);
+                kBorderInsideHorizontal, 1, !whole);
+    if (whole)
+        AddBothDiagonals(format, xf, m_Palette);
+    else
+        AddDiagonals(format, xf, true, m_Palette);
+    if (format.IsEmpty())
+        return false;
+    m_pAutomation->SetRangeFormat(c1, r1, c2, r2, format);
+    return true;
 }
 
 bool CSaveProcessManagerExcel::WriteNumber(int row, int column, double value, const std::u16string& format)
@@ -577,9 +617,10 @@ int CSaveProcessManagerExcel::WriteNumberCells()
         const int row = record.GetRow() + 1;
         const int column = record.GetColumn() + 1;
         const double value = SavedNumber(record.GetValue(), record.GetXF());
+        const int64_t refusals = m_pAutomation->FullFormatTableRefusals();
         if (!WriteNumber(row, column, value, NumberFormatOf(record.GetXF())))
             NotWritten();
-        ApplyCellFormat(row, column, record.GetXF());
+        ApplyCellFormat(row, column, record.GetXF(), ValueLook(refusals));
     }));
 }
 
@@ -589,14 +630,20 @@ int CSaveProcessManagerExcel::WriteRkCells()
         const int row = record.GetRow() + 1;
         const int column = record.GetColumn() + 1;
         const double value = SavedNumber(record.GetValue(), record.GetXF());
+        const int64_t refusals = m_pAutomation->FullFormatTableRefusals();
         if (!WriteNumber(row, column, value, NumberFormatOf(record.GetXF())))
             NotWritten();
-        ApplyCellFormat(row, column, record.GetXF());
+        ApplyCellFormat(row, column, record.GetXF(), ValueLook(refusals));
     }));
 }
 
 bool CSaveProcessManagerExcel::WriteFormulaResult(CExcelRecordFormula& formula, int row, int column)
 {
+    // A cell that shows "@" from its column or row keeps a text put into it
+    // as typed, apostrophe and all, and a formula as its text: it shows
+    // General until its own number format follows its formula.
+    if (ShowsTextFormat(row, column))
+        m_pAutomation->SetCellNumberFormat(column, row, u"General");
     switch (formula.GetResultKind()) {
     case CExcelRecordFormula::Number:
         return m_pAutomation->SetCellValue(column, row, SavedNumber(formula.GetNumber(), formula.GetXF()));
@@ -755,6 +802,7 @@ int CSaveProcessManagerExcel::WriteFormulaCells()
         const int row = record.GetRow() + 1;
         const int column = record.GetColumn() + 1;
         const std::u16string& format = NumberFormatOf(record.GetXF());
+        const int64_t refusals = m_pAutomation->FullFormatTableRefusals();
         bool filledMember = false;
         const auto [text, isFormula] = SavedFormulaText(record, filledMember);
         // The cached result goes in first: the formula put after it keeps
@@ -775,7 +823,7 @@ int CSaveProcessManagerExcel::WriteFormulaCells()
                 NotWritten();
             m_pAutomation->SetCellNumberFormat(column, row, format);
         }
-        ApplyCellFormat(row, column, record.GetXF());
+        ApplyCellFormat(row, column, record.GetXF(), ValueLook(refusals));
     }));
 }
 
@@ -793,7 +841,7 @@ int CSaveProcessManagerExcel::WriteBoolErrCells()
         // An error code the server does not know keeps at least its text.
         if (!written && !m_pAutomation->SetCellText(column, row, text))
             NotWritten();
-        ApplyCellFormat(row, column, record.GetXF());
+        ApplyCellFormat(row, column, record.GetXF(), written ? ECellLook::kWithNumberFormat : ECellLook::kText);
     }));
 }
 
@@ -810,7 +858,7 @@ int CSaveProcessManagerExcel::WriteTextCells()
         const int column = record.GetColumn() + 1;
         if (!text.empty() && !m_pAutomation->SetCellText(column, row, CutToCell(text, row, column)))
             NotWritten();
-        ApplyCellFormat(row, column, record.GetXF());
+        ApplyCellFormat(row, column, record.GetXF(), text.empty() ? ECellLook::kValue : ECellLook::kText);
     }));
 }
 
@@ -829,7 +877,7 @@ int CSaveProcessManagerExcel::FormatBlankCells()
     }
     auto formatBlank = [&](uint16_t row, uint32_t column, uint16_t xf) {
         if (column <= kLastTextColumn && !std::binary_search(values.begin(), values.end(), CellKey(row, column)))
-            ApplyCellFormat(row + 1, static_cast<int>(column + 1), xf, true);
+            ApplyCellFormat(row + 1, static_cast<int>(column + 1), xf, ECellLook::kWithNumberFormat);
     };
     if (ForEachRecord(m_pWorkSheet->m_BlankList.m_pHead, [&](const CExcelRecordBLANK& record) {
             formatBlank(record.GetRow(), record.GetColumn(), record.GetXF());
@@ -868,15 +916,24 @@ int CSaveProcessManagerExcel::WriteMergedCells()
     return 0;
 }
 
-int CSaveProcessManagerExcel::ApplyCellFormat(int row, int column, uint16_t xfIndex, bool withNumberFormat)
+int CSaveProcessManagerExcel::ApplyCellFormat(int row, int column, uint16_t xfIndex, ECellLook look)
 {
     if (!m_pWorkBook->GetXF(xfIndex))
         return 1;
+    const uint32_t kind = look == ECellLook::kWithNumberFormat ? kNumberFormatKey
+                          : look == ECellLook::kText           ? kTextKey
+                                                               : 0;
     // A cell beyond the sheet takes no format.
     if (row >= 1 && row <= kLastRow && column >= 1 && column <= kLastColumn)
-        m_CellFormats.Add(static_cast<uint16_t>(row - 1), static_cast<uint16_t>(column - 1),
-                          xfIndex | (withNumberFormat ? kNumberFormatKey : 0));
+        m_CellFormats.Add(static_cast<uint16_t>(row - 1), static_cast<uint16_t>(column - 1), xfIndex | kind);
     return 0;
+}
+
+CSaveProcessManagerExcel::ECellLook CSaveProcessManagerExcel::ValueLook(int64_t refusals) const
+{
+    // The number format the full table refused is tried again with the
+    // look, once formats the cells only passed through have been let go.
+    return m_pAutomation->FullFormatTableRefusals() != refusals ? ECellLook::kWithNumberFormat : ECellLook::kValue;
 }
 
 void CSaveProcessManagerExcel::SendCellFormats()
@@ -886,6 +943,21 @@ void CSaveProcessManagerExcel::SendCellFormats()
 
 void CSaveProcessManagerExcel::SendBlockFormat(const CCellFormatBlocks::SBlock& block)
 {
+    // A text's "@" makes a format of its own beside those of the other cells
+    // of its XF. Where the table cannot hold it, the look goes with the XF's
+    // own number format, which those cells share; the text stays text. A
+    // text shows alike under either, so its look is kept with the other one
+    // when the table refuses the one tried first.
+    const bool text = (block.format & kTextKey) != 0;
+    const bool ownNumberFormat = text && m_bTextsTakeOwnFormat;
+    if (SendLook(block, ownNumberFormat) || (text && SendLook(block, !ownNumberFormat)))
+        return;
+    m_nFormatsNotKept += int64_t{block.lastRow - block.firstRow + 1} * (block.lastColumn - block.firstColumn + 1);
+}
+
+bool CSaveProcessManagerExcel::SendLook(const CCellFormatBlocks::SBlock& block, bool ownNumberFormat)
+{
+    int64_t refusals = m_pAutomation->FullFormatTableRefusals();
     const uint16_t xfIndex = static_cast<uint16_t>(block.format & kXfOfKey);
     const CExcelRecordWBXF& xf = *m_pWorkBook->GetXF(xfIndex);
     const bool fresh = block.fresh;
@@ -893,9 +965,9 @@ void CSaveProcessManagerExcel::SendBlockFormat(const CCellFormatBlocks::SBlock& 
     // its used-attribute bits say.
     SXlRangeFormat format;
     // An empty cell keeps its number format for the value typed into it.
-    if ((block.format & kNumberFormatKey) != 0) {
+    if ((block.format & kNumberFormatKey) != 0 || ownNumberFormat) {
         const std::u16string& code = NumberFormatOf(xfIndex);
-        if (!(fresh && code == u"General"))
+        if (ownNumberFormat || !(fresh && code == u"General"))
             format.numberFormat = code;
     }
     if (const SXlInterior interior = InteriorOf(xf, m_Palette); !(fresh && IsNewWorkbookInterior(interior)))
@@ -920,11 +992,14 @@ void CSaveProcessManagerExcel::SendBlockFormat(const CCellFormatBlocks::SBlock& 
                                        kBorderInsideHorizontal, uint32_t(r2 - r1 + 1), fresh);
     AddDiagonals(format, xf, fresh, m_Palette);
     // A format makes the cells it goes to, empty ones included, even where
-    // it changes nothing: fresh cells are given the interior they have.
-    if (format.IsEmpty())
+    // it changes nothing: fresh cells are given the interior they have,
+    // which they show whether the server takes it or not.
+    const bool onlyMakesCells = format.IsEmpty();
+    if (onlyMakesCells)
         format.interior = kNewWorkbookInterior;
-    if (!format.IsEmpty())
-        m_pAutomation->SetRangeFormat(c1, r1, c2, r2, format);
+    m_pAutomation->SetRangeFormat(c1, r1, c2, r2, format);
+    if (onlyMakesCells)
+        refusals = m_pAutomation->FullFormatTableRefusals();
     for (int c = c1; columnByColumn && c <= c2; ++c) {
         SXlRangeFormat sides;
         AddSidePair(sides, kBorderLeft, LeftOf(xf, m_Palette), kBorderRight, RightOf(xf, m_Palette),
@@ -937,6 +1012,7 @@ void CSaveProcessManagerExcel::SendBlockFormat(const CCellFormatBlocks::SBlock& 
                     kBorderInsideHorizontal, 1, fresh);
         m_pAutomation->SetRangeFormat(c1, r, c2, r, sides);
     }
+    return m_pAutomation->FullFormatTableRefusals() == refusals;
 }
 
 void CSaveProcessManagerExcel::SetWorkbookDefaults()

@@ -5,6 +5,7 @@
 #include "CSaveProcessManager.h"
 #include "XlFormatValues.h"
 
+#include <bitset>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -88,14 +89,24 @@ private:
     int WriteTextCells();
     int FormatBlankCells();
     int WriteMergedCells();
+    // What goes with a cell's look besides its fill, font and lines. A
+    // value's number format went with its value, unless the server's full
+    // format table refused it then; an empty cell's goes with its look; a
+    // text carries "@", which its look keeps unless the table cannot hold it.
+    enum class ECellLook : uint8_t { kValue, kWithNumberFormat, kText };
     // Gives the cell the format of the XF (row and column count from 1),
     // sent with the other cells of its write step when the step ends; 1
-    // when the index names no XF. A value's number format went with its
-    // value; an empty cell's goes with its look (withNumberFormat).
-    int ApplyCellFormat(int row, int column, uint16_t xfIndex, bool withNumberFormat = false);
+    // when the index names no XF.
+    int ApplyCellFormat(int row, int column, uint16_t xfIndex, ECellLook look = ECellLook::kValue);
+    // The look of a value cell whose puts began when the server had refused
+    // refusals puts for its full format table.
+    ECellLook ValueLook(int64_t refusals) const;
     // Sends the cell formats gathered so far, many cells to a call.
     void SendCellFormats();
     void SendBlockFormat(const CCellFormatBlocks::SBlock& block);
+    // The block's look, with its XF's own number format when ownNumberFormat;
+    // false when the server's full format table refused some of it.
+    bool SendLook(const CCellFormatBlocks::SBlock& block, bool ownNumberFormat);
     // The end of a write step: its cell formats go out, or, when it was
     // stopped, go with the workbook. Answers stopped.
     int EndStep(int stopped);
@@ -142,8 +153,13 @@ private:
     // The formulas of the sheet being written that refer to the shared or
     // array formula whose first cell is key (the first cell included).
     const std::vector<CExcelRecordFormula*>& Members(uint32_t key);
-    // The font and border edges of a column's or row's XF on their range.
-    void ApplyRangeFormat(int c1, int r1, int c2, int r2, const CExcelRecordWBXF& xf);
+    // The number format, font and border edges of a column's or row's XF on
+    // their range; only the parts a new workbook's cells do not have unless
+    // whole. True when something was sent.
+    bool ApplyRangeFormat(int c1, int r1, int c2, int r2, uint16_t xfIndex, bool whole);
+    // Whether a new cell (row and column count from 1) shows "@" from the
+    // format of its row, else of its column.
+    bool ShowsTextFormat(int row, int column) const;
     void NotWritten() { ++m_nNotWritten; }
     // The number format of an XF of the workbook being written ("General"
     // for none), worked out once per XF.
@@ -154,6 +170,10 @@ private:
     CExcelWorkSheet* m_pWorkSheet = nullptr;
     CExcelData* m_pData = nullptr;
     int64_t m_nNotWritten = 0;
+    // Cells whose look the server's full format table refused.
+    int64_t m_nFormatsNotKept = 0;
+    // Texts take their XF's own number format, not "@" (TextFormatsOverflow).
+    bool m_bTextsTakeOwnFormat = false;
     // The new workbook counts its serial dates from 1904.
     bool m_bDate1904 = false;
     // What the server was sent for the font the new workbook's cells show
@@ -163,6 +183,12 @@ private:
     XlPalette m_Palette = DefaultXlPalette();
     // The cell formats of the write step under way.
     CCellFormatBlocks m_CellFormats;
+    // The sheet being written has a column that took a format.
+    bool m_bColumnFormats = false;
+    // Its columns (from 0) whose format is "@", and its formatted rows (from
+    // 1) with whether theirs is.
+    std::bitset<256> m_TextColumns;
+    std::unordered_map<uint32_t, bool> m_RowsShowText;
     // NameWorksheet's last number given to each name.
     std::unordered_map<std::u16string, int> m_SheetNameNumbers;
     // First cells (row << 16 | column) of the shared formulas of the sheet

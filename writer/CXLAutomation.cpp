@@ -10,6 +10,9 @@ namespace {
 constexpr uint32_t kOleMajorVersion = 23;
 constexpr int16_t kXlWBATWorksheet = -4167;
 constexpr int16_t kFillDefault = 0;
+// The reason the server gives for a put it refuses because its table of
+// cell formats is full.
+constexpr std::u16string_view kFullFormatTable = u"Too many different cell formats.";
 
 // Names travel as the non-const pointers the dispatch interface takes; they
 // always point at string literals, which nothing writes to.
@@ -148,7 +151,10 @@ bool CXLAutomation::Invoke(EXlObject of, IDispatch* object, const char16_t* name
         object->Invoke(m_aDispIds[0], IID_NULL, LOCALE_SYSTEM_DEFAULT, kind, &params, result, &exception, &argError);
     if (clearAfter)
         ResetArguments();
-    // The server's reasons are not shown; the caller goes on without them.
+    // The server's reasons are not shown; the caller goes on without them,
+    // and learns only of a full format table.
+    if (hr == DISP_E_EXCEPTION && BstrView(exception.bstrDescription) == kFullFormatTable)
+        ++m_nFullFormatTableRefusals;
     FreeException(exception);
     return SUCCEEDED(hr);
 }

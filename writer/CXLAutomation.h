@@ -107,6 +107,11 @@ public:
                 const std::u16string& writeResPassword, bool readOnlyRecommended, bool createBackup);
     bool ReleaseExcel();
 
+    // How many puts the server refused because its table of cell formats
+    // or fonts was full: a format it could not keep, not one it could not
+    // take at all.
+    int64_t FullFormatTableRefusals() const { return m_nFullFormatTableRefusals; }
+
     // The held objects, for callers that check what is there.
     IDispatch* GetApplication() const { return m_pApplication; }
     IDispatch* GetWorkbook() const { return m_pWorkbook; }
@@ -188,5 +193,6 @@ private:
     IDispatch* m_pWorkbook = nullptr;
     IDispatch* m_pCurrentWorksheet = nullptr;
     IDispatch* m_pFirstWorksheet = nullptr;
+    int64_t m_nFullFormatTableRefusals = 0;
     bool m_bOleStarted = false;
 };

@@ -104,6 +104,7 @@ public:
         return m_pAutomation->SaveAs(fileName, kXlWorkbookNormal, u"", u"", false, false);
     }
     bool ReleaseExcel() { return m_pAutomation->ReleaseExcel(); }
+    int64_t FullFormatTableRefusals() const { return m_pAutomation->FullFormatTableRefusals(); }
 
 private:
     CXLAutomation* m_pAutomation;

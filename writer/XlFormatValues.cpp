@@ -154,6 +154,16 @@ void AddDiagonals(SXlRangeFormat& format, const CExcelRecordWBXF& xf, bool fresh
         format.AddBorder(kBorderDiagonalUp, line);
 }
 
+void AddBothDiagonals(SXlRangeFormat& format, const CExcelRecordWBXF& xf, const XlPalette& palette)
+{
+    const SXlSideLine none = SideLineOf(0, 0, palette);
+    if (!xf.HasDiagonalDown())
+        format.AddBorder(kBorderDiagonalDown, none);
+    if (!xf.HasDiagonalUp())
+        format.AddBorder(kBorderDiagonalUp, none);
+    AddDiagonals(format, xf, false, palette);
+}
+
 SXlSideLine LeftOf(const CExcelRecordWBXF& xf, const XlPalette& palette)
 {
     return SideLineOf(xf.GetLeftLineStyle(), xf.GetLeftLineColor(), palette);

@@ -137,6 +137,9 @@ bool AddSidePair(SXlRangeFormat& format, int firstIndex, const SXlSideLine& firs
                  const SXlSideLine& last, int insideIndex, uint32_t cells, bool fresh);
 // The diagonals an XF draws; for fresh cells, none without a line.
 void AddDiagonals(SXlRangeFormat& format, const CExcelRecordWBXF& xf, bool fresh, const XlPalette& palette);
+// Both diagonals, each as the XF draws it or none. The two share one line: a
+// diagonal not drawn is cleared before one drawn is sent.
+void AddBothDiagonals(SXlRangeFormat& format, const CExcelRecordWBXF& xf, const XlPalette& palette);
 
 // The status code of an error value, from its BIFF error code.
 int32_t ErrorValueCode(uint8_t biffError);

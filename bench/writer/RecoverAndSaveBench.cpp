@@ -8,6 +8,10 @@
 //     and formulas whose formats set font, border and fill.
 //   RecoverAndSaveBench --benchmark_filter=FormattedBlanks
 //     make_blanks.py blanks.xls 2000 256: 512 k formatted empty cells.
+//   RecoverAndSaveBench --benchmark_filter=ManyFormats
+//     make_many_xfs.py many_xfs_<N>.xls N: 80 k numbers and texts over N
+//     cell formats (1,900 and 3,500), each used by numbers and by texts, so
+//     that the saved workbook needs about twice N formats.
 // Each run recovers and saves in a child process of its own, so that the
 // peak resident size counted is that run's alone.
 // Counters: parse and save seconds, recovered cells and cells per second
@@ -30,6 +34,7 @@
 #include <chrono>
 #include <filesystem>
 #include <optional>
+#include <string>
 
 namespace {
 
@@ -114,9 +119,8 @@ std::optional<SRun> RunInChild(const std::filesystem::path& source, const std::f
     return run;
 }
 
-void RecoverAndSave(benchmark::State& state, const char* workbook, const char* maker)
+void RecoverAndSave(benchmark::State& state, const std::filesystem::path& source, const char* maker)
 {
-    const std::filesystem::path source = workbook;
     std::error_code ec;
     if (!std::filesystem::is_regular_file(source, ec)) {
         state.SkipWithError((source.string() + " is missing: " + maker +
@@ -158,7 +162,13 @@ void FormattedBlanks(benchmark::State& state)
     RecoverAndSave(state, BENCH_BLANKS_WORKBOOK, "make_blanks.py");
 }
 
+void ManyFormats(benchmark::State& state)
+{
+    RecoverAndSave(state, BENCH_MANY_XFS_PREFIX + std::to_string(state.range(0)) + ".xls", "make_many_xfs.py");
+}
+
 } // namespace
 
 BENCHMARK(BigWorkbook)->Unit(benchmark::kSecond)->Iterations(1)->UseManualTime();
 BENCHMARK(FormattedBlanks)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
+BENCHMARK(ManyFormats)->Arg(1900)->Arg(3500)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();

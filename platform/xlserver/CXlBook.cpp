@@ -121,6 +121,71 @@ std::vector<bool> CXlBook::UsedFormats() const
     return used;
 }
 
+uint64_t CXlBook::FormatChanges() const
+{
+    uint64_t changes = 0;
+    for (const auto& sheet : m_sheets)
+        changes += sheet->FormatChanges();
+    return changes;
+}
+
+bool CXlBook::ReleaseUnusedStyles()
+{
+    const uint64_t changes = FormatChanges();
+    if (changes == m_formatChangesAtScan)
+        return false;
+    m_formatChangesAtScan = changes;
+    ++m_releaseScans;
+    m_styles.ReleaseUnused(UsedFormats());
+    return true;
+}
+
+CXlBook::EFormatChange CXlBook::ChangeFormats(CXlSheet& sheet, const SXlArea& area,
+                                              const std::function<bool(SXlCellFormat&)>& change)
+{
+    const EFormatChange result = TryChangeFormats(sheet, area, change);
+    // The table fills mostly with formats that cells passed through on
+    // their way to the ones they show: those go, and the change is tried
+    // once more.
+    if (result == EFormatChange::kTableFull && ReleaseUnusedStyles())
+        return TryChangeFormats(sheet, area, change);
+    return result;
+}
+
+CXlBook::EFormatChange CXlBook::TryChangeFormats(CXlSheet& sheet, const SXlArea& area,
+                                                 const std::function<bool(SXlCellFormat&)>& change)
+{
+    const uint64_t refusals = m_styles.CapRefusals();
+    m_styles.BeginChange();
+    const bool changed = ChangeArea(sheet, area, change);
+    m_styles.EndChange(changed);
+    if (changed)
+        return EFormatChange::kDone;
+    return m_styles.CapRefusals() != refusals ? EFormatChange::kTableFull : EFormatChange::kNotValid;
+}
+
+bool CXlBook::ChangeArea(CXlSheet& sheet, const SXlArea& area, const std::function<bool(SXlCellFormat&)>& change)
+{
+    // A change that cannot apply to the first format is refused before any
+    // cell is touched.
+    const uint16_t first = sheet.FormatAt(area.firstRow, area.firstCol);
+    SXlCellFormat probe = m_styles.Format(first);
+    if (!change(probe))
+        return false;
+    if (area.CellCount() == 1) {
+        // The probe is the cell's new format; one that stays as it was
+        // needs no look-up.
+        const auto xf = probe == m_styles.Format(first) ? std::optional<uint16_t>(first) : m_styles.InternFormat(probe);
+        return xf && sheet.SetCellFormat(area.firstRow, area.firstCol, *xf);
+    }
+    return sheet.ApplyFormat(area, [&](uint16_t xf) -> std::optional<uint16_t> {
+        SXlCellFormat format = m_styles.Format(xf);
+        if (!change(format))
+            return std::nullopt;
+        return m_styles.InternFormat(format);
+    });
+}
+
 void CXlBook::Activate(const CXlSheet* sheet)
 {
     const size_t index = IndexOf(sheet);

@@ -5,6 +5,7 @@
 #include "CXlStringPool.h"
 #include "CXlStyleTable.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -68,8 +69,24 @@ public:
     // Which formats of the style table a cell, row or column of some sheet
     // shows (by format index); format 0 always.
     std::vector<bool> UsedFormats() const;
-    // Lets go of the formats and fonts nothing shows.
-    void ReleaseUnusedStyles() { m_styles.ReleaseUnused(UsedFormats()); }
+    // Lets go of the formats and fonts nothing shows. The sheets are
+    // scanned only when a cell, row or column took another format since the
+    // last scan, as nothing else can leave a format unused; true when they
+    // were.
+    bool ReleaseUnusedStyles();
+    // How many times ReleaseUnusedStyles scanned the sheets.
+    uint64_t ReleaseScans() const { return m_releaseScans; }
+
+    // How a change of the formats of an area ended: done, not valid for
+    // the area's formats, or refused because a format or font could not be
+    // added to its full table.
+    enum class EFormatChange { kDone, kNotValid, kTableFull };
+    // Changes the format of every cell of area (the formats of whole rows
+    // or columns once) through change, which answers false for a format it
+    // does not apply to; all or nothing. When the table is full, the
+    // formats nothing shows are let go and the change is tried once more.
+    EFormatChange ChangeFormats(CXlSheet& sheet, const SXlArea& area,
+                                const std::function<bool(SXlCellFormat&)>& change);
     const CXlStyleTable& Styles() const { return m_styles; }
     CXlStringPool& Strings() { return m_strings; }
     const CXlStringPool& Strings() const { return m_strings; }
@@ -79,6 +96,12 @@ public:
     const std::vector<SXlExternSheet>& ExternSheets() const { return m_externSheets; }
 
 private:
+    // ChangeFormats' one try.
+    EFormatChange TryChangeFormats(CXlSheet& sheet, const SXlArea& area,
+                                   const std::function<bool(SXlCellFormat&)>& change);
+    bool ChangeArea(CXlSheet& sheet, const SXlArea& area, const std::function<bool(SXlCellFormat&)>& change);
+    uint64_t FormatChanges() const;
+
     std::u16string m_name;
     std::vector<std::unique_ptr<CXlSheet>> m_sheets;
     // The sheets by their names folded to one case: a workbook may hold
@@ -88,6 +111,9 @@ private:
     CXlStyleTable m_styles;
     CXlStringPool m_strings;
     PaletteEntries m_colors = DefaultPaletteEntries();
+    // FormatChanges at the last release scan.
+    uint64_t m_formatChangesAtScan = 0;
+    uint64_t m_releaseScans = 0;
     size_t m_activeSheet = 0;
     uint32_t m_nextSheetNumber = 1;
     bool m_closed = false;

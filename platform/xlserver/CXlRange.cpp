@@ -452,27 +452,15 @@ HRESULT CXlRange::PutNumberFormat(const CXlCall& call)
     const auto text = call.TextView(CXlCall::kValue);
     if (!text)
         return call.Mismatch(CXlCall::kValue);
-    CXlStyleTable& styles = m_book->Styles();
-    const auto code = styles.InternNumberFormat(*text);
+    const auto code = m_book->Styles().InternNumberFormat(*text);
     if (!code)
         return call.Refuse(u"Unable to set the NumberFormat property of the Range class.");
     const uint16_t numberFormat = *code;
-    auto change = [&] {
-        return m_sheet->ApplyFormat(m_area, [&](uint16_t xf) {
-            SXlCellFormat format = styles.Format(xf);
-            format.numberFormat = numberFormat;
-            return styles.InternFormat(format);
-        });
-    };
-    const uint64_t refusals = styles.CapRefusals();
-    bool ok = change();
-    // A full table lets go of the formats nothing shows, then takes the
-    // change once more.
-    if (!ok && styles.CapRefusals() != refusals) {
-        m_book->ReleaseUnusedStyles();
-        ok = change();
-    }
-    return ok ? S_OK : call.Refuse(u"Too many different cell formats.");
+    const auto result = m_book->ChangeFormats(*m_sheet, m_area, [numberFormat](SXlCellFormat& format) {
+        format.numberFormat = numberFormat;
+        return true;
+    });
+    return result == CXlBook::EFormatChange::kDone ? S_OK : call.Refuse(u"Too many different cell formats.");
 }
 
 HRESULT CXlRange::PutColumnWidth(const CXlCall& call)

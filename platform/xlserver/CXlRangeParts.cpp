@@ -159,44 +159,14 @@ const SXlCellFormat& CXlRangePart::TopLeftFormat() const
 HRESULT CXlRangePart::ApplyToArea(const SXlArea& area, const CXlCall& call,
                                   const std::function<bool(SXlCellFormat&)>& change)
 {
-    const CXlStyleTable& styles = m_book->Styles();
-    uint64_t refusals = styles.CapRefusals();
-    bool changed = ChangeArea(area, change);
-    if (!changed && styles.CapRefusals() != refusals) {
-        // The table is full, mostly of formats cells passed through on
-        // their way to the ones they show: those go, and the change is
-        // tried once more.
-        m_book->ReleaseUnusedStyles();
-        refusals = styles.CapRefusals();
-        changed = ChangeArea(area, change);
-    }
-    if (changed)
+    switch (m_book->ChangeFormats(*m_sheet, area, change)) {
+    case CXlBook::EFormatChange::kDone:
         return S_OK;
-    return call.Refuse(styles.CapRefusals() != refusals ? u"Too many different cell formats."
-                                                        : u"That value is not valid here.");
-}
-
-bool CXlRangePart::ChangeArea(const SXlArea& area, const std::function<bool(SXlCellFormat&)>& change)
-{
-    CXlStyleTable& styles = m_book->Styles();
-    // A change that cannot apply to the first format is refused before any
-    // cell is touched.
-    const uint16_t first = m_sheet->FormatAt(area.firstRow, area.firstCol);
-    SXlCellFormat probe = styles.Format(first);
-    if (!change(probe))
-        return false;
-    if (area.CellCount() == 1) {
-        // The probe is the cell's new format; one that stays as it was
-        // needs no look-up.
-        const auto xf = probe == styles.Format(first) ? std::optional<uint16_t>(first) : styles.InternFormat(probe);
-        return xf && m_sheet->SetCellFormat(area.firstRow, area.firstCol, *xf);
+    case CXlBook::EFormatChange::kTableFull:
+        return call.Refuse(u"Too many different cell formats.");
+    default:
+        return call.Refuse(u"That value is not valid here.");
     }
-    return m_sheet->ApplyFormat(area, [&](uint16_t xf) -> std::optional<uint16_t> {
-        SXlCellFormat format = styles.Format(xf);
-        if (!change(format))
-            return std::nullopt;
-        return styles.InternFormat(format);
-    });
 }
 
 const CXlMemberTable& CXlInterior::Members() const

@@ -12,12 +12,6 @@ public:
     HRESULT ApplyToArea(const SXlArea& area, const CXlCall& call,
                         const std::function<bool(SXlCellFormat&)>& change);
 
-private:
-    // ApplyToArea's one try: false when the change does not apply or a
-    // format could not be made.
-    bool ChangeArea(const SXlArea& area, const std::function<bool(SXlCellFormat&)>& change);
-
-public:
     CXlRangePart(std::shared_ptr<SXlAppState> app, std::shared_ptr<CXlBook> book, CXlSheet* sheet,
                  const SXlArea& area)
         : CXlBookObject(std::move(app), std::move(book), sheet), m_area(area)

@@ -116,8 +116,11 @@ bool CXlSheet::SetCellFormat(uint32_t row, uint32_t col, uint16_t xf)
 {
     if (row >= kXlRowCount || col >= kXlColumnCount)
         return false;
-    if (const SXlCell* cell = Find(row, col); cell && cell->xf == xf)
+    const SXlCell* found = Find(row, col);
+    if (found && found->xf == xf)
         return true;
+    if (found || BaseFormat(row, col) != xf)
+        ++m_formatChanges;
     SXlCell& cell = Touch(row, col);
     cell.xf = xf;
     if (cell.kind != EXlCellKind::Blank)
@@ -476,13 +479,17 @@ bool CXlSheet::ApplyFormat(const SXlArea& area, const XlFormatMap& map)
     // so that a full format table leaves the sheet untouched.
     XfMapping mapping;
     VisitArea(area, mapping, false);
+    bool changes = false;
     for (auto& entry : mapping.Entries()) {
         const auto xf = map(entry.first);
         if (!xf)
             return false;
         entry.second = *xf;
+        changes = changes || *xf != entry.first;
     }
     VisitArea(area, mapping, true);
+    if (changes)
+        ++m_formatChanges;
     return true;
 }
 

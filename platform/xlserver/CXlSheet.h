@@ -83,6 +83,9 @@ public:
     bool ApplyFormat(const SXlArea& area, const XlFormatMap& map);
     // Gives one cell a format; false for a cell outside the sheet.
     bool SetCellFormat(uint32_t row, uint32_t col, uint16_t xf);
+    // Counts the changes that gave a cell, row or column another format:
+    // only such a change can leave a format that nothing shows.
+    uint64_t FormatChanges() const { return m_formatChanges; }
 
     void SetColumnWidth(uint32_t firstCol, uint32_t lastCol, uint16_t width);
     void SetRowHeight(uint32_t firstRow, uint32_t lastRow, uint16_t twips);
@@ -144,6 +147,7 @@ private:
     std::deque<CXlStoredFormula> m_formulas;
     std::vector<uint32_t> m_freeFormulas;
     SXlArea m_selection;
+    uint64_t m_formatChanges = 0;
     uint32_t m_activeRow = 0;
     uint32_t m_activeCol = 0;
 };

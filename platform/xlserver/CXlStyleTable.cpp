@@ -62,6 +62,8 @@ std::optional<uint16_t> CXlStyleTable::InternFormat(const SXlCellFormat& format)
         m_formats[index] = format;
     }
     m_formatIndex.emplace(format, index);
+    if (m_noting)
+        m_madeFormats.push_back(index);
     return index;
 }
 
@@ -75,15 +77,19 @@ std::optional<uint16_t> CXlStyleTable::InternFont(const SXlFont& font)
         ++m_capRefusals;
         return std::nullopt;
     }
+    uint16_t index = 0;
     if (m_freeFonts.empty()) {
+        index = static_cast<uint16_t>(m_fonts.size());
         m_fonts.push_back(font);
         m_fontFree.push_back(false);
-        return static_cast<uint16_t>(m_fonts.size() - 1);
+    } else {
+        index = m_freeFonts.back();
+        m_freeFonts.pop_back();
+        m_fonts[index] = font;
+        m_fontFree[index] = false;
     }
-    const uint16_t index = m_freeFonts.back();
-    m_freeFonts.pop_back();
-    m_fonts[index] = font;
-    m_fontFree[index] = false;
+    if (m_noting)
+        m_madeFonts.push_back(index);
     return index;
 }
 
@@ -93,14 +99,45 @@ void CXlStyleTable::ReleaseUnused(const std::vector<bool>& used)
     for (uint16_t index : m_freeFormats)
         free[index] = true;
     for (size_t i = 1; i < m_formats.size(); ++i) {
-        if (free[i] || (i < used.size() && used[i]))
-            continue;
-        m_formatIndex.erase(m_formats[i]);
-        m_freeFormats.push_back(static_cast<uint16_t>(i));
+        if (!free[i] && !(i < used.size() && used[i]))
+            FreeFormat(static_cast<uint16_t>(i));
     }
     // The lowest places are taken first.
     std::sort(m_freeFormats.rbegin(), m_freeFormats.rend());
     ReleaseUnusedFonts();
+}
+
+void CXlStyleTable::FreeFormat(uint16_t index)
+{
+    m_formatIndex.erase(m_formats[index]);
+    m_freeFormats.push_back(index);
+}
+
+void CXlStyleTable::FreeFont(uint16_t index)
+{
+    m_fontFree[index] = true;
+    m_freeFonts.push_back(index);
+}
+
+void CXlStyleTable::BeginChange()
+{
+    m_noting = true;
+    m_madeFormats.clear();
+    m_madeFonts.clear();
+}
+
+void CXlStyleTable::EndChange(bool taken)
+{
+    m_noting = false;
+    if (taken)
+        return;
+    // Only formats made since can use a font made since: both go.
+    for (uint16_t index : m_madeFormats)
+        FreeFormat(index);
+    for (uint16_t index : m_madeFonts)
+        FreeFont(index);
+    std::sort(m_freeFormats.rbegin(), m_freeFormats.rend());
+    std::sort(m_freeFonts.rbegin(), m_freeFonts.rend());
 }
 
 void CXlStyleTable::ReleaseUnusedFonts()
@@ -110,10 +147,8 @@ void CXlStyleTable::ReleaseUnusedFonts()
     for (const auto& [format, index] : m_formatIndex)
         used[format.font] = true;
     for (size_t i = 1; i < m_fonts.size(); ++i) {
-        if (used[i] || m_fontFree[i])
-            continue;
-        m_fontFree[i] = true;
-        m_freeFonts.push_back(static_cast<uint16_t>(i));
+        if (!used[i] && !m_fontFree[i])
+            FreeFont(static_cast<uint16_t>(i));
     }
     std::sort(m_freeFonts.rbegin(), m_freeFonts.rend());
 }

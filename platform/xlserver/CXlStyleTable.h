@@ -48,7 +48,9 @@ struct SXlCellFormat {
 // BIFF's built-in ones. Every put makes the format it gives, so formats and
 // fonts that cells only passed through on their way to the ones they show
 // build up: the caps count the ones in use, the others are let go when the
-// table is full (ReleaseUnused) and their places taken by new ones.
+// table is full (ReleaseUnused) and their places taken by new ones. A change
+// refused part way lets go of what it made at once (EndChange): no cell took
+// it.
 class CXlStyleTable {
 public:
     static constexpr uint16_t kFirstUserNumberFormat = 164;
@@ -77,6 +79,10 @@ public:
     // Lets go of every format that used (by format index) does not mark and
     // of every font that no format kept uses; format 0 and font 0 stay.
     void ReleaseUnused(const std::vector<bool>& used);
+    // The formats and fonts made from BeginChange on are noted; EndChange
+    // lets them go again unless the change was taken.
+    void BeginChange();
+    void EndChange(bool taken);
 
     // The code of a number format text: a built-in code where BIFF has one,
     // else a user code. Nothing for empty text or a full table.
@@ -95,6 +101,8 @@ private:
     };
     std::optional<uint16_t> FindOrAddNumberFormat(std::u16string_view text);
     void ReleaseUnusedFonts();
+    void FreeFormat(uint16_t index);
+    void FreeFont(uint16_t index);
 
     std::vector<SXlCellFormat> m_formats;
     std::unordered_map<SXlCellFormat, uint16_t, SFormatHash> m_formatIndex;
@@ -104,6 +112,10 @@ private:
     std::vector<bool> m_fontFree;
     std::vector<uint16_t> m_freeFonts;
     uint64_t m_capRefusals = 0;
+    // What the change under way made (BeginChange to EndChange).
+    bool m_noting = false;
+    std::vector<uint16_t> m_madeFormats;
+    std::vector<uint16_t> m_madeFonts;
     std::vector<std::u16string> m_userNumberFormats;
     std::unordered_map<std::u16string, uint16_t, STextHash, std::equal_to<>> m_numberFormatIndex;
     // A save puts one number format on cell after cell: the last one found

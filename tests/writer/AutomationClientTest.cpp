@@ -331,7 +331,8 @@ TEST_F(AutomationClient, FacadeSavesWithFixedValues)
 }
 
 // The spreadsheet server's format table full of formats cells show: a text
-// and a number put then are both kept, without a format of their own.
+// and a number put then are both kept, without a format of their own, and
+// the client counts the two formats refused.
 TEST(AutomationClientOnTheServer, AFullFormatTableKeepsTextsAndNumbers)
 {
     ASSERT_TRUE(RegisterExcelServer());
@@ -351,8 +352,12 @@ TEST(AutomationClientOnTheServer, AFullFormatTableKeepsTextsAndNumbers)
                 ASSERT_TRUE(client.SetCellInterior(k + 1, 1, 3, 1, -4105)) << k;
             }
         }
+        // Only what the full table refuses counts, not a value refused.
+        client.SetBorders(1, 1, 1, 1, 1, 99, 0, 3);
+        EXPECT_EQ(client.FullFormatTableRefusals(), 0);
         EXPECT_TRUE(client.SetCellText(2, 1, u"=kept"));
         client.SetCellNumber(2, 2, 1.5, u"0.00");
+        EXPECT_EQ(client.FullFormatTableRefusals(), 2);
         ASSERT_TRUE(client.SaveAs(TextFromPath(file), -4143, u"", u"", false, false));
         client.ReleaseExcel();
     }

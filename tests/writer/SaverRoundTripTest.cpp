@@ -331,6 +331,84 @@ TEST_F(SaverRoundTrip, XlrdReadsTheSavedWorkbook)
         EXPECT_TRUE(has(line)) << line;
 }
 
+// What python3-xlrd shows of the first sheet of each file: the format of
+// columns 2, 3 and 5 (COLINFO), and what row 4 shows at columns 0, 2, 3 and 5,
+// the format of a cell where one stands, else its row's, as readers show a
+// cell without a record. A format reads "<number format>|<font>|<left right
+// top bottom line styles>|<fill pattern and colour, 0 for none>".
+const char* kShownFormatsScript = R"PY(
+import sys, os, xlrd
+out = []
+for path in sys.argv[1:]:
+    book = xlrd.open_workbook(path, formatting_info=True, ragged_rows=True, logfile=open(os.devnull, 'w'))
+    s = book.sheet_by_index(0)
+    def describe(x):
+        xf = book.xf_list[x]
+        fm = book.format_map.get(xf.format_key)
+        b, f = xf.border, book.font_list[xf.font_index]
+        fill = xf.background.fill_pattern
+        return '%s|%s|%d %d %d %d|%s' % (fm.format_str if fm else 'General', f.name, b.left_line_style,
+                                         b.right_line_style, b.top_line_style, b.bottom_line_style,
+                                         '%d %d' % (fill, xf.background.pattern_colour_index) if fill else '0')
+    for c in (2, 3, 5):
+        out.append('column %d %s' % (c, describe(s.colinfo_map[c].xf_index) if c in s.colinfo_map else '-'))
+    for c in (0, 2, 3, 5):
+        has_cell = 4 < s.nrows and c < s.row_len(4) and s.cell_type(4, c) != xlrd.XL_CELL_EMPTY
+        row = s.rowinfo_map.get(4)
+        x = s.cell_xf_index(4, c) if has_cell else row.xf_index if row and row.has_default_xf_index else None
+        out.append('row 4 column %d %s' % (c, describe(x) if x is not None else '-'))
+    out.append('end')
+print('\n'.join(out))
+)PY";
+
+// A column's format is its XF's whole format, number format included; a
+// formatted row that crosses formatted columns shows its own format there,
+// lines it has none of included. The cells in such columns keep their own
+// values and formats: a formula in a column formatted "@" stays a formula,
+// and a text result keeps its text.
+TEST_F(SaverRoundTrip, ColumnFormatsKeepTheirNumberFormatAndCrossingRowsShowTheirOwn)
+{
+    if (!XlrdAvailable())
+        GTEST_SKIP() << "python3 with xlrd is not installed";
+    constexpr uint16_t kPercentXf = 18; // "0%", thin lines all round
+    constexpr uint16_t kTextXf = 19;    // "@"
+    const uint32_t thin = 1u | 1u << 4 | 1u << 8 | 1u << 12 | 8u << 16 | 8u << 23;
+    const auto globals =
+        Concat({StandardGlobals(kStrings), Xf(0, 9, 0x04 | 0x20, thin, 8u | 8u << 7), Xf(0, 49, 0x04)});
+    const std::vector<Sheet> sheets = {
+        {"Crossing", Concat({ColInfo(2, 3, 2340, kPercentXf), ColInfo(5, 5, 2340, kTextXf),
+                             Row(4, 255, true, kFormattedXf), Number(0, 0, kPlainXf, 0.5),
+                             Number(7, 2, kPlainXf, 0.25), BoolErr(8, 3, kPlainXf, 1, false),
+                             Formula(1, 5, kPlainXf, 1.5, RefPlusOne(0, 0)),
+                             FormulaOther(2, 5, kPlainXf, 0, 0, RefPlusOne(0, 0)), StringRecord("six")})}};
+    const auto source =
+        m_dir.Write("crossing.xls", CfbBuilder{}.Stream(u"Workbook", Stream(globals, sheets)).Build().bytes);
+    const auto destination = m_dir.path() / "saved.xls";
+    auto recovered = ParseWithEngine(source);
+    ASSERT_TRUE(recovered);
+    ASSERT_EQ(Save(*recovered, destination), 0);
+    std::string error;
+    const auto report =
+        CompareWithXlrd({{"crossing", source, destination, RecoveredSheetsOf(*recovered)}}, false, &error);
+    ASSERT_TRUE(report) << error;
+    EXPECT_EQ(report->compared, 1);
+    for (const std::string& failure : report->failures)
+        ADD_FAILURE() << failure;
+    const auto shown = RunXlrdScript(kShownFormatsScript, {source, destination}, &error);
+    ASSERT_TRUE(shown) << error;
+    const size_t end = shown->find("end\n");
+    ASSERT_NE(end, std::string::npos);
+    const std::string before = shown->substr(0, end);
+    EXPECT_NE(before.find("column 2 0%|Arial|1 1 1 1|0\n"), std::string::npos) << before;
+    EXPECT_NE(before.find("row 4 column 2 0.000|Georgia|0 0 0 0|1 13\n"), std::string::npos) << before;
+    EXPECT_EQ(shown->substr(end + 4), before + "end\n");
+    // The formula in the text column is still one.
+    const auto saved = ParseWithEngine(destination);
+    ASSERT_TRUE(saved);
+    const auto lines = CellLines(*saved);
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "Crossing!1 5 f A1+1"), lines.end());
+}
+
 // A column's or row's format belongs to the column or row: its lines stay
 // the column's or row's own and make no cells; a blank keeps its cell. xlrd
 // reads each saved sheet with its source's used range.
