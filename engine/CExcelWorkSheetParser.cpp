@@ -104,10 +104,6 @@ const P::Handler P::kHandlers[] = {
     {0x027E, 10, 10 + kCellPadding, &P::OnRK, true},
     {0x00BD, 12, kAnyLength, &P::OnMulRK, true},
     {0x0006, 20, kAnyLength, &P::OnFormula, true},
-    // The FORMULA ids of older versions, which some writers keep for the
-    // same record.
-    {0x0206, kFormulaTokensAt, kAnyLength, &P::OnFormula, true, HasFormulaShape},
-    {0x0406, kFormulaTokensAt, kAnyLength, &P::OnFormula, true, HasFormulaShape},
     {kTable, 16, 16, &P::OnTable, true},
     {0x0201, 6, 6 + kCellPadding, &P::OnBlank, false},
     {0x00BE, 8, kAnyLength, &P::OnMulBlank, true},
@@ -119,6 +115,10 @@ const P::Handler P::kHandlers[] = {
     {0x00FD, 10, 10 + kCellPadding, &P::OnLabelSST, true},
     {0x0204, kMinTextCellLength, kAnyLength, &P::OnLabel, false},  // LABEL
     {0x00D6, kMinTextCellLength, kAnyLength, &P::OnLabel, true},   // RSTRING
+    // The FORMULA ids of older versions, which some writers keep for the
+    // same record; last, as the rarest.
+    {0x0206, kFormulaTokensAt, kAnyLength, &P::OnFormula, true, HasFormulaShape},
+    {0x0406, kFormulaTokensAt, kAnyLength, &P::OnFormula, true, HasFormulaShape},
 };
 
 const P::Handler* P::FindHandler(uint16_t type, uint16_t length)
