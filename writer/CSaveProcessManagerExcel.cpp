@@ -38,8 +38,6 @@ constexpr uint16_t kLastTextColumn = 255;
 constexpr size_t kMostCellCharacters = 32767;
 constexpr uint8_t kTokenExp = 0x01;
 constexpr size_t kTokenStart = 2; // after the 16-bit token length
-// The number format of text cells.
-constexpr std::u16string_view kTextFormat = u"@";
 
 void AddProgress(int32_t count = 1)
 {
@@ -91,6 +89,14 @@ std::optional<uint32_t> ExpAnchor(const CExcelRecordFormula& formula)
     return CellKey(row, column);
 }
 
+// Whether a member lies inside the range of the shared formula whose first
+// cell is first.
+bool InSharedRange(const CExcelRecordFormula& first, const CExcelRecordFormula& member)
+{
+    return member.GetRow() >= first.GetSharedFirstRow() && member.GetRow() <= first.GetSharedLastRow() &&
+           member.GetColumn() >= first.GetSharedFirstColumn() && member.GetColumn() <= first.GetSharedLastColumn();
+}
+
 // Whether every cell of a shared formula's range holds one of its members.
 bool MembersCoverRange(const CExcelRecordFormula& first, const std::vector<CExcelRecordFormula*>& members)
 {
@@ -102,12 +108,9 @@ bool MembersCoverRange(const CExcelRecordFormula& first, const std::vector<CExce
     if (cells == 0 || cells > members.size())
         return false;
     std::vector<uint32_t> covered;
-    for (const CExcelRecordFormula* member : members) {
-        const uint32_t row = member->GetRow();
-        const uint32_t column = member->GetColumn();
-        if (row >= r1 && row <= r2 && column >= c1 && column <= c2)
-            covered.push_back(CellKey(row, column));
-    }
+    for (const CExcelRecordFormula* member : members)
+        if (InSharedRange(first, *member))
+            covered.push_back(CellKey(member->GetRow(), member->GetColumn()));
     std::sort(covered.begin(), covered.end());
     return uint64_t(std::unique(covered.begin(), covered.end()) - covered.begin()) == cells;
 }
@@ -485,7 +488,7 @@ int CSaveProcessManagerExcel::WriteColumnInfoRecord(uint32_t first, uint32_t las
                                          interior.patternColorIndex);
     const bool formatted = ApplyRangeFormat(static_cast<int>(first), 1, static_cast<int>(last), kLastRow, xfIndex, false);
     m_bColumnFormats = m_bColumnFormats || filled || formatted;
-    const bool text = NumberFormatOf(xfIndex) == kTextFormat;
+    const bool text = NumberFormatOf(xfIndex) == kXlTextNumberFormat;
     for (uint32_t k = first; k <= last; ++k)
         m_TextColumns[k - 1] = text;
     return 0;
@@ -516,7 +519,7 @@ int CSaveProcessManagerExcel::ApplyRowFormat(int row, uint16_t xfIndex)
     if (const SXlInterior interior = InteriorOf(*xf, m_Palette); whole || !IsNewWorkbookInterior(interior))
         m_pAutomation->SetRowInterior(row, interior.colorIndex, interior.pattern, interior.patternColorIndex);
     ApplyRangeFormat(1, row, kLastColumn, row, xfIndex, whole);
-    m_RowsShowText[static_cast<uint32_t>(row)] = NumberFormatOf(xfIndex) == kTextFormat;
+    m_RowsShowText[static_cast<uint32_t>(row)] = NumberFormatOf(xfIndex) == kXlTextNumberFormat;
     return 0;
 }
 
@@ -611,30 +614,28 @@ const std::u16string& CSaveProcessManagerExcel::NumberFormatOf(uint16_t xf)
     return found->second;
 }
 
+template <typename Record>
+void CSaveProcessManagerExcel::WriteNumberCell(const Record& record)
+{
+    const int row = record.GetRow() + 1;
+    const int column = record.GetColumn() + 1;
+    const double value = SavedNumber(record.GetValue(), record.GetXF());
+    const int64_t refusals = m_pAutomation->FullFormatTableRefusals();
+    if (!WriteNumber(row, column, value, NumberFormatOf(record.GetXF())))
+        NotWritten();
+    ApplyCellFormat(row, column, record.GetXF(), ValueLook(refusals));
+}
+
 int CSaveProcessManagerExcel::WriteNumberCells()
 {
-    return EndStep(ForEachRecord(m_pWorkSheet->m_NumberList.m_pHead, [this](const CExcelRecordNUMBER& record) {
-        const int row = record.GetRow() + 1;
-        const int column = record.GetColumn() + 1;
-        const double value = SavedNumber(record.GetValue(), record.GetXF());
-        const int64_t refusals = m_pAutomation->FullFormatTableRefusals();
-        if (!WriteNumber(row, column, value, NumberFormatOf(record.GetXF())))
-            NotWritten();
-        ApplyCellFormat(row, column, record.GetXF(), ValueLook(refusals));
-    }));
+    return EndStep(ForEachRecord(m_pWorkSheet->m_NumberList.m_pHead,
+                                 [this](const CExcelRecordNUMBER& record) { WriteNumberCell(record); }));
 }
 
 int CSaveProcessManagerExcel::WriteRkCells()
 {
-    return EndStep(ForEachRecord(m_pWorkSheet->m_RKList.m_pHead, [this](const CExcelRecordRKVALUE& record) {
-        const int row = record.GetRow() + 1;
-        const int column = record.GetColumn() + 1;
-        const double value = SavedNumber(record.GetValue(), record.GetXF());
-        const int64_t refusals = m_pAutomation->FullFormatTableRefusals();
-        if (!WriteNumber(row, column, value, NumberFormatOf(record.GetXF())))
-            NotWritten();
-        ApplyCellFormat(row, column, record.GetXF(), ValueLook(refusals));
-    }));
+    return EndStep(ForEachRecord(m_pWorkSheet->m_RKList.m_pHead,
+                                 [this](const CExcelRecordRKVALUE& record) { WriteNumberCell(record); }));
 }
 
 bool CSaveProcessManagerExcel::WriteFormulaResult(CExcelRecordFormula& formula, int row, int column)
@@ -677,12 +678,7 @@ const CExcelRecordFormula* CSaveProcessManagerExcel::SharedFirstCellOf(const CEx
     const auto found = firstCells.find(*anchor);
     if (found == firstCells.end())
         return nullptr;
-    const CExcelRecordFormula& first = *found->second;
-    const bool inRange = member.GetRow() >= first.GetSharedFirstRow() &&
-                         member.GetRow() <= first.GetSharedLastRow() &&
-                         member.GetColumn() >= first.GetSharedFirstColumn() &&
-                         member.GetColumn() <= first.GetSharedLastColumn();
-    return inRange ? &first : nullptr;
+    return InSharedRange(*found->second, member) ? found->second : nullptr;
 }
 
 const CSaveProcessManagerExcel::SSharedFormulas& CSaveProcessManagerExcel::SharedFormulas()
@@ -791,7 +787,7 @@ CExcelRecordFormula::SRenderedText CSaveProcessManagerExcel::SavedFormulaText(co
     // text cell the formula would not stay one.
     const CExcelRecordFormula* first = rendered.text.empty() ? SharedFirstCellOf(record) : nullptr;
     filledMember = first && m_FilledSharedFormulas.count(CellKey(first->GetRow(), first->GetColumn())) != 0;
-    if (first && !filledMember && NumberFormatOf(record.GetXF()) != kTextFormat)
+    if (first && !filledMember && NumberFormatOf(record.GetXF()) != kXlTextNumberFormat)
         rendered = record.RenderMemberText(*first, m_pData, m_pWorkBook, m_pWorkSheet);
     return rendered;
 }

@@ -125,6 +125,10 @@ private:
     // cut with its cell (row and column count from 1); answers text.
     const std::u16string& CutToCell(std::u16string& text, int row, int column) const;
 
+    // A NUMBER or RK cell: its value in the new workbook's date system,
+    // then its look.
+    template <typename Record>
+    void WriteNumberCell(const Record& record);
     // A number with its format; a format the server refuses still leaves
     // the number. True when the number was written.
     bool WriteNumber(int row, int column, double value, const std::u16string& format);

@@ -2,6 +2,7 @@
 
 #include "CExcelData.h"
 #include "CExcelWorkBook.h"
+#include "XlFormatValues.h"
 
 #include <unordered_map>
 
@@ -57,7 +58,7 @@ bool TextFormatsOverflow(const CExcelData& data, size_t tableSize)
         for (const CExcelWorkSheet* sheet = book->m_SheetList.m_pHead; sheet; sheet = sheet->m_pNext)
             NoteUses(*sheet, uses);
         for (const auto& [xf, how] : uses)
-            needed += how == (kText | kOther) && book->GetNumberFormat(xf) != u"@" ? 2 : 1;
+            needed += how == (kText | kOther) && book->GetNumberFormat(xf) != kXlTextNumberFormat ? 2 : 1;
     }
     return needed + kPassingFormats > tableSize;
 }

@@ -17,6 +17,8 @@ class CExcelRecordWBXF;
 // The server's automatic colour (xlAutomatic) and its "none" (xlNone).
 constexpr int kXlAutomatic = -4105;
 constexpr int kXlNone = -4142;
+// The number format of text cells.
+constexpr std::u16string_view kXlTextNumberFormat = u"@";
 
 // The colours of the new workbook's palette, its colour indexes 1-56 (BIFF
 // indexes 8-63), each with red in the low byte.
