@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <optional>
@@ -579,12 +580,18 @@ bool CSaveProcessManagerExcel::WriteNumber(int row, int column, double value, co
 
 double CSaveProcessManagerExcel::SavedNumber(double value, uint16_t xf)
 {
-    // Only a 1904 workbook saved in the 1900 system has dates to move; a
-    // time shown without its day reads the same in both systems.
+    // Only a 1904 workbook saved in the 1900 system has dates to move. A
+    // number shown as a time of day alone still holds its day when it is a
+    // whole day or more from 0: formulas that read it count from that day,
+    // and a move by whole days leaves the time shown as it was. Inside a
+    // day it is a time of day only, the same in both systems.
     if (!m_pWorkBook->m_bDate1904 || m_bDate1904)
         return value;
     const auto format = CNumberFormatCache::Instance().Get(NumberFormatOf(xf));
-    return format->ShowsDateOrTime(value) && !format->ShowsTimeOfDayOnly(value) ? value + kDate1904Offset : value;
+    if (!format->ShowsDateOrTime(value))
+        return value;
+    const bool timeOfDayOnly = format->ShowsTimeOfDayOnly(value) && std::fabs(value) < 1;
+    return timeOfDayOnly ? value : value + kDate1904Offset;
 }
 
 const std::u16string& CSaveProcessManagerExcel::CutToCell(std::u16string& text, int row, int column) const

@@ -335,8 +335,9 @@ TEST_F(SavedFormat, A1904WorkbookStaysInItsDateSystem)
 // Workbooks that agree on a date system are saved in it, whatever the one
 // the scan supplies for a stray worksheet says; workbooks that differ are
 // saved in the 1900 system, the 1904 ones' dates moved by 1462 days, so
-// each keeps its day and none goes negative. Plain numbers, elapsed times
-// and times of day keep their values.
+// each keeps its day and none goes negative, a date-time shown as its time
+// of day too. Plain numbers, elapsed times and times of day within a day
+// keep their values.
 TEST_F(SavedFormat, DatesKeepTheirDayWhateverTheWorkbooksDateSystem)
 {
     const auto globals = [](bool date1904) {
@@ -348,12 +349,12 @@ TEST_F(SavedFormat, DatesKeepTheirDayWhateverTheWorkbooksDateSystem)
     constexpr uint16_t kElapsedXf = 19;
     constexpr uint16_t kTimeXf = 20;
     // A date, the same number unformatted, a formula whose result is the
-    // date, an elapsed time, a time of day and a date before 1904 in the
-    // 1900 system (1902-09-26).
+    // date, an elapsed time, a time of day, a date before 1904 in the 1900
+    // system (1902-09-26) and a date-time shown as its time of day.
     const auto cells = [](double day) {
         return Concat({Number(0, 0, kDateXf, day), Number(1, 0, kPlainXf, day),
                        Formula(2, 0, kDateXf, day, RefPlusOne(0, 1)), Number(3, 0, kElapsedXf, 1.5),
-                       Number(4, 0, kTimeXf, 0.25), Number(5, 0, kDateXf, 1000)});
+                       Number(4, 0, kTimeXf, 0.25), Number(5, 0, kDateXf, 1000), Number(6, 0, kTimeXf, day + 0.25)});
     };
     const auto book1900 = Stream(globals(false), {{"Old", cells(36526)}}); // 1 January 2000
     const auto book1904 = Stream(globals(true), {{"New", cells(35064)}});  // the same day
@@ -366,16 +367,20 @@ TEST_F(SavedFormat, DatesKeepTheirDayWhateverTheWorkbooksDateSystem)
     };
     const Case cases[] = {
         {"a 1900 workbook, then a 1904 one", Concat({book1900, book1904}), false,
-         {"Old!0 36526", "Old!1 36526", "Old!2 36526", "Old!3 1.5", "Old!4 0.25", "Old!5 1000", "New!0 36526",
-          "New!1 35064", "New!2 36526", "New!3 1.5", "New!4 0.25", "New!5 2462"}},
+         {"Old!0 36526", "Old!1 36526", "Old!2 36526", "Old!3 1.5", "Old!4 0.25", "Old!5 1000", "Old!6 36526.25",
+          "New!0 36526", "New!1 35064", "New!2 36526", "New!3 1.5", "New!4 0.25", "New!5 2462",
+          "New!6 36526.25"}},
         {"a 1904 workbook, then a 1900 one", Concat({book1904, book1900}), false,
-         {"New!0 36526", "New!1 35064", "New!2 36526", "New!3 1.5", "New!4 0.25", "New!5 2462", "Old!0 36526",
-          "Old!1 36526", "Old!2 36526", "Old!3 1.5", "Old!4 0.25", "Old!5 1000"}},
+         {"New!0 36526", "New!1 35064", "New!2 36526", "New!3 1.5", "New!4 0.25", "New!5 2462", "New!6 36526.25",
+          "Old!0 36526", "Old!1 36526", "Old!2 36526", "Old!3 1.5", "Old!4 0.25", "Old!5 1000",
+          "Old!6 36526.25"}},
         {"two 1904 workbooks", Concat({book1904, book1904}), true,
-         {"New!0 35064", "New!1 35064", "New!2 35064", "New!3 1.5", "New!4 0.25", "New!5 1000", "New (2)!0 35064",
-          "New (2)!1 35064", "New (2)!2 35064", "New (2)!3 1.5", "New (2)!4 0.25", "New (2)!5 1000"}},
+         {"New!0 35064", "New!1 35064", "New!2 35064", "New!3 1.5", "New!4 0.25", "New!5 1000", "New!6 35064.25",
+          "New (2)!0 35064", "New (2)!1 35064", "New (2)!2 35064", "New (2)!3 1.5", "New (2)!4 0.25",
+          "New (2)!5 1000", "New (2)!6 35064.25"}},
         {"a stray worksheet before a 1904 workbook", Concat({stray, book1904}), true,
-         {"unknown0!0 7", "New!0 35064", "New!1 35064", "New!2 35064", "New!3 1.5", "New!4 0.25", "New!5 1000"}},
+         {"unknown0!0 7", "New!0 35064", "New!1 35064", "New!2 35064", "New!3 1.5", "New!4 0.25", "New!5 1000",
+          "New!6 35064.25"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
