@@ -91,6 +91,7 @@ std::u16string CExcelFormulaParser::ParseFormula(const uint8_t* tokens, const ui
     m_nPosition = 2;
     m_nWork = 0;
     m_bRendersTheFormula = true;
+    m_Reach = {};
 
     if (m_nAvailable < 2)
         return {};

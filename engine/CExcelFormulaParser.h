@@ -2,6 +2,7 @@
 
 #include "CExcelFormulaOperand.h"
 #include "CTList.h"
+#include "RelativeReach.h"
 
 #include <cstdint>
 #include <string>
@@ -41,6 +42,9 @@ public:
     // as text that reads as another formula ("( A1, B1 )", "#NAME?"); the
     // text then only shows what is known of the formula.
     bool RendersTheFormula() const { return m_bRendersTheFormula; }
+    // How far the last text's references that move with the formula's cell
+    // (a shared formula's) reach from it.
+    const SRelativeReach& Reach() const { return m_Reach; }
 
 private:
     using Handler = const std::u16string& (CExcelFormulaParser::*)(uint8_t token);
@@ -106,9 +110,8 @@ private:
     const std::u16string& ParseAreaErr3d(uint8_t token);
     const std::u16string& ParseExp(uint8_t token);
     const std::u16string& ParseTbl(uint8_t token);
-    void AppendCell(std::u16string& text, uint16_t rowField, uint16_t columnField,
-                    bool relativeToCell) const;
-    void AppendArea(std::u16string& text, uint32_t at, bool relativeToCell) const;
+    void AppendCell(std::u16string& text, uint16_t rowField, uint16_t columnField, bool relativeToCell);
+    void AppendArea(std::u16string& text, uint32_t at, bool relativeToCell);
     void AppendSheet(std::u16string& text, uint16_t refIndex) const;
     bool IsInternalReference(uint16_t refIndex) const;
     const std::u16string& PushDefinedName(uint16_t index);
@@ -132,4 +135,5 @@ private:
     // more text than any real formula needs is given up.
     uint64_t m_nWork = 0;
     bool m_bRendersTheFormula = true;
+    SRelativeReach m_Reach;
 };

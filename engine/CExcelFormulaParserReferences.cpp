@@ -56,16 +56,20 @@ std::u16string TableText(const CExcelWorkSheet* sheet, uint16_t row, uint16_t co
 // Relative parts of shared-formula tokens are offsets from the formula cell
 // and wrap around the sheet, as Excel resolves them.
 void CExcelFormulaParser::AppendCell(std::u16string& text, uint16_t rowField, uint16_t columnField,
-                                     bool relativeToCell) const
+                                     bool relativeToCell)
 {
     const bool rowRelative = columnField & kRowRelative;
     const bool columnRelative = columnField & kColumnRelative;
     uint32_t row = rowField;
     uint32_t column = columnField & 0xFF;
-    if (relativeToCell && rowRelative)
+    if (relativeToCell && rowRelative) {
+        m_Reach.AddRow(static_cast<int16_t>(rowField));
         row = static_cast<uint32_t>(int64_t{m_nRow} + static_cast<int16_t>(rowField)) & 0xFFFF;
-    if (relativeToCell && columnRelative)
+    }
+    if (relativeToCell && columnRelative) {
+        m_Reach.AddColumn(static_cast<int8_t>(column));
         column = static_cast<uint32_t>(int64_t{m_nColumn} + static_cast<int8_t>(column)) & 0xFF;
+    }
     if (!columnRelative)
         text += u'$';
     text += CExcelCelRange::ColumnLetters(column);
@@ -75,7 +79,7 @@ void CExcelFormulaParser::AppendCell(std::u16string& text, uint16_t rowField, ui
 }
 
 // An area payload: first row, last row, first column, last column.
-void CExcelFormulaParser::AppendArea(std::u16string& text, uint32_t at, bool relativeToCell) const
+void CExcelFormulaParser::AppendArea(std::u16string& text, uint32_t at, bool relativeToCell)
 {
     AppendCell(text, WordAt(at), WordAt(at + 4), relativeToCell);
     text += u':';
@@ -281,6 +285,7 @@ const std::u16string& CExcelFormulaParser::ParseExp(uint8_t)
         operand->m_strText = nested.ParseFormula(body->GetData() + offset, available, m_nRow, m_nColumn,
                                                  m_pData, m_pWorkBook, nullptr, nullptr, m_pSheet);
         m_bRendersTheFormula = m_bRendersTheFormula && nested.RendersTheFormula();
+        m_Reach.Add(nested.Reach());
     }
     return Push(operand, kBindLoosest);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CByteBuffer.h"
+#include "RelativeReach.h"
 
 #include <cstdint>
 #include <atomic>
@@ -69,6 +70,8 @@ public:
     struct SRenderedText {
         std::u16string text;
         bool isFormula = true;
+        // How far the references of a shared formula reach from the cell.
+        SRelativeReach reach;
     };
     SRenderedText RenderFormulaText(CExcelData* data, CExcelWorkBook* book, CExcelWorkSheet* sheet) const;
     // The text of a member of a shared formula, which holds only a tExp

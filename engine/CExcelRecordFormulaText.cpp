@@ -40,5 +40,6 @@ CExcelRecordFormula::SRenderedText CExcelRecordFormula::Render(const CByteBuffer
     rendered.text =
         parser.ParseFormula(m_pTokens, available, m_nRow, m_nColumn, data, book, shared, m_pArray, sheet);
     rendered.isFormula = parser.RendersTheFormula();
+    rendered.reach = parser.Reach();
     return rendered;
 }

@@ -729,16 +729,21 @@ bool CSaveProcessManagerExcel::HasNumberCellIn(uint32_t r1, uint32_t r2, uint32_
     return false;
 }
 
-bool CSaveProcessManagerExcel::FillSharedFormula(const CExcelRecordFormula& formula, int row, int column)
+bool CSaveProcessManagerExcel::FillSharedFormula(const CExcelRecordFormula& formula, int row, int column,
+                                                 const SRelativeReach& reach)
 {
     // The range is what the file claims: a damaged record may claim the
     // whole sheet for a handful of members. A fill puts a formula on every
     // cell of the range, so it is made only where each of them holds a
     // member, and only from a first cell met before its members: one met
     // earlier was written with its own format and result, which the fill
-    // would replace.
+    // would replace. A reference the fill moves past the sheet's edge
+    // becomes #REF!, where the member's own formula wraps round the sheet.
     const std::vector<CExcelRecordFormula*>& members = Members(CellKey(formula.GetRow(), formula.GetColumn()));
-    if (members.empty() || members.front() != &formula || !MembersCoverRange(formula, members))
+    if (members.empty() || members.front() != &formula ||
+        !reach.StaysOnSheet(formula.GetSharedFirstRow(), formula.GetSharedLastRow(), formula.GetSharedFirstColumn(),
+                            formula.GetSharedLastColumn()) ||
+        !MembersCoverRange(formula, members))
         return false;
     // A number written at a member's cell as well keeps its value: a fill
     // would replace it, so the members keep their cached values instead.
@@ -807,7 +812,7 @@ int CSaveProcessManagerExcel::WriteFormulaCells()
         const std::u16string& format = NumberFormatOf(record.GetXF());
         const int64_t refusals = m_pAutomation->FullFormatTableRefusals();
         bool filledMember = false;
-        const auto [text, isFormula] = SavedFormulaText(record, filledMember);
+        const auto [text, isFormula, reach] = SavedFormulaText(record, filledMember);
         // The cached result goes in first: the formula put after it keeps
         // it as its last result, and where no formula can be written it is
         // the cell's value. Members of a filled shared formula were given
@@ -819,7 +824,7 @@ int CSaveProcessManagerExcel::WriteFormulaCells()
         const bool asFormula =
             !text.empty() && text.find(u'!') == std::u16string::npos && isFormula;
         if (asFormula && WriteFormula(record, row, column, u"=" + text, format)) {
-            if (record.GetSharedFormula() && FillSharedFormula(record, row, column))
+            if (record.GetSharedFormula() && FillSharedFormula(record, row, column, reach))
                 m_FilledSharedFormulas.insert(CellKey(record.GetRow(), record.GetColumn()));
         } else {
             if (!hasValue)

@@ -145,8 +145,9 @@ private:
     // gave it its result and formula.
     CExcelRecordFormula::SRenderedText SavedFormulaText(const CExcelRecordFormula& record, bool& filledMember);
     // Fills a shared formula's range from its first cell, each member given
-    // its own result first; true when filled.
-    bool FillSharedFormula(const CExcelRecordFormula& formula, int row, int column);
+    // its own result first; true when filled. reach: how far the formula's
+    // references reach from the cell it is put at.
+    bool FillSharedFormula(const CExcelRecordFormula& formula, int row, int column, const SRelativeReach& reach);
     // Whether a number cell written to this sheet lies in the rectangle
     // (0-based, inclusive); a fill must not write over it.
     bool HasNumberCellIn(uint32_t r1, uint32_t r2, uint32_t c1, uint32_t c2);

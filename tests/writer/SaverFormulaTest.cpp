@@ -301,3 +301,44 @@ TEST_F(SavedFormulas, MembersOfARangeThatCannotBeFilledKeepTheirOwnFormulas)
         EXPECT_EQ(read, c.xlrd);
     }
 }
+
+// A shared formula's relative references wrap round the sheet, rows modulo
+// 65,536 and columns modulo 256, as each member renders them. Where one
+// wraps anywhere in the range, a fill from the first cell would make it
+// #REF!: each member is saved with its own formula and result instead.
+TEST_F(SavedFormulas, WhoseReferencesWrapRoundTheSheetKeepEachMembersOwn)
+{
+    struct SCase {
+        const char* name;
+        uint16_t r1, r2;
+        uint8_t c1, c2;
+        int16_t rowOffset;
+        int8_t columnOffset;
+        std::vector<std::string> formulas; // FormulaLines, member k's result k + 1
+    };
+    const SCase cases[] = {
+        {"H1:H5 =A<row-1>*2", 0, 4, 7, 7, -1, -7,
+         {"0 7 =A65536*2 n 1 General", "1 7 =A1*2 n 2 General", "2 7 =A2*2 n 3 General", "3 7 =A3*2 n 4 General",
+          "4 7 =A4*2 n 5 General"}},
+        {"J65534:J65536 =A<row+1>*2", 65533, 65535, 9, 9, 1, -9,
+         {"65533 9 =A65535*2 n 1 General", "65534 9 =A65536*2 n 2 General", "65535 9 =A1*2 n 3 General"}},
+        {"A11:C11 =<column-1>11*2", 10, 10, 0, 2, 0, -1,
+         {"10 0 =IV11*2 n 1 General", "10 1 =A11*2 n 2 General", "10 2 =B11*2 n 3 General"}},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<uint8_t> cells;
+        double result = 1;
+        for (uint32_t row = c.r1; row <= c.r2; ++row)
+            for (uint32_t column = c.c1; column <= c.c2; ++column) {
+                cells = Concat({cells, Formula(static_cast<uint16_t>(row), static_cast<uint16_t>(column), kPlainXf,
+                                               result++, ExpTokens(c.r1, c.c1))});
+                if (row == c.r1 && column == c.c1)
+                    cells = Concat(
+                        {cells, SharedFormula(c.r1, c.r2, c.c1, c.c2, RefNTimesTwo(c.rowOffset, c.columnOffset))});
+            }
+        const auto saved = SaveAndReread({}, cells);
+        ASSERT_TRUE(saved);
+        EXPECT_EQ(FormulaLines(*saved), c.formulas);
+    }
+}
