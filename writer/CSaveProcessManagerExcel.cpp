@@ -211,6 +211,7 @@ int CSaveProcessManagerExcel::Save(CDataContainer* data)
     m_pAutomation = new CXLEzAutomation(false);
     m_nNotWritten = 0;
     m_nFormatsNotKept = 0;
+    m_nRangeFormatsNotKept = 0;
     m_bTextsTakeOwnFormat = TextFormatsOverflow(*m_pData, kServerCellFormats);
     InitProgress();
     if (AddWorksheets() == kSheetRefused) {
@@ -225,6 +226,9 @@ int CSaveProcessManagerExcel::Save(CDataContainer* data)
     if (m_nFormatsNotKept > 0)
         g_strSaveLog.Append(u"\r\nCells whose format was not kept (too many different formats): " +
                             FromUtf8(std::to_string(m_nFormatsNotKept)));
+    if (m_nRangeFormatsNotKept > 0)
+        g_strSaveLog.Append(u"\r\nColumns and rows whose format was not kept (too many different formats): " +
+                            FromUtf8(std::to_string(m_nRangeFormatsNotKept)));
     g_strSaveLog.Append(NotWrittenLine(m_nNotWritten));
     if (SaveWorkbook())
         return 1;
@@ -482,12 +486,15 @@ int CSaveProcessManagerExcel::WriteColumnInfoRecord(uint32_t first, uint32_t las
     if (!xf)
         return 0;
     m_CellFormats.MarkColumns(first - 1, last - 1);
+    const int64_t refusals = m_pAutomation->FullFormatTableRefusals();
     const SXlInterior interior = InteriorOf(*xf, m_Palette);
     const bool filled = !IsNewWorkbookInterior(interior);
     for (uint32_t k = first; filled && k <= last; ++k)
         m_pAutomation->SetColumnInterior(static_cast<int>(k), interior.colorIndex, interior.pattern,
                                          interior.patternColorIndex);
     const bool formatted = ApplyRangeFormat(static_cast<int>(first), 1, static_cast<int>(last), kLastRow, xfIndex, false);
+    if (m_pAutomation->FullFormatTableRefusals() != refusals)
+        m_nRangeFormatsNotKept += last - first + 1;
     m_bColumnFormats = m_bColumnFormats || filled || formatted;
     const bool text = NumberFormatOf(xfIndex) == kXlTextNumberFormat;
     for (uint32_t k = first; k <= last; ++k)
@@ -517,9 +524,12 @@ int CSaveProcessManagerExcel::ApplyRowFormat(int row, uint16_t xfIndex)
     // row is sent whole there, so that they show the row's format, as a
     // reader shows a cell without a record.
     const bool whole = m_bColumnFormats;
+    const int64_t refusals = m_pAutomation->FullFormatTableRefusals();
     if (const SXlInterior interior = InteriorOf(*xf, m_Palette); whole || !IsNewWorkbookInterior(interior))
         m_pAutomation->SetRowInterior(row, interior.colorIndex, interior.pattern, interior.patternColorIndex);
     ApplyRangeFormat(1, row, kLastColumn, row, xfIndex, whole);
+    if (m_pAutomation->FullFormatTableRefusals() != refusals)
+        ++m_nRangeFormatsNotKept;
     m_RowsShowText[static_cast<uint32_t>(row)] = NumberFormatOf(xfIndex) == kXlTextNumberFormat;
     return 0;
 }

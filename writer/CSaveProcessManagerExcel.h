@@ -177,6 +177,8 @@ private:
     int64_t m_nNotWritten = 0;
     // Cells whose look the server's full format table refused.
     int64_t m_nFormatsNotKept = 0;
+    // Columns and rows whose format it refused.
+    int64_t m_nRangeFormatsNotKept = 0;
     // Texts take their XF's own number format, not "@" (TextFormatsOverflow).
     bool m_bTextsTakeOwnFormat = false;
     // The new workbook counts its serial dates from 1904.

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <sstream>
 
 using namespace wfx;
 
@@ -148,4 +149,76 @@ TEST_F(SaverFormatTable, TextsAndNumbersOverManyFormatsKeepTheirValuesAndLooks)
             EXPECT_EQ(LoggedCount(log, kNotKeptLine), int64_t(cells.size()));
         }
     }
+}
+
+namespace {
+
+// Each column (0-39) and row (0-9) of a workbook's second sheet as python3-xlrd
+// shows its format: number format, the four sides' lines and the fill.
+const char* kRangeFormatsScript = R"PY(
+import sys, os, xlrd
+for path in sys.argv[1:]:
+    book = xlrd.open_workbook(path, formatting_info=True, logfile=open(os.devnull, 'w'))
+    s = book.sheet_by_index(1)
+    def describe(x):
+        xf = book.xf_list[x]
+        fm = book.format_map.get(xf.format_key)
+        b, bg = xf.border, xf.background
+        return '%s|%d %d %d %d|%d %d' % (fm.format_str if fm else 'General', b.left_line_style, b.right_line_style,
+                                         b.top_line_style, b.bottom_line_style, bg.fill_pattern,
+                                         bg.pattern_colour_index)
+    for c in range(40):
+        print('column %d %s' % (c, describe(s.colinfo_map[c].xf_index) if c in s.colinfo_map else '-'))
+    for r in range(10):
+        row = s.rowinfo_map.get(r)
+        print('row %d %s' % (r, describe(row.xf_index) if row and row.has_default_xf_index else '-'))
+    print('end')
+)PY";
+
+} // namespace
+
+// Columns and rows whose formats the full table cannot hold keep their
+// widths and heights; the save log counts them on a line of their own.
+TEST_F(SaverFormatTable, ColumnsAndRowsWhoseFormatIsNotKeptAreCounted)
+{
+    if (!XlrdAvailable())
+        GTEST_SKIP() << "python3 with xlrd is not installed";
+    constexpr int kCellXfs = 3970;
+    constexpr int kColumnXfs = 40;
+    constexpr int kRowXfs = 10;
+    Sheet cells{"Cells", {}};
+    for (int k = 0; k < kCellXfs; ++k)
+        cells.records = Concat({cells.records, Number(static_cast<uint16_t>(k / kColumns), k % kColumns,
+                                                      static_cast<uint16_t>(kFirstXf + k), k + 0.5)});
+    Sheet ranges{"Ranges", {}};
+    for (int k = 0; k < kColumnXfs; ++k)
+        ranges.records = Concat({ranges.records, ColInfo(static_cast<uint16_t>(k), static_cast<uint16_t>(k), 2340,
+                                                         static_cast<uint16_t>(kFirstXf + kCellXfs + k))});
+    for (int k = 0; k < kRowXfs; ++k)
+        ranges.records = Concat({ranges.records, Row(static_cast<uint16_t>(k), 255, true,
+                                                     static_cast<uint16_t>(kFirstXf + kCellXfs + kColumnXfs + k))});
+    const int xfs = kCellXfs + kColumnXfs + kRowXfs;
+    const auto source = m_dir.Write(
+        "ranges.xls",
+        CfbBuilder{}.Stream(u"Workbook", Stream(ManyXfsGlobals(xfs, xfs), {cells, ranges})).Build().bytes);
+    auto recovered = ParseWithEngine(source);
+    ASSERT_TRUE(recovered);
+    const auto destination = m_dir.path() / "ranges saved.xls";
+    recovered->m_strDestinationPath = TextFromPath(destination);
+    ASSERT_EQ(CSaveProcessManagerExcel().Save(recovered.get()), 0);
+    const std::u16string log = g_strSaveLog.Copy();
+
+    std::string error;
+    const auto shown = RunXlrdScript(kRangeFormatsScript, {source, destination}, &error);
+    ASSERT_TRUE(shown) << error;
+    const size_t end = shown->find("end\n");
+    ASSERT_NE(end, std::string::npos);
+    std::istringstream before(shown->substr(0, end));
+    std::istringstream after(shown->substr(end + 4));
+    int64_t differing = 0;
+    for (std::string a, b; std::getline(before, a) && std::getline(after, b);)
+        differing += a != b;
+    EXPECT_GT(differing, 0);
+    EXPECT_EQ(LoggedCount(log, u"\r\nColumns and rows whose format was not kept (too many different formats): "),
+              differing);
 }
