@@ -3,6 +3,13 @@ add_compile_options(-Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor)
 if(WARNINGS_AS_ERRORS)
   add_compile_options(-Werror)
 endif()
+# GCC 12 reports overlapping copies inside std::string's char_traits that
+# cannot happen once -O3 inlines string copies (GCC bugs 105329 and 105651,
+# mended in GCC 13); other versions keep the warning.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_GREATER_EQUAL 12
+   AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  add_compile_options(-Wno-restrict)
+endif()
 
 if(SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined

@@ -17,7 +17,7 @@ seconds=${FUZZ_SECONDS:-60}
 # The packages (clang and its runtime libraries) are installed by
 # tools/setup.sh, which the test runs before this one have called; only the
 # fuzz programs are built here.
-cmake -S . -B "$build" -G Ninja -DFUZZ=ON -DCMAKE_CXX_COMPILER=clang++ -DBUILD_BENCHMARKS=OFF
+cmake -S . -B "$build" -G Ninja -DFUZZ=ON -DCMAKE_CXX_COMPILER=clang++ -DBUILD_BENCHMARKS=OFF -DWARNINGS_AS_ERRORS=ON
 cmake --build "$build" --parallel "$(nproc)" --target FuzzAll
 
 samples=()
