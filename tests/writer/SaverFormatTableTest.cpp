@@ -26,6 +26,8 @@ constexpr int kColumns = 8;
 // As many texts as one SST record holds without a CONTINUE.
 constexpr int kStrings = 500;
 const std::u16string kNotKeptLine = u"\r\nCells whose format was not kept (too many different formats): ";
+const std::u16string kRangesNotKeptLine =
+    u"\r\nColumns and rows whose format was not kept (too many different formats): ";
 
 // XF k: left and right lines of 13 styles each, a solid fill in one of 56
 // colours and one of four number formats: each a look of its own. From XF
@@ -79,6 +81,28 @@ int64_t LoggedCount(const std::u16string& log, const std::u16string& line)
     const size_t at = log.find(line);
     return at == std::u16string::npos ? -1 : std::stoll(ToUtf8(log.substr(at + line.size())));
 }
+
+// Each column (0-39) and row (0-9) of a workbook's second sheet as python3-xlrd
+// shows its format: number format, the four sides' lines and the fill.
+const char* kRangeFormatsScript = R"PY(
+import sys, os, xlrd
+for path in sys.argv[1:]:
+    book = xlrd.open_workbook(path, formatting_info=True, logfile=open(os.devnull, 'w'))
+    s = book.sheet_by_index(1)
+    def describe(x):
+        xf = book.xf_list[x]
+        fm = book.format_map.get(xf.format_key)
+        b, bg = xf.border, xf.background
+        return '%s|%d %d %d %d|%d %d' % (fm.format_str if fm else 'General', b.left_line_style, b.right_line_style,
+                                         b.top_line_style, b.bottom_line_style, bg.fill_pattern,
+                                         bg.pattern_colour_index)
+    for c in range(40):
+        print('column %d %s' % (c, describe(s.colinfo_map[c].xf_index) if c in s.colinfo_map else '-'))
+    for r in range(10):
+        row = s.rowinfo_map.get(r)
+        print('row %d %s' % (r, describe(row.xf_index) if row and row.has_default_xf_index else '-'))
+    print('end')
+)PY";
 
 using SaverFormatTable = SavedWorkbookTest;
 
@@ -151,34 +175,8 @@ TEST_F(SaverFormatTable, TextsAndNumbersOverManyFormatsKeepTheirValuesAndLooks)
     }
 }
 
-namespace {
-
-// Each column (0-39) and row (0-9) of a workbook's second sheet as python3-xlrd
-// shows its format: number format, the four sides' lines and the fill.
-const char* kRangeFormatsScript = R"PY(
-import sys, os, xlrd
-for path in sys.argv[1:]:
-    book = xlrd.open_workbook(path, formatting_info=True, logfile=open(os.devnull, 'w'))
-    s = book.sheet_by_index(1)
-    def describe(x):
-        xf = book.xf_list[x]
-        fm = book.format_map.get(xf.format_key)
-        b, bg = xf.border, xf.background
-        return '%s|%d %d %d %d|%d %d' % (fm.format_str if fm else 'General', b.left_line_style, b.right_line_style,
-                                         b.top_line_style, b.bottom_line_style, bg.fill_pattern,
-                                         bg.pattern_colour_index)
-    for c in range(40):
-        print('column %d %s' % (c, describe(s.colinfo_map[c].xf_index) if c in s.colinfo_map else '-'))
-    for r in range(10):
-        row = s.rowinfo_map.get(r)
-        print('row %d %s' % (r, describe(row.xf_index) if row and row.has_default_xf_index else '-'))
-    print('end')
-)PY";
-
-} // namespace
-
-// Columns and rows whose formats the full table cannot hold keep their
-// widths and heights; the save log counts them on a line of their own.
+// The save log counts the columns and rows whose formats the full table
+// cannot hold, on a line of its own: as many as xlrd reads differently.
 TEST_F(SaverFormatTable, ColumnsAndRowsWhoseFormatIsNotKeptAreCounted)
 {
     if (!XlrdAvailable())
@@ -219,6 +217,5 @@ TEST_F(SaverFormatTable, ColumnsAndRowsWhoseFormatIsNotKeptAreCounted)
     for (std::string a, b; std::getline(before, a) && std::getline(after, b);)
         differing += a != b;
     EXPECT_GT(differing, 0);
-    EXPECT_EQ(LoggedCount(log, u"\r\nColumns and rows whose format was not kept (too many different formats): "),
-              differing);
+    EXPECT_EQ(LoggedCount(log, kRangesNotKeptLine), differing);
 }
