@@ -54,7 +54,8 @@ std::u16string TableText(const CExcelWorkSheet* sheet, uint16_t row, uint16_t co
 
 // A cell address; parts whose relative flag is clear are absolute ("$").
 // Relative parts of shared-formula tokens are offsets from the formula cell
-// and wrap around the sheet, as Excel resolves them.
+// and wrap around the sheet, as Excel resolves them; those of other tokens
+// name their cell whatever the formula's cell.
 void CExcelFormulaParser::AppendCell(std::u16string& text, uint16_t rowField, uint16_t columnField,
                                      bool relativeToCell)
 {
@@ -62,6 +63,8 @@ void CExcelFormulaParser::AppendCell(std::u16string& text, uint16_t rowField, ui
     const bool columnRelative = columnField & kColumnRelative;
     uint32_t row = rowField;
     uint32_t column = columnField & 0xFF;
+    if (!relativeToCell && (rowRelative || columnRelative))
+        m_Reach.fixedRelative = true;
     if (relativeToCell && rowRelative) {
         m_Reach.AddRow(static_cast<int16_t>(rowField));
         row = static_cast<uint32_t>(int64_t{m_nRow} + static_cast<int16_t>(rowField)) & 0xFFFF;

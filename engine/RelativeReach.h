@@ -17,6 +17,9 @@ struct SRelativeReach {
     int32_t lastRow = 0;
     int32_t firstColumn = 0;
     int32_t lastColumn = 0;
+    // A reference that names a fixed cell (tRef, tArea) has a relative bit
+    // set: its text is the same at every cell, yet a fill moves it.
+    bool fixedRelative = false;
 
     void AddRow(int32_t offset)
     {
@@ -34,13 +37,15 @@ struct SRelativeReach {
         AddRow(other.lastRow);
         AddColumn(other.firstColumn);
         AddColumn(other.lastColumn);
+        fixedRelative = fixedRelative || other.fixedRelative;
     }
-    // Whether the formula put at every cell of the rectangle (0-based,
-    // inclusive) refers to cells of the sheet only, none wrapped round.
-    bool StaysOnSheet(uint32_t firstCellRow, uint32_t lastCellRow, uint32_t firstCellColumn,
-                      uint32_t lastCellColumn) const
+    // Whether a spreadsheet's fill of the formula over the rectangle (0-based,
+    // inclusive) gives every cell the formula rendered at it: no reference
+    // wraps round the sheet, and none that names a fixed cell would move.
+    bool FillsAsRendered(uint32_t firstCellRow, uint32_t lastCellRow, uint32_t firstCellColumn,
+                         uint32_t lastCellColumn) const
     {
-        return int64_t{firstCellRow} + firstRow >= 0 && int64_t{lastCellRow} + lastRow <= kLastRow &&
+        return !fixedRelative && int64_t{firstCellRow} + firstRow >= 0 && int64_t{lastCellRow} + lastRow <= kLastRow &&
                int64_t{firstCellColumn} + firstColumn >= 0 && int64_t{lastCellColumn} + lastColumn <= kLastColumn;
     }
 };

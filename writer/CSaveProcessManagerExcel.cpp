@@ -748,11 +748,13 @@ bool CSaveProcessManagerExcel::FillSharedFormula(const CExcelRecordFormula& form
     // member, and only from a first cell met before its members: one met
     // earlier was written with its own format and result, which the fill
     // would replace. A reference the fill moves past the sheet's edge
-    // becomes #REF!, where the member's own formula wraps round the sheet.
+    // becomes #REF!, where the member's own formula wraps round the sheet,
+    // and a fill moves a relative reference that names the same cell in
+    // every member's own formula.
     const std::vector<CExcelRecordFormula*>& members = Members(CellKey(formula.GetRow(), formula.GetColumn()));
     if (members.empty() || members.front() != &formula ||
-        !reach.StaysOnSheet(formula.GetSharedFirstRow(), formula.GetSharedLastRow(), formula.GetSharedFirstColumn(),
-                            formula.GetSharedLastColumn()) ||
+        !reach.FillsAsRendered(formula.GetSharedFirstRow(), formula.GetSharedLastRow(),
+                               formula.GetSharedFirstColumn(), formula.GetSharedLastColumn()) ||
         !MembersCoverRange(formula, members))
         return false;
     // A number written at a member's cell as well keeps its value: a fill

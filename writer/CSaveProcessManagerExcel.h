@@ -146,7 +146,8 @@ private:
     CExcelRecordFormula::SRenderedText SavedFormulaText(const CExcelRecordFormula& record, bool& filledMember);
     // Fills a shared formula's range from its first cell, each member given
     // its own result first; true when filled. reach: how far the formula's
-    // references reach from the cell it is put at.
+    // references reach from the cell it is put at, and whether one that
+    // names a fixed cell has a relative part a fill would move.
     bool FillSharedFormula(const CExcelRecordFormula& formula, int row, int column, const SRelativeReach& reach);
     // Whether a number cell written to this sheet lies in the rectangle
     // (0-based, inclusive); a fill must not write over it.

@@ -303,27 +303,45 @@ TEST_F(SavedFormulas, MembersOfARangeThatCannotBeFilledKeepTheirOwnFormulas)
 }
 
 // A shared formula's relative references wrap round the sheet, rows modulo
-// 65,536 and columns modulo 256, as each member renders them. Where one
-// wraps anywhere in the range, a fill from the first cell would make it
-// #REF!: each member is saved with its own formula and result instead.
-TEST_F(SavedFormulas, WhoseReferencesWrapRoundTheSheetKeepEachMembersOwn)
+// 65,536 and columns modulo 256, as each member renders them; a tRef or
+// tArea names the same cell in every member whatever its relative bits say.
+// Where a fill from the first cell would make a wrapped reference #REF! or
+// move a fixed one, each member is saved with its own formula and result.
+TEST_F(SavedFormulas, WhoseFillWouldChangeAReferenceKeepEachMembersOwn)
 {
+    // SUM(A1:A2) from a tAreaR with both parts relative, inside a tMemFunc.
+    const std::vector<uint8_t> sumOfFixedArea = ByteBuilder{}
+                                                    .u8(0x29).u16(9)                          // tMemFuncR
+                                                    .u8(0x25).u16(0).u16(1).u16(0xC000).u16(0xC000) // tAreaR
+                                                    .u8(0x42).u8(1).u16(4);                   // tFuncVarV SUM
+    const auto fixedTimesTwo = [](uint16_t row) {
+        return ByteBuilder{}
+            .u8(0x44).u16(row).u16(0xC000) // tRefV in column A, both parts relative
+            .u8(0x1E).u16(2)               // tInt 2
+            .u8(0x05);                     // tMul
+    };
     struct SCase {
         const char* name;
         uint16_t r1, r2;
         uint8_t c1, c2;
-        int16_t rowOffset;
-        int8_t columnOffset;
+        std::vector<uint8_t> body;
         std::vector<std::string> formulas; // FormulaLines, member k's result k + 1
     };
     const SCase cases[] = {
-        {"H1:H5 =A<row-1>*2", 0, 4, 7, 7, -1, -7,
+        {"H1:H5 =A<row-1>*2", 0, 4, 7, 7, RefNTimesTwo(-1, -7),
          {"0 7 =A65536*2 n 1 General", "1 7 =A1*2 n 2 General", "2 7 =A2*2 n 3 General", "3 7 =A3*2 n 4 General",
           "4 7 =A4*2 n 5 General"}},
-        {"J65534:J65536 =A<row+1>*2", 65533, 65535, 9, 9, 1, -9,
+        {"J65534:J65536 =A<row+1>*2", 65533, 65535, 9, 9, RefNTimesTwo(1, -9),
          {"65533 9 =A65535*2 n 1 General", "65534 9 =A65536*2 n 2 General", "65535 9 =A1*2 n 3 General"}},
-        {"A11:C11 =<column-1>11*2", 10, 10, 0, 2, 0, -1,
+        {"A11:C11 =<column-1>11*2", 10, 10, 0, 2, RefNTimesTwo(0, -1),
          {"10 0 =IV11*2 n 1 General", "10 1 =A11*2 n 2 General", "10 2 =B11*2 n 3 General"}},
+        {"H2:H5 =tRef(A1)*2", 1, 4, 7, 7, fixedTimesTwo(0),
+         {"1 7 =A1*2 n 1 General", "2 7 =A1*2 n 2 General", "3 7 =A1*2 n 3 General", "4 7 =A1*2 n 4 General"}},
+        {"K3:L4 =SUM(tArea(A1:A2))", 2, 3, 10, 11, sumOfFixedArea,
+         {"2 10 =SUM( A1:A2 ) n 1 General", "2 11 =SUM( A1:A2 ) n 2 General", "3 10 =SUM( A1:A2 ) n 3 General",
+          "3 11 =SUM( A1:A2 ) n 4 General"}},
+        {"J65535:J65536 =tRef(A65536)*2", 65534, 65535, 9, 9, fixedTimesTwo(65535),
+         {"65534 9 =A65536*2 n 1 General", "65535 9 =A65536*2 n 2 General"}},
     };
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -334,8 +352,7 @@ TEST_F(SavedFormulas, WhoseReferencesWrapRoundTheSheetKeepEachMembersOwn)
                 cells = Concat({cells, Formula(static_cast<uint16_t>(row), static_cast<uint16_t>(column), kPlainXf,
                                                result++, ExpTokens(c.r1, c.c1))});
                 if (row == c.r1 && column == c.c1)
-                    cells = Concat(
-                        {cells, SharedFormula(c.r1, c.r2, c.c1, c.c2, RefNTimesTwo(c.rowOffset, c.columnOffset))});
+                    cells = Concat({cells, SharedFormula(c.r1, c.r2, c.c1, c.c2, c.body)});
             }
         const auto saved = SaveAndReread({}, cells);
         ASSERT_TRUE(saved);
