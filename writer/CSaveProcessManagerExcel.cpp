@@ -341,6 +341,8 @@ int CSaveProcessManagerExcel::WriteWorksheets()
             m_bColumnFormats = false;
             m_TextColumns.reset();
             m_RowsShowText.clear();
+            m_UnkeptColumns.reset();
+            m_UnkeptRows.clear();
             m_NumberCells.reset();
             m_SharedFormulas.reset();
             ++written;
@@ -494,7 +496,11 @@ int CSaveProcessManagerExcel::WriteColumnInfoRecord(uint32_t first, uint32_t las
                                          interior.patternColorIndex);
     const bool formatted = ApplyRangeFormat(static_cast<int>(first), 1, static_cast<int>(last), kLastRow, xfIndex, false);
     if (m_pAutomation->FullFormatTableRefusals() != refusals)
-        m_nRangeFormatsNotKept += last - first + 1;
+        for (uint32_t k = first; k <= last; ++k)
+            if (!m_UnkeptColumns.test(k - 1)) {
+                m_UnkeptColumns.set(k - 1);
+                ++m_nRangeFormatsNotKept;
+            }
     m_bColumnFormats = m_bColumnFormats || filled || formatted;
     const bool text = NumberFormatOf(xfIndex) == kXlTextNumberFormat;
     for (uint32_t k = first; k <= last; ++k)
@@ -528,7 +534,7 @@ int CSaveProcessManagerExcel::ApplyRowFormat(int row, uint16_t xfIndex)
     if (const SXlInterior interior = InteriorOf(*xf, m_Palette); whole || !IsNewWorkbookInterior(interior))
         m_pAutomation->SetRowInterior(row, interior.colorIndex, interior.pattern, interior.patternColorIndex);
     ApplyRangeFormat(1, row, kLastColumn, row, xfIndex, whole);
-    if (m_pAutomation->FullFormatTableRefusals() != refusals)
+    if (m_pAutomation->FullFormatTableRefusals() != refusals && m_UnkeptRows.insert(static_cast<uint32_t>(row)).second)
         ++m_nRangeFormatsNotKept;
     m_RowsShowText[static_cast<uint32_t>(row)] = NumberFormatOf(xfIndex) == kXlTextNumberFormat;
     return 0;

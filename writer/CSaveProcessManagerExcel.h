@@ -178,8 +178,12 @@ private:
     int64_t m_nNotWritten = 0;
     // Cells whose look the server's full format table refused.
     int64_t m_nFormatsNotKept = 0;
-    // Columns and rows whose format it refused.
+    // Columns and rows whose format it refused, each counted once however
+    // many COLINFO or ROW records name it; the sheet's own so far (columns
+    // from 0, rows from 1) below.
     int64_t m_nRangeFormatsNotKept = 0;
+    std::bitset<256> m_UnkeptColumns;
+    std::unordered_set<uint32_t> m_UnkeptRows;
     // Texts take their XF's own number format, not "@" (TextFormatsOverflow).
     bool m_bTextsTakeOwnFormat = false;
     // The new workbook counts its serial dates from 1904.

@@ -219,3 +219,36 @@ TEST_F(SaverFormatTable, ColumnsAndRowsWhoseFormatIsNotKeptAreCounted)
     EXPECT_GT(differing, 0);
     EXPECT_EQ(LoggedCount(log, kRangesNotKeptLine), differing);
 }
+
+// A damaged sheet may name a column or row in more than one COLINFO or ROW
+// record: each column and row whose format the full table refused is
+// counted once, on each sheet that names it.
+TEST_F(SaverFormatTable, ColumnsAndRowsNamedTwiceAreCountedOnce)
+{
+    // More cell looks than the table holds: it is full before the columns.
+    constexpr int kCellXfs = 4010;
+    const auto rangeXf = [](int k) { return static_cast<uint16_t>(kFirstXf + kCellXfs + k); };
+    Sheet cells{"Cells", {}};
+    for (int k = 0; k < kCellXfs; ++k)
+        cells.records = Concat({cells.records, Number(static_cast<uint16_t>(k / kColumns), k % kColumns,
+                                                      static_cast<uint16_t>(kFirstXf + k), k + 0.5)});
+    const auto twice = Concat({ColInfo(0, 9, 2340, rangeXf(0)), Row(3, 255, true, rangeXf(1)),
+                               ColInfo(0, 9, 2340, rangeXf(0)), Row(3, 255, true, rangeXf(1))});
+    const auto overlapping = Concat({ColInfo(0, 9, 2340, rangeXf(0)), ColInfo(5, 14, 2340, rangeXf(2)),
+                                     Row(3, 255, true, rangeXf(1)), Row(3, 255, true, rangeXf(3))});
+    const struct {
+        const char* name;
+        std::vector<Sheet> sheets;
+        int64_t logged;
+    } cases[] = {
+        {"columns 1-10 and row 4, each twice", {cells, {"Twice", twice}}, 11},
+        {"columns 1-10 and 6-15, row 4 in two formats", {cells, {"Overlapping", overlapping}}, 16},
+        {"two sheets naming the same columns and row", {cells, {"Twice", twice}, {"Again", twice}}, 22},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto saved = SaveAndRereadSheets(ManyXfsGlobals(kCellXfs + 4, kCellXfs + 4), c.sheets);
+        ASSERT_TRUE(saved);
+        EXPECT_EQ(LoggedCount(g_strSaveLog.Copy(), kRangesNotKeptLine), c.logged);
+    }
+}
