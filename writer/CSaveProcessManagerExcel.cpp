@@ -22,7 +22,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <optional>
@@ -598,15 +597,17 @@ double CSaveProcessManagerExcel::SavedNumber(double value, uint16_t xf)
 {
     // Only a 1904 workbook saved in the 1900 system has dates to move. A
     // number shown as a time of day alone still holds its day when it is a
-    // whole day or more from 0: formulas that read it count from that day,
-    // and a move by whole days leaves the time shown as it was. Inside a
-    // day it is a time of day only, the same in both systems.
+    // day or more: formulas that read it count from that day, and a move by
+    // whole days leaves the time shown as it was. Below a day it is a time
+    // of day, or a negative time difference (which 1904 workbooks are
+    // chosen to show): the same in both systems, and a move would turn its
+    // sign.
     if (!m_pWorkBook->m_bDate1904 || m_bDate1904)
         return value;
     const auto format = CNumberFormatCache::Instance().Get(NumberFormatOf(xf));
     if (!format->ShowsDateOrTime(value))
         return value;
-    const bool timeOfDayOnly = format->ShowsTimeOfDayOnly(value) && std::fabs(value) < 1;
+    const bool timeOfDayOnly = format->ShowsTimeOfDayOnly(value) && value < 1;
     return timeOfDayOnly ? value : value + kDate1904Offset;
 }
 

@@ -2,6 +2,7 @@
 // number format reach the new workbook unchanged.
 #include "CExcelWorkBook.h"
 #include "CSaveProcessManagerExcel.h"
+#include "CfbBuilder.h"
 #include "EngineCellLines.h"
 #include "Text.h"
 #include "WriterFixture.h"
@@ -336,29 +337,44 @@ TEST_F(SavedFormat, A1904WorkbookStaysInItsDateSystem)
 // the scan supplies for a stray worksheet says; workbooks that differ are
 // saved in the 1900 system, the 1904 ones' dates moved by 1462 days, so
 // each keeps its day and none goes negative, a date-time shown as its time
-// of day too. Plain numbers, elapsed times and times of day within a day
-// keep their values.
+// of day too. Plain numbers, elapsed times, times of day within a day and
+// negative times keep their values, also when the file's container is lost.
 TEST_F(SavedFormat, DatesKeepTheirDayWhateverTheWorkbooksDateSystem)
 {
     const auto globals = [](bool date1904) {
         return Concat({StandardGlobals({"text"}), Format(165, "yyyy-mm-dd"), Format(166, "[h]:mm"),
-                       Format(167, "h:mm"), Xf(0, 165, 0x04), Xf(0, 166, 0x04), Xf(0, 167, 0x04),
+                       Format(167, "h:mm"), Format(168, "h:mm;-h:mm"), Format(169, "[h]:mm;h:mm"),
+                       Xf(0, 165, 0x04), Xf(0, 166, 0x04), Xf(0, 167, 0x04), Xf(0, 168, 0x04), Xf(0, 169, 0x04),
                        BiffRecord(0x0022, ByteBuilder{}.u16(date1904 ? 1 : 0))});
     };
     constexpr uint16_t kDateXf = 18;
     constexpr uint16_t kElapsedXf = 19;
     constexpr uint16_t kTimeXf = 20;
+    constexpr uint16_t kSignedTimeXf = 21;
+    constexpr uint16_t kNegativeTimeXf = 22; // elapsed, but a negative number shows as a time of day
     // A date, the same number unformatted, a formula whose result is the
     // date, an elapsed time, a time of day, a date before 1904 in the 1900
-    // system (1902-09-26) and a date-time shown as its time of day.
+    // system (1902-09-26), a date-time shown as its time of day, negative
+    // times of a day and more, and a positive one.
     const auto cells = [](double day) {
         return Concat({Number(0, 0, kDateXf, day), Number(1, 0, kPlainXf, day),
                        Formula(2, 0, kDateXf, day, RefPlusOne(0, 1)), Number(3, 0, kElapsedXf, 1.5),
-                       Number(4, 0, kTimeXf, 0.25), Number(5, 0, kDateXf, 1000), Number(6, 0, kTimeXf, day + 0.25)});
+                       Number(4, 0, kTimeXf, 0.25), Number(5, 0, kDateXf, 1000), Number(6, 0, kTimeXf, day + 0.25),
+                       Number(7, 0, kSignedTimeXf, -1.5), Number(8, 0, kNegativeTimeXf, -1.5),
+                       Number(9, 0, kSignedTimeXf, 1.5)});
     };
     const auto book1900 = Stream(globals(false), {{"Old", cells(36526)}}); // 1 January 2000
     const auto book1904 = Stream(globals(true), {{"New", cells(35064)}});  // the same day
     const auto stray = Concat({BiffBof(0x0010), Number(0, 0, kPlainXf, 7), BiffEof()});
+    // The compound file's header is lost: the scan finds both workbooks in
+    // the file's own bytes.
+    CfbFile headless = CfbBuilder{}.Stream(u"Workbook", Concat({book1900, book1904})).Build();
+    headless.PutU32(cfb::kSignature, 0);
+    headless.PutU32(cfb::kSignature + 4, 0);
+    const std::vector<std::string> mixed = {
+        "Old!0 36526", "Old!1 36526", "Old!2 36526", "Old!3 1.5", "Old!4 0.25", "Old!5 1000", "Old!6 36526.25",
+        "Old!7 -1.5", "Old!8 -1.5", "Old!9 1.5", "New!0 36526", "New!1 35064", "New!2 36526", "New!3 1.5",
+        "New!4 0.25", "New!5 2462", "New!6 36526.25", "New!7 -1.5", "New!8 -1.5", "New!9 1463.5"};
     struct Case {
         const char* name;
         std::vector<uint8_t> bytes;
@@ -366,21 +382,20 @@ TEST_F(SavedFormat, DatesKeepTheirDayWhateverTheWorkbooksDateSystem)
         std::vector<std::string> values; // sheet!row value, as saved
     };
     const Case cases[] = {
-        {"a 1900 workbook, then a 1904 one", Concat({book1900, book1904}), false,
-         {"Old!0 36526", "Old!1 36526", "Old!2 36526", "Old!3 1.5", "Old!4 0.25", "Old!5 1000", "Old!6 36526.25",
-          "New!0 36526", "New!1 35064", "New!2 36526", "New!3 1.5", "New!4 0.25", "New!5 2462",
-          "New!6 36526.25"}},
+        {"a 1900 workbook, then a 1904 one", Concat({book1900, book1904}), false, mixed},
+        {"both in a compound file whose header is lost", headless.bytes, false, mixed},
         {"a 1904 workbook, then a 1900 one", Concat({book1904, book1900}), false,
          {"New!0 36526", "New!1 35064", "New!2 36526", "New!3 1.5", "New!4 0.25", "New!5 2462", "New!6 36526.25",
-          "Old!0 36526", "Old!1 36526", "Old!2 36526", "Old!3 1.5", "Old!4 0.25", "Old!5 1000",
-          "Old!6 36526.25"}},
+          "New!7 -1.5", "New!8 -1.5", "New!9 1463.5", "Old!0 36526", "Old!1 36526", "Old!2 36526", "Old!3 1.5",
+          "Old!4 0.25", "Old!5 1000", "Old!6 36526.25", "Old!7 -1.5", "Old!8 -1.5", "Old!9 1.5"}},
         {"two 1904 workbooks", Concat({book1904, book1904}), true,
          {"New!0 35064", "New!1 35064", "New!2 35064", "New!3 1.5", "New!4 0.25", "New!5 1000", "New!6 35064.25",
-          "New (2)!0 35064", "New (2)!1 35064", "New (2)!2 35064", "New (2)!3 1.5", "New (2)!4 0.25",
-          "New (2)!5 1000", "New (2)!6 35064.25"}},
+          "New!7 -1.5", "New!8 -1.5", "New!9 1.5", "New (2)!0 35064", "New (2)!1 35064", "New (2)!2 35064",
+          "New (2)!3 1.5", "New (2)!4 0.25", "New (2)!5 1000", "New (2)!6 35064.25", "New (2)!7 -1.5",
+          "New (2)!8 -1.5", "New (2)!9 1.5"}},
         {"a stray worksheet before a 1904 workbook", Concat({stray, book1904}), true,
          {"unknown0!0 7", "New!0 35064", "New!1 35064", "New!2 35064", "New!3 1.5", "New!4 0.25", "New!5 1000",
-          "New!6 35064.25"}},
+          "New!6 35064.25", "New!7 -1.5", "New!8 -1.5", "New!9 1.5"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
