@@ -105,15 +105,24 @@ constexpr uint16_t kSharedRows = 65000;
 
 // Column A's numbers and, down column B, one shared formula =A<r>*2 over
 // every row; with a hole, the last row's member is missing, so the range
-// cannot be filled and each member is written on its own.
-std::vector<uint8_t> SharedFormulaStream(bool hole)
+// cannot be filled and each member is written on its own. With a fixed
+// reference the formula is =A1*2 from a tRef with relative bits, which no
+// fill keeps: each member is written on its own too.
+std::vector<uint8_t> SharedFormulaStream(bool hole, bool fixedReference = false)
 {
     std::vector<uint8_t> stream = StreamHead();
     const auto exp = ByteBuilder{}.u16(5).u8(0x01).u16(0).u16(1).data(); // tExp B1
     auto formula = [&](uint16_t row) {
         return Record(0x0006, ByteBuilder{}.u16(row).u16(1).u16(15).f64(row * 2.0).u16(0x0008).u32(0).bytes(exp));
     };
-    const auto shared = ByteBuilder{}.u8(0x4C).u16(0).u16(0xC0FF).u8(0x1E).u16(2).u8(0x05).data(); // A<r>*2
+    const auto shared = ByteBuilder{}
+                            .u8(fixedReference ? 0x44 : 0x4C)
+                            .u16(0)
+                            .u16(fixedReference ? 0xC000 : 0xC0FF)
+                            .u8(0x1E)
+                            .u16(2)
+                            .u8(0x05)
+                            .data(); // A<r>*2 or A1*2
     Append(stream, formula(0));
     Append(stream, Record(0x04BC, ByteBuilder{}.u16(0).u16(kSharedRows - 1).u8(1).u8(1).u8(0).u8(0)
                                       .u16(static_cast<uint16_t>(shared.size())).bytes(shared)));
@@ -165,7 +174,13 @@ void SaveSharedFormula(benchmark::State& state)
     SaveStream(state, SharedFormulaStream(state.range(0) != 0), 2.0 * kSharedRows);
 }
 
+void SaveSharedFormulaWithFixedReference(benchmark::State& state)
+{
+    SaveStream(state, SharedFormulaStream(false, true), 2.0 * kSharedRows);
+}
+
 } // namespace
 
 BENCHMARK(SaveMillionCells)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 BENCHMARK(SaveSharedFormula)->ArgName("hole")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(SaveSharedFormulaWithFixedReference)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
