@@ -75,6 +75,17 @@ Sheet ManyXfsSheet(int s, int perSheet)
     return sheet;
 }
 
+// A sheet "Cells" of one number for each of the first xfs XFs from kFirstXf
+// on, kColumns to a row.
+Sheet OneNumberPerXf(int xfs)
+{
+    Sheet sheet{"Cells", {}};
+    for (int k = 0; k < xfs; ++k)
+        sheet.records = Concat({sheet.records, Number(static_cast<uint16_t>(k / kColumns), k % kColumns,
+                                                      static_cast<uint16_t>(kFirstXf + k), k + 0.5)});
+    return sheet;
+}
+
 // The number a log line ends with after its text; -1 without the line.
 int64_t LoggedCount(const std::u16string& log, const std::u16string& line)
 {
@@ -184,10 +195,7 @@ TEST_F(SaverFormatTable, ColumnsAndRowsWhoseFormatIsNotKeptAreCounted)
     constexpr int kCellXfs = 3970;
     constexpr int kColumnXfs = 40;
     constexpr int kRowXfs = 10;
-    Sheet cells{"Cells", {}};
-    for (int k = 0; k < kCellXfs; ++k)
-        cells.records = Concat({cells.records, Number(static_cast<uint16_t>(k / kColumns), k % kColumns,
-                                                      static_cast<uint16_t>(kFirstXf + k), k + 0.5)});
+    const Sheet cells = OneNumberPerXf(kCellXfs);
     Sheet ranges{"Ranges", {}};
     for (int k = 0; k < kColumnXfs; ++k)
         ranges.records = Concat({ranges.records, ColInfo(static_cast<uint16_t>(k), static_cast<uint16_t>(k), 2340,
@@ -228,10 +236,7 @@ TEST_F(SaverFormatTable, ColumnsAndRowsNamedTwiceAreCountedOnce)
     // More cell looks than the table holds: it is full before the columns.
     constexpr int kCellXfs = 4010;
     const auto rangeXf = [](int k) { return static_cast<uint16_t>(kFirstXf + kCellXfs + k); };
-    Sheet cells{"Cells", {}};
-    for (int k = 0; k < kCellXfs; ++k)
-        cells.records = Concat({cells.records, Number(static_cast<uint16_t>(k / kColumns), k % kColumns,
-                                                      static_cast<uint16_t>(kFirstXf + k), k + 0.5)});
+    const Sheet cells = OneNumberPerXf(kCellXfs);
     const auto twice = Concat({ColInfo(0, 9, 2340, rangeXf(0)), Row(3, 255, true, rangeXf(1)),
                                ColInfo(0, 9, 2340, rangeXf(0)), Row(3, 255, true, rangeXf(1))});
     const auto overlapping = Concat({ColInfo(0, 9, 2340, rangeXf(0)), ColInfo(5, 14, 2340, rangeXf(2)),
